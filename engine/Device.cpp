@@ -1,0 +1,129 @@
+#include "engine/Device.h"
+
+#include <chrono>
+#include <cstdlib>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+double SystemClock::now() const {
+    using namespace std::chrono;
+    return duration_cast<duration<double>>(system_clock::now().time_since_epoch()).count();
+}
+
+long SystemClock::utcOffset(double t) const {
+    time_t tt = static_cast<time_t>(t);
+    std::tm local{};
+    localtime_r(&tt, &local);
+    return local.tm_gmtoff;
+}
+
+FakeClock::FakeClock(double start) : now_(start) {}
+
+double FakeClock::now() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return now_;
+}
+
+long FakeClock::utcOffset(double t) const {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (hasOffset_) return offset_;
+    }
+    return SystemClock().utcOffset(t);
+}
+
+void FakeClock::set(double t) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    now_ = t;
+}
+
+void FakeClock::set(double t, long utcOffsetSeconds) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    now_ = t;
+    hasOffset_ = true;
+    offset_ = utcOffsetSeconds;
+}
+
+void FakeClock::advance(double seconds) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    now_ += seconds;
+}
+
+DeviceRandom::DeviceRandom() {
+    std::random_device rd;
+    std::seed_seq seq{rd(), rd(), rd(), rd()};
+    engine_.seed(seq);
+}
+
+Device& Device::instance() {
+    static Device device;
+    return device;
+}
+
+Device::Device()
+    : clock_(std::make_shared<SystemClock>()), random_(std::make_shared<DeviceRandom>()) {
+    const char* lang = std::getenv("LANG");
+    std::string l = lang ? lang : "";
+    language_ = l.size() >= 2 && l != "C" && l.rfind("POSIX", 0) != 0 ? l.substr(0, 2) : "en";
+}
+
+double Device::now() const { return clock()->now(); }
+
+std::tm Device::localTime() const { return localTime(now()); }
+
+std::tm Device::localTime(double t) const {
+    long offset = clock()->utcOffset(t);
+    time_t shifted = static_cast<time_t>(t) + offset;
+    std::tm out{};
+    gmtime_r(&shifted, &out);
+    out.tm_gmtoff = offset;
+    return out;
+}
+
+std::string Device::language() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return language_;
+}
+
+void Device::setLanguage(const std::string& code) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    language_ = code;
+}
+
+void Device::setClock(std::shared_ptr<Clock> clock) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    clock_ = clock ? std::move(clock) : std::make_shared<SystemClock>();
+}
+
+std::shared_ptr<Clock> Device::clock() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return clock_;
+}
+
+void Device::setRandom(std::shared_ptr<RandomSource> source) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    random_ = source ? std::move(source) : std::make_shared<DeviceRandom>();
+}
+
+uint32_t Device::random() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return random_->next();
+}
+
+int Device::randomInt(int lo, int hi) {
+    VCHECK(hi >= lo, return lo);
+    // 64-bit arithmetic keeps the span exact for the full int range; the modulo bias of a
+    // 32-bit draw is negligible for the game's small spans.
+    uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo) + 1;
+    uint64_t r = (static_cast<uint64_t>(random()) << 32) | random();
+    return static_cast<int>(lo + static_cast<int64_t>(r % span));
+}
+
+double Device::randomReal(double lo, double hi) {
+    double unit = random() / 4294967296.0;
+    return lo + (hi - lo) * unit;
+}
+
+}  // namespace engine

@@ -1,0 +1,135 @@
+#include "engine/Files.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+Files& Files::instance() {
+    static Files files;
+    return files;
+}
+
+void Files::setResourceRoot(const std::string& dir) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    root_ = dir;
+    if (!root_.empty() && root_.back() != '/') root_ += '/';
+}
+
+void Files::setSearchPaths(const std::vector<std::string>& paths) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    paths_.clear();
+    for (std::string p : paths) {
+        if (!p.empty() && p.back() != '/') p += '/';
+        paths_.push_back(p);
+    }
+}
+
+std::vector<std::string> Files::searchPaths() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return paths_;
+}
+
+void Files::setWritableDir(const std::string& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) VLOGE("Files", "cannot create writable directory %s: %s", dir.c_str(), ec.message().c_str());
+    std::lock_guard<std::mutex> lock(mutex_);
+    writable_ = dir;
+    if (!writable_.empty() && writable_.back() != '/') writable_ += '/';
+}
+
+std::string Files::writableDir() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return writable_;
+}
+
+bool Files::isFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string Files::fullPath(const std::string& name) const {
+    if (name.empty()) return "";
+    if (name[0] == '/') return isFile(name) ? name : "";
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const std::string& p : paths_) {
+        std::string candidate = (!p.empty() && p[0] == '/') ? p + name : root_ + p + name;
+        if (isFile(candidate)) return candidate;
+    }
+    std::string candidate = root_ + name;
+    return isFile(candidate) ? candidate : "";
+}
+
+bool Files::readFile(const std::string& path, std::string& out) {
+    out.clear();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        VLOGW("Files", "cannot open %s: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) {
+        VLOGW("Files", "cannot read %s", path.c_str());
+        return false;
+    }
+    out = ss.str();
+    return true;
+}
+
+bool Files::readText(const std::string& name, std::string& out) const {
+    out.clear();
+    std::string path = fullPath(name);
+    if (path.empty()) {
+        VLOGW("Files", "%s: not found in the search paths", name.c_str());
+        return false;
+    }
+    return readFile(path, out);
+}
+
+bool Files::readBytes(const std::string& name, std::vector<uint8_t>& out) const {
+    out.clear();
+    std::string text;
+    if (!readText(name, text)) return false;
+    out.assign(text.begin(), text.end());
+    return true;
+}
+
+bool Files::writeFile(const std::string& path, const std::string& data) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        VLOGE("Files", "cannot create %s: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    out.write(data.data(), static_cast<std::streamsize>(data.size()));
+    out.close();
+    if (!out) {
+        VLOGE("Files", "cannot write %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Files::writeFileAtomic(const std::string& path, const std::string& data) {
+    std::string tmp = path + ".tmp";
+    if (!writeFile(tmp, data)) return false;
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        VLOGE("Files", "cannot replace %s: %s", path.c_str(), std::strerror(errno));
+        std::remove(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+// Store: the persistent key-value store of the saved game: booleans, 32-bit integers and
+// strings under string keys, in one SQLite database in the writable directory. Every set is
+// committed at once (WAL journal, synchronous NORMAL), so a value whose set returned survives a
+// crash of the process. A value stored under another type than the one asked for is logged
+// and reads as the caller's default.
+//
+// Ownership and lifecycle: one process-wide context, `Store::instance()`, created on first use
+// and never freed. It opens its database lazily, at the first get or set, in the writable
+// directory of `Files` (file "vorn.sqlite"), unless open() named another file before. A file
+// that is not a database is moved aside ("<file>.broken-<time>") with a log line and a fresh
+// store starts. Thread: main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class Store {
+public:
+    static Store& instance();
+
+    // Opens (or reopens) the store at `path`. False when no database could be opened there even
+    // after moving a broken file aside; gets then answer their defaults and sets fail.
+    bool open(const std::string& path);
+    // Closes the database; the next get or set opens the default file again.
+    void close();
+    // The database file in use ("" before the first open).
+    const std::string& path() const { return path_; }
+
+    bool getBool(const std::string& key, bool def = false);
+    int32_t getInt(const std::string& key, int32_t def = 0);
+    std::string getString(const std::string& key, const std::string& def = "");
+
+    // Each set writes and commits one value; false (logged) when it could not be stored.
+    bool setBool(const std::string& key, bool value);
+    bool setInt(const std::string& key, int32_t value);
+    bool setString(const std::string& key, const std::string& value);
+
+    bool has(const std::string& key);
+    bool remove(const std::string& key);
+    // Every key, sorted (for tools and the automation interface).
+    std::vector<std::string> keys();
+
+    // The open connection, for tables of other owners in the same file (the desktop stand-in's
+    // ranking table); null when none could be opened.
+    sqlite3* db();
+
+private:
+    Store() = default;
+    ~Store();
+    bool ensureOpen();
+    enum class Type { Bool = 0, Int = 1, String = 2 };
+    bool put(const std::string& key, Type type, const std::string& text, int64_t number);
+    bool fetch(const std::string& key, Type want, std::string& text, int64_t& number);
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* getStmt_ = nullptr;
+    sqlite3_stmt* putStmt_ = nullptr;
+    std::string path_;
+    bool openFailed_ = false;
+};
+
+}  // namespace engine
