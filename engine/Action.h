@@ -1,0 +1,120 @@
+// Actions: timed changes of a node (move, jump, scale, rotate, fade, tint, frame animation)
+// and their combinations (sequence, together, repeat, forever), plus instant ones (call-back,
+// remove self). An action runs on one node (Node::runAction) and is stepped by the scheduler
+// once per frame while the node is running and unpaused.
+//
+// Timing: an action of duration d ends on the frame at which its elapsed time reaches d
+// (within 1e-6 s), so a 0.5 s move ends on the 30th frame of 1/60 s. Combinations drive their
+// parts from their own elapsed time, so a sequence of two 0.5 s moves ends on frame 60, and an
+// instant action inside a sequence runs in the frame at which the sequence reaches it.
+//
+// Ownership: the node holds its running actions (shared pointers); an action holds a plain
+// pointer to its node while it runs. An action object runs on one node at a time: to run the
+// same description twice, clone() it. Main thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Node.h"
+#include "engine/Types.h"
+
+namespace engine {
+
+class SpriteFrame;
+using SpriteFramePtr = std::shared_ptr<SpriteFrame>;
+
+class Action {
+public:
+    virtual ~Action() = default;
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+    // Binds the action to its node and resets its time.
+    virtual void start(Node* target);
+    // Advances by dt seconds.
+    virtual void step(float dt) = 0;
+    virtual bool isDone() const = 0;
+    // Called when the action is stopped before or after it is done.
+    virtual void stop() { target_ = nullptr; }
+    virtual ActionPtr clone() const = 0;
+    Node* target() const { return target_; }
+    // Duration in seconds (0 for instant actions; a huge value for forever).
+    virtual float duration() const = 0;
+
+protected:
+    Node* target_ = nullptr;
+    int tag_ = -1;
+};
+
+// An action over a duration; update(t) receives the progress t in [0, 1].
+class IntervalAction : public Action {
+public:
+    explicit IntervalAction(float duration);
+    void start(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override { return done_; }
+    float duration() const override { return duration_; }
+    float elapsed() const { return elapsed_; }
+    // Sets progress directly (used by combinations).
+    virtual void update(float t) = 0;
+
+protected:
+    float duration_;
+    float elapsed_ = 0;
+    bool done_ = false;
+};
+
+// An action that happens at once, on its first step.
+class InstantAction : public Action {
+public:
+    void start(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override { return done_; }
+    float duration() const override { return 0; }
+    virtual void execute() = 0;
+
+protected:
+    bool done_ = false;
+};
+
+// Factories: each returns a new action ready for Node::runAction.
+namespace actions {
+
+ActionPtr moveTo(float duration, Vec2 to);
+ActionPtr moveBy(float duration, Vec2 delta);
+// Moves along `jumps` arcs of `height` units, ending at `to` / shifted by `delta`.
+ActionPtr jumpTo(float duration, Vec2 to, float height, int jumps);
+ActionPtr jumpBy(float duration, Vec2 delta, float height, int jumps);
+ActionPtr scaleTo(float duration, float scale);
+ActionPtr scaleTo(float duration, float sx, float sy);
+ActionPtr scaleBy(float duration, float factor);
+ActionPtr rotateTo(float duration, float degrees);
+ActionPtr rotateBy(float duration, float degrees);
+ActionPtr fadeIn(float duration);
+ActionPtr fadeOut(float duration);
+ActionPtr fadeTo(float duration, uint8_t opacity);
+ActionPtr tintTo(float duration, Color3 color);
+ActionPtr delay(float duration);
+ActionPtr sequence(std::vector<ActionPtr> parts);
+// Runs its parts in parallel; it lasts as long as the longest.
+ActionPtr together(std::vector<ActionPtr> parts);
+// Runs `inner` `times` times in a row.
+ActionPtr repeat(const ActionPtr& inner, int times);
+ActionPtr forever(const ActionPtr& inner);
+ActionPtr call(std::function<void()> fn);
+ActionPtr show();
+ActionPtr hide();
+ActionPtr removeSelf();
+// Shows `frames` one after another on the target Sprite, `delayPerFrame` seconds each,
+// `loops` times (loops <= 0: forever); restores the sprite's frame from before the start when
+// `restoreOriginal` and the animation ends.
+ActionPtr animate(std::vector<SpriteFramePtr> frames, float delayPerFrame, bool restoreOriginal,
+                  int loops = 1);
+// Easing wrappers.
+ActionPtr easeIn(const ActionPtr& inner, float rate);
+ActionPtr easeOut(const ActionPtr& inner, float rate);
+
+}  // namespace actions
+}  // namespace engine

@@ -1,0 +1,113 @@
+// Stage: runs the game's scenes and its frames. It owns the output (a window, or an
+// off-screen software surface when headless), the design resolution with the show-all view,
+// the running scene and the frame loop: each frame it swaps in a scene asked for by
+// replaceScene(), runs the main-thread queue, advances steps, timers and actions (unless
+// paused), and draws the scene. Screenshots are written from the drawn frame as PNG.
+//
+// Ownership and lifecycle: one process-wide context, `Stage::instance()`. init() creates the
+// output, shutdown() destroys it (and the texture caches). The stage holds the running scene;
+// a replaced scene is released at the next frame boundary. Main thread only.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/Node.h"
+#include "engine/Types.h"
+
+namespace engine {
+
+struct StageOptions {
+    bool headless = false;
+    // Window size in pixels (window mode); headless output is the design size.
+    int windowWidth = 405;
+    int windowHeight = 720;
+    std::string title = "vorn";
+    Size design{640, 1136};
+};
+
+class Stage {
+public:
+    static Stage& instance();
+
+    // Creates the output. False (logged) when SDL or the renderer cannot be started.
+    bool init(const StageOptions& options);
+    void shutdown();
+    bool initialized() const { return renderer_ != nullptr; }
+    bool headless() const { return options_.headless; }
+
+    // The design resolution shown whole (letter-boxed) in the output.
+    void setDesignSize(Size design);
+    Size designSize() const;
+    // The output's size in pixels (window mode: follows resizes).
+    void setOutputSize(int w, int h);
+    Size outputSize() const { return Size(float(outW_), float(outH_)); }
+
+    // Runs `scene` as the first scene at once.
+    void runScene(const ScenePtr& scene);
+    // Replaces the running scene at the start of the next frame.
+    void replaceScene(const ScenePtr& scene);
+    Scene* scene() const { return scene_.get(); }
+    ScenePtr scenePtr() const { return scene_; }
+
+    // Paused: frames run the main-thread queue but no steps, timers or actions (the app in
+    // the background).
+    void pause() { paused_ = true; }
+    void resume() { paused_ = false; }
+    bool isPaused() const { return paused_; }
+
+    // Asks the program to end; the main loop stops after the current frame.
+    void end() { ended_ = true; }
+    bool ended() const { return ended_; }
+
+    // One frame of `dt` seconds, then draw it.
+    void frame(float dt);
+    // Draws the running scene into the output (and presents it in window mode).
+    void render();
+    float deltaTime() const { return dt_; }
+    uint64_t frameCount() const { return frames_; }
+    // Nominal frame interval in seconds (1/60 by default).
+    void setFrameInterval(float seconds) { interval_ = seconds; }
+    float frameInterval() const { return interval_; }
+
+    // The statistics overlay (frames per second, draw calls), drawn in window mode only.
+    void setStatsOverlay(bool on) { stats_ = on; }
+    bool statsOverlay() const { return stats_; }
+    // Called after the scene is drawn and before present (the desktop Java stand-in draws its
+    // overlay layer through this; the stats overlay comes last).
+    void setOverlay(const NodePtr& overlay);
+    Node* overlay() const { return overlay_.get(); }
+
+    // Writes the last drawn frame (design area only, at output resolution) as PNG. False
+    // (logged) on failure.
+    bool screenshot(const std::string& path);
+
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
+
+private:
+    Stage() = default;
+    void drawStats();
+    StageOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    int outW_ = 0, outH_ = 0;
+    ScenePtr scene_;
+    ScenePtr next_;
+    NodePtr overlay_;
+    bool paused_ = false;
+    bool ended_ = false;
+    bool stats_ = false;
+    float dt_ = 1.0f / 60;
+    float interval_ = 1.0f / 60;
+    uint64_t frames_ = 0;
+    double statsTime_ = 0;
+    int statsFrames_ = 0;
+    float fps_ = 0;
+};
+
+}  // namespace engine
