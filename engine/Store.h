@@ -21,7 +21,7 @@ struct sqlite3_stmt;
 namespace engine {
 
 class Store {
-public:
+  public:
     static Store& instance();
 
     // Opens (or reopens) the store at `path`. False when no database could be opened there even
@@ -50,10 +50,16 @@ public:
     // ranking table); null when none could be opened.
     sqlite3* db();
 
-private:
+  private:
     Store() = default;
     ~Store();
     bool ensureOpen();
+    // One attempt at opening `path` and checking it. On failure the connection is closed,
+    // `reason` says why and `broken` tells whether the content (not the file system) is at fault.
+    bool tryOpen(const std::string& path, std::string& reason, bool& broken);
+    // Renames a broken file (and its journal files) to "<path>.broken-<time>"; the new name, or
+    // "" when it could not be moved.
+    static std::string moveAside(const std::string& path);
     enum class Type { Bool = 0, Int = 1, String = 2 };
     bool put(const std::string& key, Type type, const std::string& text, int64_t number);
     bool fetch(const std::string& key, Type want, std::string& text, int64_t& number);
@@ -61,6 +67,7 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* getStmt_ = nullptr;
     sqlite3_stmt* putStmt_ = nullptr;
+    sqlite3_stmt* removeStmt_ = nullptr;
     std::string path_;
     bool openFailed_ = false;
 };

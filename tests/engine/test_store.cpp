@@ -1,0 +1,395 @@
+// The persistent key-value store: typed values and their defaults, what a crash leaves behind,
+// and files that are not databases.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/Store.h"
+
+namespace fs = std::filesystem;
+using engine::Store;
+
+namespace {
+
+struct LogLine {
+    engine::LogLevel level;
+    std::string tag;
+    std::string text;
+};
+
+class StoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "vorn-store-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+        path_ = dir_ + "/save.sqlite";
+        engine::setLogSink(
+            [this](engine::LogLevel level, const std::string& tag, const std::string& text) {
+                std::lock_guard<std::mutex> lock(logMutex_);
+                log_.push_back({level, tag, text});
+            });
+    }
+    void TearDown() override {
+        Store::instance().close();
+        engine::setLogSink(nullptr);
+        fs::remove_all(dir_);
+    }
+
+    // Lines of level Warn or above tagged "Store" that contain every one of `parts`.
+    int countLog(std::initializer_list<std::string> parts) {
+        std::lock_guard<std::mutex> lock(logMutex_);
+        int n = 0;
+        for (const LogLine& l : log_) {
+            if (l.tag != "Store" || l.level < engine::LogLevel::Warn) continue;
+            bool all = true;
+            for (const std::string& p : parts) all = all && l.text.find(p) != std::string::npos;
+            n += all;
+        }
+        return n;
+    }
+    void clearLog() {
+        std::lock_guard<std::mutex> lock(logMutex_);
+        log_.clear();
+    }
+
+    static std::string pragma(const char* sql) {
+        sqlite3* db = Store::instance().db();
+        if (!db) return "<no db>";
+        sqlite3_stmt* s = nullptr;
+        std::string out;
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                if (!out.empty()) out += "\n";
+                const unsigned char* t = sqlite3_column_text(s, 0);
+                out += t ? reinterpret_cast<const char*>(t) : "";
+            }
+        }
+        sqlite3_finalize(s);
+        return out;
+    }
+
+    static void writeBytes(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    static std::string readBytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    std::vector<std::string> brokenCopies() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir_)) {
+            std::string name = e.path().filename().string();
+            if (name.rfind("save.sqlite.broken-", 0) == 0) out.push_back(e.path().string());
+        }
+        return out;
+    }
+
+    std::string dir_;
+    std::string path_;
+    std::mutex logMutex_;
+    std::vector<LogLine> log_;
+};
+
+TEST_F(StoreTest, ValuesOfEveryTypeSurviveAReopen) {
+    Store& s = Store::instance();
+    ASSERT_TRUE(s.open(path_));
+    const std::string nul("a\0b", 3);
+    const std::string large(200000, 'x');
+    ASSERT_TRUE(s.setBool("t", true));
+    ASSERT_TRUE(s.setBool("f", false));
+    const int32_t ints[] = {INT32_MIN, -1, 0, 1, INT32_MAX};
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(s.setInt("i" + std::to_string(i), ints[i]));
+    ASSERT_TRUE(s.setString("empty", ""));
+    ASSERT_TRUE(s.setString("ja", "端末の日時が正しくありません"));
+    ASSERT_TRUE(s.setString("nul", nul));
+    ASSERT_TRUE(s.setString("large", large));
+    ASSERT_TRUE(s.setString("", "empty key"));
+
+    s.close();
+    ASSERT_TRUE(s.open(path_));
+    EXPECT_TRUE(s.getBool("t", false));
+    EXPECT_FALSE(s.getBool("f", true));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(s.getInt("i" + std::to_string(i), 42), ints[i]) << i;
+    EXPECT_EQ(s.getString("empty", "def"), "");
+    EXPECT_EQ(s.getString("ja"), "端末の日時が正しくありません");
+    EXPECT_EQ(s.getString("nul"), nul);
+    EXPECT_EQ(s.getString("large"), large);
+    EXPECT_EQ(s.getString(""), "empty key");
+    EXPECT_EQ(countLog({}), 0);
+}
+
+TEST_F(StoreTest, MissingKeysReadAsTheDefaultSilently) {
+    Store& s = Store::instance();
+    ASSERT_TRUE(s.open(path_));
+    EXPECT_TRUE(s.getBool("nothing", true));
+    EXPECT_FALSE(s.getBool("nothing", false));
+    EXPECT_EQ(s.getInt("nothing", -7), -7);
+    EXPECT_EQ(s.getString("nothing", "0"), "0");
+    EXPECT_FALSE(s.has("nothing"));
+    EXPECT_EQ(countLog({}), 0);
+}
+
+TEST_F(StoreTest, AValueOfAnotherTypeIsLoggedAndReadsAsTheDefault) {
+    Store& s = Store::instance();
+    ASSERT_TRUE(s.open(path_));
+    ASSERT_TRUE(s.setBool("flag", true));
+    ASSERT_TRUE(s.setInt("count", 1));
+    ASSERT_TRUE(s.setString("money", "1"));
+
+    EXPECT_EQ(s.getInt("flag", 5), 5);
+    EXPECT_EQ(s.getString("flag", "d"), "d");
+    EXPECT_FALSE(s.getBool("count", false));
+    EXPECT_EQ(s.getString("count", "d"), "d");
+    EXPECT_FALSE(s.getBool("money", false));
+    EXPECT_EQ(s.getInt("money", 5), 5);
+    EXPECT_EQ(countLog({"\"flag\"", path_}), 2);
+    EXPECT_EQ(countLog({"\"count\"", path_}), 2);
+    EXPECT_EQ(countLog({"\"money\"", path_}), 2);
+
+    // A set of another type replaces the value and its type.
+    ASSERT_TRUE(s.setString("count", "now text"));
+    EXPECT_EQ(s.getString("count"), "now text");
+    EXPECT_EQ(s.getInt("count", 9), 9);
+}
+
+TEST_F(StoreTest, ValuesWrittenBehindTheStoresBackReadAsTheDefault) {
+    Store& s = Store::instance();
+    ASSERT_TRUE(s.open(path_));
+    ASSERT_TRUE(s.setInt("seed", 1));  // creates the table
+    sqlite3* db = s.db();
+    ASSERT_NE(db, nullptr);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO kv VALUES ('wide', 1, 4294967296);"
+                           "INSERT INTO kv VALUES ('texty', 1, 'twelve');"
+                           "INSERT INTO kv VALUES ('two', 0, 2);"
+                           "INSERT INTO kv VALUES ('null', 2, NULL);"
+                           "INSERT INTO kv VALUES ('odd', 9, 1);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(s.getInt("wide", 3), 3);
+    EXPECT_EQ(s.getInt("texty", 3), 3);
+    EXPECT_TRUE(s.getBool("two", true));
+    EXPECT_EQ(s.getString("null", "d"), "d");
+    EXPECT_EQ(s.getInt("odd", 3), 3);
+    for (const char* key : {"wide", "texty", "two", "null", "odd"}) {
+        EXPECT_EQ(countLog({std::string("\"") + key + "\""}), 1) << key;
+    }
+}
+
+TEST_F(StoreTest, HasRemoveAndSortedKeys) {
+    Store& s = Store::instance();
+    ASSERT_TRUE(s.open(path_));
+    ASSERT_TRUE(s.setInt("b", 1));
+    ASSERT_TRUE(s.setBool("a", false));
+    ASSERT_TRUE(s.setString("c", ""));
+    EXPECT_TRUE(s.has("a"));
+    EXPECT_EQ(s.keys(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(s.remove("b"));
+    EXPECT_TRUE(s.remove("never there"));
+    EXPECT_FALSE(s.has("b"));
+    EXPECT_EQ(s.getInt("b", 4), 4);
+    EXPECT_EQ(s.keys(), (std::vector<std::string>{"a", "c"}));
+}
+
+TEST_F(StoreTest, RunsInWalModeWithNormalSync) {
+    ASSERT_TRUE(Store::instance().open(path_));
+    EXPECT_EQ(pragma("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(pragma("PRAGMA synchronous"), "1");  // NORMAL
+}
+
+TEST_F(StoreTest, OpensLazilyInTheWritableDirectory) {
+    std::string before = engine::Files::instance().writableDir();
+    engine::Files::instance().setWritableDir(dir_);
+    Store& s = Store::instance();
+    s.close();
+    EXPECT_TRUE(s.setInt("lazy", 3));
+    EXPECT_EQ(s.path(), dir_ + "/vorn.sqlite");
+    EXPECT_TRUE(fs::exists(dir_ + "/vorn.sqlite"));
+    s.close();
+    if (!before.empty()) engine::Files::instance().setWritableDir(before);
+}
+
+TEST_F(StoreTest, AnUnopenableLocationGivesDefaultsAndFailedSets) {
+    Store& s = Store::instance();
+    EXPECT_FALSE(s.open(dir_ + "/missing/dir/save.sqlite"));
+    EXPECT_EQ(s.getInt("x", 11), 11);
+    EXPECT_EQ(s.getString("x", "d"), "d");
+    EXPECT_FALSE(s.setInt("x", 1));
+    EXPECT_FALSE(s.has("x"));
+    EXPECT_TRUE(s.keys().empty());
+    EXPECT_EQ(s.db(), nullptr);
+    EXPECT_GE(countLog({"missing/dir/save.sqlite"}), 1);
+}
+
+// A valid store of `n` keys whose values fill several pages, closed again.
+std::string makeStoreBytes(const std::string& path, int n) {
+    Store& s = Store::instance();
+    s.open(path);
+    for (int i = 0; i < n; ++i)
+        s.setString("key" + std::to_string(i), std::string(300, 'a' + i % 26));
+    s.close();
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST_F(StoreTest, AFileThatIsNotADatabaseIsMovedAsideAndAFreshStoreStarts) {
+    std::string random;
+    uint32_t x = 12345;
+    for (int i = 0; i < 8192; ++i) {
+        x = x * 1103515245u + 12345u;
+        random.push_back(static_cast<char>(x >> 24));
+    }
+    const std::string valid = makeStoreBytes(dir_ + "/valid.sqlite", 200);
+    ASSERT_GT(valid.size(), 8192u);
+    fs::remove(dir_ + "/valid.sqlite-wal");
+    fs::remove(dir_ + "/valid.sqlite-shm");
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"random bytes", random},
+        {"a text file", "this is not a database\n"},
+        {"a header only", valid.substr(0, 100)},
+        {"truncated to half", valid.substr(0, valid.size() / 2)},
+        {"a damaged first page",
+         valid.substr(0, 100) + random.substr(0, 4000) + valid.substr(4100)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearLog();
+        for (const std::string& b : brokenCopies()) fs::remove(b);
+        fs::remove(path_);
+        writeBytes(path_, c.bytes);
+
+        Store& s = Store::instance();
+        ASSERT_TRUE(s.open(path_));
+        EXPECT_EQ(countLog({path_, "moved aside"}), 1);
+        std::vector<std::string> aside = brokenCopies();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(readBytes(aside[0]), c.bytes);
+        EXPECT_EQ(s.getString("key1", "fresh"), "fresh");
+        EXPECT_TRUE(s.setInt("after", 1));
+        EXPECT_EQ(s.getInt("after"), 1);
+        EXPECT_EQ(pragma("PRAGMA integrity_check"), "ok");
+        s.close();
+    }
+}
+
+TEST_F(StoreTest, TheJournalOfABrokenFileGoesAsideWithIt) {
+    // A store whose main file was destroyed while its journal holds one later commit: replayed
+    // into the fresh store, that commit would bring pages of the old file into the new one.
+    makeStoreBytes(path_, 200);
+    Store& s = Store::instance();
+    ASSERT_TRUE(s.open(path_));
+    sqlite3_wal_autocheckpoint(s.db(), 0);
+    ASSERT_TRUE(s.setString("key150", "changed"));
+    std::string wal = readBytes(path_ + "-wal");
+    ASSERT_FALSE(wal.empty());
+    s.close();
+    writeBytes(path_, std::string(4096, 'g'));
+    writeBytes(path_ + "-wal", wal);
+
+    ASSERT_TRUE(s.open(path_));
+    EXPECT_EQ(s.getString("key150", "fresh"), "fresh");
+    EXPECT_EQ(pragma("PRAGMA integrity_check"), "ok");
+    EXPECT_TRUE(s.setInt("after", 1));
+    int journals = 0;
+    for (const std::string& b : brokenCopies()) {
+        if (b.size() > 4 && b.compare(b.size() - 4, 4, "-wal") == 0) {
+            ++journals;
+            EXPECT_EQ(readBytes(b), wal);
+        }
+    }
+    EXPECT_EQ(journals, 1);
+}
+
+// The text written beside counter value v: lengths vary so that some values need overflow pages.
+std::string textFor(int32_t v) {
+    return std::string(static_cast<size_t>(50 + (v * 37) % 3000), static_cast<char>('a' + v % 26)) +
+           "#" + std::to_string(v);
+}
+
+TEST_F(StoreTest, EveryAcknowledgedSetSurvivesAKilledWriter) {
+    const int kRounds = 24;
+    int32_t counter = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Store::instance().close();  // a connection must not cross fork()
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const int32_t start = counter + 1;
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(fds[0]);
+            engine::setLogSink(nullptr);
+            engine::setLogLevel(engine::LogLevel::Error);
+            Store& s = Store::instance();
+            if (!s.open(path_)) _exit(2);
+            if (!s.setInt("round" + std::to_string(round), start)) _exit(3);
+            for (int32_t v = start;; ++v) {
+                if (!s.setInt("counter", v) || !s.setString("text", textFor(v))) _exit(3);
+                if (write(fds[1], &v, sizeof v) != static_cast<ssize_t>(sizeof v)) _exit(4);
+            }
+        }
+        ::close(fds[1]);
+        // Kill after a varying number of acknowledgements, so that the kill lands at different
+        // points of a write.
+        const int wanted = 1 + (round * 29) % 97;
+        int32_t last = 0;
+        int got = 0;
+        while (got < wanted) {
+            int32_t v;
+            ssize_t n = read(fds[0], &v, sizeof v);
+            if (n != static_cast<ssize_t>(sizeof v)) break;
+            last = v;
+            ++got;
+        }
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
+        for (int32_t v; read(fds[0], &v, sizeof v) == static_cast<ssize_t>(sizeof v);) last = v;
+        ::close(fds[0]);
+        ASSERT_GE(got, 1);
+
+        Store& s = Store::instance();
+        ASSERT_TRUE(s.open(path_));
+        EXPECT_EQ(pragma("PRAGMA integrity_check"), "ok");
+        counter = s.getInt("counter", -1);
+        // The set after the last acknowledgement may have been committed too.
+        ASSERT_TRUE(counter == last || counter == last + 1) << counter << " after ack " << last;
+        std::string text = s.getString("text");
+        if (counter == last) {
+            EXPECT_EQ(text, textFor(last));
+        } else {
+            EXPECT_TRUE(text == textFor(last) || text == textFor(counter)) << text;
+        }
+        for (int r = 0; r <= round; ++r) {
+            EXPECT_TRUE(s.has("round" + std::to_string(r))) << r;
+        }
+        EXPECT_TRUE(brokenCopies().empty());
+    }
+    EXPECT_GT(counter, kRounds);
+}
+
+}  // namespace
