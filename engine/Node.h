@@ -57,9 +57,14 @@ using TouchListenerPtr = std::shared_ptr<TouchListener>;
 // Key codes of the listener: the back key is Escape on the desktop and the back button on
 // Android; other keys carry their SDL key code.
 enum class KeyCode : int { Back = 0x1b };
+// Key listeners are called in order: the overlay scene's first, then the running scene's in
+// tree order. A swallowing enabled listener ends the walk (a modal dialog keeps the back key
+// from the game).
 struct KeyListener {
     std::function<void(int keyCode)> pressed;
     std::function<void(int keyCode)> released;
+    bool swallow = false;
+    bool enabled = true;
 };
 using KeyListenerPtr = std::shared_ptr<KeyListener>;
 

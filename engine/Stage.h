@@ -78,8 +78,10 @@ public:
     bool statsOverlay() const { return stats_; }
     // Called after the scene is drawn and before present (the desktop Java stand-in draws its
     // overlay layer through this; the stats overlay comes last).
-    void setOverlay(const NodePtr& overlay);
-    Node* overlay() const { return overlay_.get(); }
+    // The overlay is a scene of its own that runs (steps, actions, touches first) beside the
+    // game's scene and is drawn above it; null removes it.
+    void setOverlay(const ScenePtr& overlay);
+    Scene* overlay() const { return overlay_.get(); }
 
     // Writes the last drawn frame (design area only, at output resolution) as PNG. False
     // (logged) on failure.
@@ -98,7 +100,7 @@ private:
     int outW_ = 0, outH_ = 0;
     ScenePtr scene_;
     ScenePtr next_;
-    NodePtr overlay_;
+    ScenePtr overlay_;
     bool paused_ = false;
     bool ended_ = false;
     bool stats_ = false;

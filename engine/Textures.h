@@ -36,7 +36,8 @@ public:
 private:
     Textures() = default;
     std::map<std::string, TexturePtr> cache_;
-    std::map<const Texture*, TexturePtr> grey_;
+    // Keyed by the original; the weak half tells a reused address from the original.
+    std::map<const Texture*, std::pair<std::weak_ptr<Texture>, TexturePtr>> grey_;
     std::map<std::string, SDL_Surface*> surfaces_;
     std::set<std::string> failed_;
 };

@@ -1,0 +1,142 @@
+#include "engine/Scheduler.h"
+
+#include <algorithm>
+
+#include "engine/Node.h"
+
+namespace engine {
+
+Scheduler& Scheduler::instance() {
+    static Scheduler scheduler;
+    return scheduler;
+}
+
+void Scheduler::post(std::function<void()> fn) {
+    if (!fn) return;
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    queue_.push_back(std::move(fn));
+}
+
+size_t Scheduler::pendingPosts() const {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    return queue_.size();
+}
+
+void Scheduler::runPosted() {
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        batch.swap(queue_);
+    }
+    for (auto& fn : batch) fn();
+}
+
+void Scheduler::addStep(const std::shared_ptr<Node>& node) {
+    for (const Step& s : steps_) {
+        if (s.raw == node.get()) return;
+    }
+    steps_.push_back(Step{node, node.get(), nextOrder_++});
+}
+
+void Scheduler::removeStep(Node* node) {
+    // Marked, not erased: tick() may be walking the list.
+    for (Step& s : steps_) {
+        if (s.raw == node) {
+            s.raw = nullptr;
+            s.node.reset();
+        }
+    }
+}
+
+TimerId Scheduler::addTimer(const std::shared_ptr<Node>& node, std::function<void(float)> fn,
+                            float interval, uint32_t repeats, float delay) {
+    TimerId id = nextTimer_++;
+    timers_.push_back(Timer{id, node, node.get(), std::move(fn), interval, repeats, 0, delay, true, false});
+    return id;
+}
+
+void Scheduler::cancelTimer(TimerId id) {
+    for (Timer& t : timers_) {
+        if (t.id == id) t.cancelled = true;
+    }
+}
+
+void Scheduler::cancelTimersOf(Node* node) {
+    for (Timer& t : timers_) {
+        if (t.raw == node) t.cancelled = true;
+    }
+}
+
+void Scheduler::addActionNode(const std::shared_ptr<Node>& node) {
+    for (const auto& w : actionNodes_) {
+        if (w.lock() == node) return;
+    }
+    actionNodes_.push_back(node);
+}
+
+void Scheduler::tick(float dt) {
+    // Steps, in the order the nodes asked for them. Entries added during the walk run from
+    // the next frame on.
+    size_t n = steps_.size();
+    for (size_t i = 0; i < n; ++i) {
+        std::shared_ptr<Node> node = steps_[i].node.lock();
+        if (!node || !node->isRunning() || node->isPaused() || !node->hasStep()) continue;
+        node->step(dt);
+    }
+    steps_.erase(std::remove_if(steps_.begin(), steps_.end(),
+                                [](const Step& s) { return s.raw == nullptr || s.node.expired(); }),
+                 steps_.end());
+
+    // Timers.
+    n = timers_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (timers_[i].cancelled) continue;
+        std::shared_ptr<Node> node = timers_[i].node.lock();
+        if (!node) {
+            timers_[i].cancelled = true;
+            continue;
+        }
+        if (!node->isRunning() || node->isPaused()) continue;
+        Timer& t = timers_[i];
+        t.elapsed += dt;
+        float due = t.first ? t.firstDelay : t.interval;
+        if (t.elapsed + 1e-6f < due) continue;
+        float elapsed = t.elapsed;
+        t.elapsed = 0;
+        t.first = false;
+        bool last = t.remaining == 0;
+        if (!last && t.remaining != kForever) --t.remaining;
+        if (last) t.cancelled = true;
+        // The callback may add timers (reallocating the vector): copy what it needs first.
+        std::function<void(float)> fn = t.fn;
+        fn(elapsed);
+    }
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.cancelled; }),
+                  timers_.end());
+
+    // Actions.
+    n = actionNodes_.size();
+    for (size_t i = 0; i < n; ++i) {
+        std::shared_ptr<Node> node = actionNodes_[i].lock();
+        if (!node || !node->isRunning() || node->isPaused()) continue;
+        node->stepActions(dt);
+    }
+    actionNodes_.erase(std::remove_if(actionNodes_.begin(), actionNodes_.end(),
+                                      [](const std::weak_ptr<Node>& w) {
+                                          auto node = w.lock();
+                                          return !node || !node->isRunning() || node->runningActionCount() == 0;
+                                      }),
+                       actionNodes_.end());
+}
+
+void Scheduler::reset() {
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        queue_.clear();
+    }
+    steps_.clear();
+    timers_.clear();
+    actionNodes_.clear();
+}
+
+}  // namespace engine
