@@ -30,8 +30,9 @@ bool Stage::init(const StageOptions& options) {
     if (options.headless) {
         // The software renderer on an off-screen surface of the design size: the same pixels
         // on every machine, and nothing needs a display.
-        outW_ = static_cast<int>(options.design.width);
-        outH_ = static_cast<int>(options.design.height);
+        Size out = options.headlessOutput.width > 0 ? options.headlessOutput : options.design;
+        outW_ = static_cast<int>(out.width);
+        outH_ = static_cast<int>(out.height);
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, outW_, outH_, 32, SDL_PIXELFORMAT_RGBA32);
         if (!surface_) {
             VLOGE("Stage", "cannot create the off-screen surface: %s", SDL_GetError());

@@ -22,9 +22,11 @@ namespace engine {
 
 struct StageOptions {
     bool headless = false;
-    // Window size in pixels (window mode); headless output is the design size.
+    // Window size in pixels (window mode). Headless output is the design size unless
+    // `headlessOutput` says otherwise (tests of the letter-box view).
     int windowWidth = 405;
     int windowHeight = 720;
+    Size headlessOutput{0, 0};
     std::string title = "vorn";
     Size design{640, 1136};
 };
