@@ -1,0 +1,383 @@
+#include "engine/Http.h"
+
+#include <curl/curl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "engine/Log.h"
+#include "engine/Scheduler.h"
+
+namespace engine {
+
+namespace {
+
+const char* kTag = "Http";
+
+// Set while shutdown() waits for the worker: the transfer in progress stops at its next
+// progress call.
+std::atomic<bool> g_abort{false};
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string trim(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r' || s[b] == '\n')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n'))
+        --e;
+    return s.substr(b, e - b);
+}
+
+// What the curl callbacks fill while one transfer runs.
+struct Transfer {
+    std::string body;
+    HttpHeaders headers;
+    bool tooLarge = false;
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+    Transfer* t = static_cast<Transfer*>(user);
+    size_t n = size * count;
+    if (t->body.size() + n > Http::kMaxBodyBytes) {
+        t->tooLarge = true;
+        return 0;  // curl then fails the transfer with a write error
+    }
+    t->body.append(data, n);
+    return n;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    Transfer* t = static_cast<Transfer*>(user);
+    size_t n = size * count;
+    std::string line(data, n);
+    if (line.compare(0, 5, "HTTP/") == 0) {
+        // Every answer of a redirect chain starts with its status line: keep the last one's.
+        t->headers.clear();
+        return n;
+    }
+    size_t colon = line.find(':');
+    if (colon == std::string::npos || colon == 0) return n;
+    std::string name = trim(line.substr(0, colon));
+    std::string value = trim(line.substr(colon + 1));
+    auto it = t->headers.find(name);
+    if (it == t->headers.end()) {
+        t->headers.emplace(name, value);
+    } else {
+        it->second += ", " + value;
+    }
+    return n;
+}
+
+int onProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return g_abort.load() ? 1 : 0;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The local path of a file:// URL ("file:///a/b" or "file://localhost/a/b", percent escapes
+// decoded); false for another host or a malformed escape.
+bool filePath(const std::string& url, std::string& path, std::string& why) {
+    std::string rest = url.substr(7);  // after "file://"
+    if (rest.compare(0, 9, "localhost") == 0) rest = rest.substr(9);
+    if (rest.empty() || rest[0] != '/') {
+        why = "a file URL names no local path";
+        return false;
+    }
+    size_t end = rest.find_first_of("?#");
+    if (end != std::string::npos) rest.resize(end);
+    path.clear();
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] != '%') {
+            path += rest[i];
+            continue;
+        }
+        int hi = i + 2 < rest.size() ? hexValue(rest[i + 1]) : -1;
+        int lo = i + 2 < rest.size() ? hexValue(rest[i + 2]) : -1;
+        if (hi < 0 || lo < 0 || (hi == 0 && lo == 0)) {
+            why = "a malformed escape in the file URL";
+            return false;
+        }
+        path += static_cast<char>(hi * 16 + lo);
+        i += 2;
+    }
+    return true;
+}
+
+bool startsWithNoCase(const std::string& s, const char* prefix) {
+    size_t n = std::strlen(prefix);
+    return s.size() >= n && lower(s.substr(0, n)) == prefix;
+}
+
+}  // namespace
+
+bool CaseInsensitiveLess::operator()(const std::string& a, const std::string& b) const {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) <
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+std::string HttpResponse::header(const std::string& name) const {
+    auto it = headers.find(name);
+    return it == headers.end() ? std::string() : it->second;
+}
+
+Http& Http::instance() {
+    static Http http;
+    return http;
+}
+
+Http::Http() {
+    // The scheduler must outlive the client: the worker posts to it until it is joined.
+    Scheduler::instance();
+    CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (rc != CURLE_OK) VLOGE(kTag, "libcurl failed to initialise: %s", curl_easy_strerror(rc));
+}
+
+Http::~Http() {
+    shutdown();
+    curl_global_cleanup();
+}
+
+void Http::setConnectTimeout(double seconds) {
+    VCHECK(seconds > 0, return );
+    std::lock_guard<std::mutex> lock(mutex_);
+    connectTimeout_ = seconds;
+}
+
+double Http::connectTimeout() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return connectTimeout_;
+}
+
+void Http::setReadTimeout(double seconds) {
+    VCHECK(seconds > 0, return );
+    std::lock_guard<std::mutex> lock(mutex_);
+    readTimeout_ = seconds;
+}
+
+double Http::readTimeout() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return readTimeout_;
+}
+
+size_t Http::inFlight() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return inFlight_;
+}
+
+uint64_t Http::send(HttpRequest request) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Job job{nextId_++, std::move(request), connectTimeout_, readTimeout_};
+    if (job.request.connectTimeout > 0) job.connectTimeout = job.request.connectTimeout;
+    if (job.request.readTimeout > 0) job.readTimeout = job.request.readTimeout;
+    uint64_t id = job.id;
+    VLOGD(kTag, "#%llu %s %s", static_cast<unsigned long long>(id),
+          job.request.method == HttpMethod::Head ? "HEAD" : "GET", job.request.url.c_str());
+    queue_.push_back(std::move(job));
+    ++inFlight_;
+    if (!worker_.joinable()) {
+        stopping_ = false;
+        g_abort.store(false);
+        worker_ = std::thread([this] { run(); });
+    }
+    wake_.notify_one();
+    return id;
+}
+
+bool Http::waitIdle(double maxSeconds) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (maxSeconds <= 0) return inFlight_ == 0;
+    auto limit = std::chrono::duration<double>(maxSeconds);
+    return idle_.wait_for(lock, limit, [this] { return inFlight_ == 0; });
+}
+
+void Http::shutdown() {
+    std::thread worker;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!worker_.joinable()) return;
+        stopping_ = true;
+        g_abort.store(true);
+        inFlight_ -= queue_.size();
+        if (!queue_.empty()) {
+            VLOGI(kTag, "shutting down: %zu queued requests dropped", queue_.size());
+        }
+        queue_.clear();
+        worker = std::move(worker_);
+    }
+    wake_.notify_all();
+    worker.join();
+    std::lock_guard<std::mutex> lock(mutex_);
+    inFlight_ = 0;
+    g_abort.store(false);
+    idle_.notify_all();
+}
+
+void Http::run() {
+    CURL* curl = curl_easy_init();
+    if (!curl) VLOGE(kTag, "libcurl gave no handle; HTTP requests fail");
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (stopping_) break;
+            job = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        HttpResponse response = perform(job, curl);
+        if (g_abort.load()) break;  // shutting down: nobody runs the queue any more
+        if (response.succeeded) {
+            VLOGD(kTag, "#%llu done: status %ld, %zu bytes",
+                  static_cast<unsigned long long>(job.id), response.status, response.body.size());
+        } else {
+            VLOGW(kTag, "#%llu %s failed: %s", static_cast<unsigned long long>(job.id),
+                  job.request.url.c_str(), response.error.c_str());
+        }
+        if (job.request.callback) {
+            auto shared = std::make_shared<HttpResponse>(std::move(response));
+            Scheduler::instance().post(
+                [callback = std::move(job.request.callback), shared] { callback(*shared); });
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            --inFlight_;
+        }
+        idle_.notify_all();
+    }
+    if (curl) curl_easy_cleanup(curl);
+}
+
+HttpResponse Http::perform(Job& job, void* handle) {
+    const HttpRequest& req = job.request;
+    if (startsWithNoCase(req.url, "file://")) return readFile(job);
+
+    HttpResponse r;
+    r.url = req.url;
+    r.tag = req.tag;
+    if (!startsWithNoCase(req.url, "http://") && !startsWithNoCase(req.url, "https://")) {
+        r.error = "unsupported URL (only http, https and file): \"" + req.url + "\"";
+        return r;
+    }
+    CURL* curl = static_cast<CURL*>(handle);
+    if (!curl) {
+        r.error = "no libcurl handle";
+        return r;
+    }
+    curl_easy_reset(curl);
+    Transfer t;
+    char errorText[CURL_ERROR_SIZE] = {0};
+    long connectMs = std::max(1L, std::lround(job.connectTimeout * 1000.0));
+    long silentSeconds = std::max(1L, static_cast<long>(std::ceil(job.readTimeout)));
+    curl_easy_setopt(curl, CURLOPT_URL, req.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // time-outs without SIGALRM on a worker
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
+    // A read time-out: fail when less than one byte a second arrives for that long.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, silentSeconds);
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Vorn/1.0");
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    if (req.method == HttpMethod::Head) curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+
+    CURLcode rc = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
+    if (rc == CURLE_OK) {
+        r.headers = std::move(t.headers);
+        r.body = std::move(t.body);
+        r.succeeded = r.status >= 200 && r.status < 300;
+        if (!r.succeeded) r.error = "HTTP status " + std::to_string(r.status);
+        return r;
+    }
+    if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+        r.error = "the body is larger than " + std::to_string(kMaxBodyBytes) + " bytes";
+    } else {
+        r.error = errorText[0] ? errorText : curl_easy_strerror(rc);
+    }
+    // A failed transfer has no answer to speak of, only the status it got to.
+    r.status = 0;
+    return r;
+}
+
+HttpResponse Http::readFile(const Job& job) {
+    HttpResponse r;
+    r.url = job.request.url;
+    r.tag = job.request.tag;
+    std::string path;
+    if (!filePath(job.request.url, path, r.error)) return r;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        r.error = path + ": " + std::strerror(errno);
+        return r;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        r.error = path + ": not a file";
+        return r;
+    }
+    if (static_cast<uint64_t>(st.st_size) > kMaxBodyBytes) {
+        r.error = path + ": the body is larger than " + std::to_string(kMaxBodyBytes) + " bytes";
+        return r;
+    }
+    if (job.request.method == HttpMethod::Get) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) {
+            r.error = path + ": " + std::strerror(errno);
+            return r;
+        }
+        char buf[16384];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+            if (r.body.size() + n > kMaxBodyBytes) {  // grew since stat()
+                std::fclose(f);
+                r.body.clear();
+                r.error =
+                    path + ": the body is larger than " + std::to_string(kMaxBodyBytes) + " bytes";
+                return r;
+            }
+            r.body.append(buf, n);
+        }
+        bool bad = std::ferror(f) != 0;
+        std::fclose(f);
+        if (bad) {
+            r.body.clear();
+            r.error = path + ": read error";
+            return r;
+        }
+    }
+    r.headers.emplace("Content-Length", std::to_string(job.request.method == HttpMethod::Get
+                                                           ? r.body.size()
+                                                           : static_cast<size_t>(st.st_size)));
+    r.succeeded = true;
+    return r;
+}
+
+}  // namespace engine

@@ -1,0 +1,136 @@
+// Http: the shared HTTP client. A request (GET or HEAD of one URL) is handed to `send()`, runs
+// on the client's worker thread with libcurl, and its answer comes back as an `HttpResponse`
+// to the request's callback ON THE MAIN THREAD: the worker posts the call to the scheduler's
+// main-thread queue, so it runs at the start of the next frame, like any other posted function.
+//
+// What the client allows: http and https only (certificates and host names are checked), at
+// most 5 redirects and only to http or https, a body of at most 1 MiB (a longer one fails the
+// request), a connect time-out and a read time-out per request. A file:// URL is read from
+// the local file system instead (the static host may be a folder): the request succeeds when
+// the file was read; a HEAD on a file has no Date header.
+//
+// Ownership and lifecycle: one process-wide client, `Http::instance()`, created on first use;
+// its worker starts with the first request. `shutdown()` (also run at exit by the destructor)
+// aborts the transfer in progress, drops requests that have not started, and joins the
+// worker; their callbacks are never called. A later send() starts a new worker.
+// Thread: send(), inFlight(), waitIdle() and the setters from any thread; callbacks on the
+// main thread.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace engine {
+
+// Orders header names without regard to ASCII case, so that lookups ignore case too.
+struct CaseInsensitiveLess {
+    bool operator()(const std::string& a, const std::string& b) const;
+};
+using HttpHeaders = std::map<std::string, std::string, CaseInsensitiveLess>;
+
+enum class HttpMethod { Get, Head };
+
+struct HttpResponse {
+    // True when the transfer completed with a 2xx status (file://: when the file was read).
+    bool succeeded = false;
+    // The HTTP status of the final answer (after redirects); 0 when no answer arrived, and
+    // for file:// URLs.
+    long status = 0;
+    // Headers of the final answer; a name given twice holds the values joined by ", ".
+    HttpHeaders headers;
+    // The body of the final answer, also of an error status (empty for HEAD, and when the
+    // transfer failed).
+    std::string body;
+    // Why the request failed; empty when it succeeded.
+    std::string error;
+    // The request's URL and tag, as sent.
+    std::string url;
+    std::string tag;
+
+    // The value of header `name` (any case), or "" when absent.
+    std::string header(const std::string& name) const;
+    bool hasHeader(const std::string& name) const { return headers.count(name) != 0; }
+};
+
+using HttpCallback = std::function<void(const HttpResponse&)>;
+
+struct HttpRequest {
+    HttpMethod method = HttpMethod::Get;
+    std::string url;
+    // Seconds to establish the connection; 0 uses the client's setting.
+    double connectTimeout = 0;
+    // Seconds the server may stay silent once connected before the request fails; 0 uses the
+    // client's setting.
+    double readTimeout = 0;
+    // A free text handed back in the response, for the caller's own bookkeeping.
+    std::string tag;
+    // Called once, on the main thread, with the answer. May be empty.
+    HttpCallback callback;
+};
+
+class Http {
+  public:
+    static Http& instance();
+
+    static constexpr size_t kMaxBodyBytes = 1024 * 1024;
+    static constexpr long kMaxRedirects = 5;
+
+    // Queues `request`; the answer goes to its callback on the main thread (a URL of another
+    // scheme than http, https or file fails there too). Returns the request's number (> 0),
+    // for logs. Thread: any.
+    uint64_t send(HttpRequest request);
+
+    // Defaults for requests that leave their time-outs at 0, in seconds (initially 30 s to
+    // connect and 60 s of silence). Values <= 0 are refused (VCHECK). Thread: any.
+    void setConnectTimeout(double seconds);
+    double connectTimeout() const;
+    void setReadTimeout(double seconds);
+    double readTimeout() const;
+
+    // Requests sent whose answer has not been posted to the main-thread queue yet. Thread: any.
+    size_t inFlight() const;
+    // Blocks until inFlight() is 0 or `maxSeconds` have passed; true when nothing is in
+    // flight. Every answer is then waiting in the scheduler's queue. Used by the headless
+    // frame loop so that a download takes no game time. Thread: any but the worker's.
+    bool waitIdle(double maxSeconds);
+
+    // Aborts the transfer in progress, drops the queued requests (their callbacks are not
+    // called) and joins the worker. Thread: not from a callback's worker (any other).
+    void shutdown();
+
+  private:
+    Http();
+    ~Http();
+    Http(const Http&) = delete;
+    Http& operator=(const Http&) = delete;
+
+    struct Job {
+        uint64_t id;
+        HttpRequest request;
+        double connectTimeout;
+        double readTimeout;
+    };
+    void run();
+    HttpResponse perform(Job& job, void* curl);
+    HttpResponse readFile(const Job& job);
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;  // the worker: a job or the stop arrived
+    std::condition_variable idle_;  // waiters: a job was answered
+    std::deque<Job> queue_;
+    std::thread worker_;
+    bool stopping_ = false;
+    size_t inFlight_ = 0;
+    uint64_t nextId_ = 1;
+    double connectTimeout_ = 30;
+    double readTimeout_ = 60;
+};
+
+}  // namespace engine
