@@ -1,0 +1,29 @@
+// Options: the program's command line.
+//   vorn [--headless] [--script FILE] [--resources DIR] [--data-dir DIR] [--host URL]
+//        [--seed N] [--log-level LEVEL] [--layout NAME.csb --screenshot FILE.png]
+// Plain values; parsed once by main().
+#pragma once
+
+#include <string>
+
+namespace vorn {
+
+struct Options {
+    bool headless = false;
+    std::string script;     // headless: the script file ("" or "-": standard input)
+    std::string resources;  // the resource tree ("" : <directory of the executable>/Resources)
+    std::string dataDir;    // the writable directory ("": the user's data directory, or a
+                            // fresh temporary one headless)
+    std::string host;       // the static file host ("": VORN_HOST, else file://<exe dir>/host/)
+    unsigned seed = 1;
+    std::string logLevel;
+    std::string layout;      // render this layout alone ...
+    std::string screenshot;  // ... into this PNG, then exit
+};
+
+// Parses argv; false with a message for an unknown option or a missing value.
+bool parseOptions(int argc, char** argv, Options& out, std::string& error);
+// The directory of the running executable, with a trailing '/'.
+std::string executableDir();
+
+}  // namespace vorn

@@ -1,0 +1,247 @@
+#include "app/Program.h"
+
+#include <SDL.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "app/ScriptRunner.h"
+#include "engine/Automation.h"
+#include "engine/Config.h"
+#include "engine/Events.h"
+#include "engine/Files.h"
+#include "engine/Http.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+#include "engine/Stage.h"
+
+namespace vorn {
+
+namespace fs = std::filesystem;
+
+Program::Program(Options options) : options_(std::move(options)) {}
+
+Program::~Program() {
+    app_.reset();
+    engine::Stage::instance().shutdown();
+    if (!tempDir_.empty()) {
+        std::error_code ec;
+        fs::remove_all(tempDir_, ec);
+    }
+}
+
+bool Program::setUp(std::string& error) {
+    if (!options_.logLevel.empty()) {
+        engine::LogLevel level;
+        if (!engine::parseLogLevel(options_.logLevel, level)) {
+            error = "unknown log level " + options_.logLevel;
+            return false;
+        }
+        engine::setLogLevel(level);
+    }
+    std::string exeDir = executableDir();
+    engine::Files& files = engine::Files::instance();
+    files.setResourceRoot(options_.resources.empty() ? exeDir + "Resources" : options_.resources);
+
+    std::string data = options_.dataDir;
+    if (data.empty() && options_.headless) {
+        // A fresh temporary directory per headless run: scripts start from an empty save
+        // unless they name one.
+        std::string tmpl = (fs::temp_directory_path() / "vorn-XXXXXX").string();
+        if (!mkdtemp(&tmpl[0])) {
+            error = "cannot create a temporary data directory";
+            return false;
+        }
+        data = tempDir_ = tmpl;
+    }
+    if (data.empty()) {
+        char* pref = SDL_GetPrefPath("vorn", "vorn");
+        if (pref) {
+            data = pref;
+            SDL_free(pref);
+        } else {
+            data = exeDir + "data";
+        }
+    }
+    files.setWritableDir(data);
+
+    engine::Config& config = engine::Config::instance();
+    config.headless = options_.headless;
+    config.seed = options_.seed;
+    if (!options_.host.empty()) {
+        config.host = options_.host;
+    } else if (const char* env = std::getenv("VORN_HOST"); env && *env) {
+        config.host = env;
+    } else {
+        config.host = "file://" + exeDir + "host/";
+    }
+    if (!config.host.empty() && config.host.back() != '/') config.host += '/';
+
+    if (options_.headless) {
+        clock_ = std::make_shared<engine::FakeClock>(engine::SystemClock().now());
+        engine::Device::instance().setClock(clock_);
+        engine::Device::instance().setRandom(std::make_shared<engine::SeededRandom>(options_.seed));
+        engine::Automation::instance().setScripted(true);
+    }
+
+    engine::StageOptions so;
+    so.headless = options_.headless;
+    if (!engine::Stage::instance().init(so)) {
+        error = "cannot start the display";
+        return false;
+    }
+    VLOGI("Program", "resources %s, data %s, host %s", files.resourceRoot().c_str(), data.c_str(),
+          config.host.c_str());
+    return true;
+}
+
+int Program::run(const AppFactory& makeApp) {
+    std::string error;
+    if (!setUp(error)) {
+        std::fprintf(stderr, "vorn: %s\n", error.c_str());
+        return 2;
+    }
+    if (!options_.layout.empty()) return renderLayout();
+    app_ = makeApp();
+    if (!app_ || !app_->start()) {
+        std::fprintf(stderr, "vorn: the application did not start\n");
+        return 1;
+    }
+    return options_.headless ? runHeadless() : runWindow();
+}
+
+void Program::frame() {
+    clock_->advance(kStep);
+    if (background_) return;
+    // A download takes no game time: the frame waits for answers in flight, so no script
+    // races a worker thread.
+    engine::Http& http = engine::Http::instance();
+    if (http.inFlight() > 0) http.waitIdle(60);
+    engine::Stage::instance().frame(kStep);
+}
+
+void Program::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    if (auto* app = engine::Application::current()) app->enterBackground();
+}
+
+void Program::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    if (auto* app = engine::Application::current()) app->enterForeground();
+}
+
+int Program::renderLayout() {
+    std::fprintf(stderr, "vorn: layout preview needs the layout loader\n");
+    return 2;
+}
+
+int Program::runHeadless() {
+    ScriptRunner runner(*this);
+    if (options_.script.empty() || options_.script == "-") return runner.run(std::cin, "<stdin>");
+    std::ifstream in(options_.script);
+    if (!in) {
+        std::fprintf(stderr, "vorn: cannot open script %s\n", options_.script.c_str());
+        return 2;
+    }
+    return runner.run(in, options_.script);
+}
+
+int Program::runWindow() {
+    engine::Stage& stage = engine::Stage::instance();
+    engine::Renderer& renderer = engine::Renderer::instance();
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    bool mouseDown = false;
+    while (!stage.ended()) {
+        SDL_Event e;
+        // In the background the frame loop stops: wait for the window to come back.
+        bool have = background_ ? SDL_WaitEvent(&e) : SDL_PollEvent(&e);
+        while (have) {
+            auto toDesign = [&](int x, int y) {
+                // Mouse positions are in window points; the renderer works in output pixels.
+                int ww, wh, ow, oh;
+                SDL_GetWindowSize(stage.window(), &ww, &wh);
+                SDL_GetRendererOutputSize(stage.sdlRenderer(), &ow, &oh);
+                float sx = ww > 0 ? float(ow) / ww : 1, sy = wh > 0 ? float(oh) / wh : 1;
+                return renderer.pixelToDesign(engine::Vec2(x * sx, y * sy));
+            };
+            switch (e.type) {
+                case SDL_QUIT:
+                    stage.end();
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (e.button.button == SDL_BUTTON_LEFT) {
+                        mouseDown = true;
+                        engine::Events::instance().touch(engine::TouchPhase::Began, toDesign(e.button.x, e.button.y));
+                    }
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (mouseDown) engine::Events::instance().touch(engine::TouchPhase::Moved, toDesign(e.motion.x, e.motion.y));
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.button == SDL_BUTTON_LEFT && mouseDown) {
+                        mouseDown = false;
+                        engine::Events::instance().touch(engine::TouchPhase::Ended, toDesign(e.button.x, e.button.y));
+                    }
+                    break;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP: {
+                    int code = e.key.keysym.sym;
+                    if (code == SDLK_ESCAPE || code == SDLK_AC_BACK) code = static_cast<int>(engine::KeyCode::Back);
+                    if (!e.key.repeat) engine::Events::instance().key(code, e.type == SDL_KEYDOWN);
+                    break;
+                }
+                case SDL_WINDOWEVENT:
+                    switch (e.window.event) {
+                        case SDL_WINDOWEVENT_MINIMIZED:
+                        case SDL_WINDOWEVENT_HIDDEN:
+                            if (!background_) {
+                                background_ = true;
+                                if (app_) app_->enterBackground();
+                            }
+                            break;
+                        case SDL_WINDOWEVENT_RESTORED:
+                        case SDL_WINDOWEVENT_SHOWN:
+                        case SDL_WINDOWEVENT_EXPOSED:
+                            if (background_) {
+                                background_ = false;
+                                if (app_) app_->enterForeground();
+                                last = SDL_GetPerformanceCounter();
+                            }
+                            break;
+                        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                            int w, h;
+                            SDL_GetRendererOutputSize(stage.sdlRenderer(), &w, &h);
+                            stage.setOutputSize(w, h);
+                            break;
+                        }
+                        default:
+                            break;
+                    }
+                    break;
+                default:
+                    break;
+            }
+            have = SDL_PollEvent(&e);
+        }
+        if (background_ || stage.ended()) continue;
+        Uint64 now = SDL_GetPerformanceCounter();
+        double dt = (now - last) / freq;
+        last = now;
+        // A long stall (a debugger, a dragged window) must not jump the game ahead.
+        if (dt > 0.25) dt = stage.frameInterval();
+        stage.frame(static_cast<float>(dt));
+        // Pace to the frame interval when the renderer does not wait for the display.
+        double spent = (SDL_GetPerformanceCounter() - now) / freq;
+        double rest = stage.frameInterval() - spent;
+        if (rest > 0.002) SDL_Delay(static_cast<Uint32>(rest * 1000));
+    }
+    return 0;
+}
+
+}  // namespace vorn

@@ -1,0 +1,417 @@
+#include "app/ScriptRunner.h"
+
+#include <picojson.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+
+#include "app/NodePaths.h"
+#include "app/Program.h"
+#include "engine/Automation.h"
+#include "engine/Events.h"
+#include "engine/Node.h"
+#include "engine/Stage.h"
+
+namespace vorn {
+
+namespace {
+
+bool toNumber(const std::string& s, double& out) {
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return !s.empty() && *end == '\0' && std::isfinite(out);
+}
+
+bool toInt(const std::string& s, long& out) {
+    char* end = nullptr;
+    out = std::strtol(s.c_str(), &end, 10);
+    return !s.empty() && *end == '\0';
+}
+
+// The running scene's class: its root layer's type (the first child), else the scene's own.
+std::string sceneName() {
+    engine::Scene* s = engine::Stage::instance().scene();
+    if (!s) return "";
+    const auto& kids = s->children();
+    return kids.empty() ? s->typeName() : kids.front()->typeName();
+}
+
+picojson::object fullState() {
+    picojson::object st = engine::Automation::instance().state();
+    st["scene"] = picojson::value(sceneName());
+    return st;
+}
+
+// Follows a dotted path ("houses.0.level") into a JSON value.
+const picojson::value* lookup(const picojson::value& root, const std::string& path) {
+    const picojson::value* cur = &root;
+    size_t pos = 0;
+    while (pos <= path.size()) {
+        size_t dot = path.find('.', pos);
+        std::string part = path.substr(pos, dot == std::string::npos ? std::string::npos : dot - pos);
+        if (cur->is<picojson::object>()) {
+            const auto& o = cur->get<picojson::object>();
+            auto it = o.find(part);
+            if (it == o.end()) return nullptr;
+            cur = &it->second;
+        } else if (cur->is<picojson::array>()) {
+            long i;
+            const auto& a = cur->get<picojson::array>();
+            if (!toInt(part, i) || i < 0 || static_cast<size_t>(i) >= a.size()) return nullptr;
+            cur = &a[static_cast<size_t>(i)];
+        } else {
+            return nullptr;
+        }
+        if (dot == std::string::npos) break;
+        pos = dot + 1;
+    }
+    return cur;
+}
+
+bool jsonEqual(const picojson::value& a, const picojson::value& b) {
+    if (a.is<double>() && b.is<double>()) return std::fabs(a.get<double>() - b.get<double>()) < 1e-9;
+    if (a.is<picojson::array>() && b.is<picojson::array>()) {
+        const auto& x = a.get<picojson::array>();
+        const auto& y = b.get<picojson::array>();
+        if (x.size() != y.size()) return false;
+        for (size_t i = 0; i < x.size(); ++i) {
+            if (!jsonEqual(x[i], y[i])) return false;
+        }
+        return true;
+    }
+    if (a.is<picojson::object>() && b.is<picojson::object>()) {
+        const auto& x = a.get<picojson::object>();
+        const auto& y = b.get<picojson::object>();
+        if (x.size() != y.size()) return false;
+        for (const auto& kv : x) {
+            auto it = y.find(kv.first);
+            if (it == y.end() || !jsonEqual(kv.second, it->second)) return false;
+        }
+        return true;
+    }
+    return a == b;
+}
+
+bool parseJson(const std::string& text, picojson::value& out, std::string& error) {
+    try {
+        const char* begin = text.c_str();
+        const char* end = begin + text.size();
+        const char* stop = picojson::parse(out, begin, end, &error);
+        if (!error.empty()) return false;
+        while (stop != end && (*stop == ' ' || *stop == '\t')) ++stop;
+        if (stop != end) {
+            error = "bytes after the JSON value";
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+}
+
+// The line after its first `n` blank-separated words, trimmed.
+std::string rawAfterWords(const std::string& line, int n) {
+    size_t i = 0;
+    auto blank = [&](size_t k) { return line[k] == ' ' || line[k] == '\t' || line[k] == '\r'; };
+    for (int word = 0; word < n; ++word) {
+        while (i < line.size() && blank(i)) ++i;
+        while (i < line.size() && !blank(i)) ++i;
+    }
+    while (i < line.size() && blank(i)) ++i;
+    size_t end = line.size();
+    while (end > i && blank(end - 1)) --end;
+    return line.substr(i, end - i);
+}
+
+}  // namespace
+
+bool ScriptRunner::splitWords(const std::string& line, std::vector<std::string>& words, std::string& error) {
+    words.clear();
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        if (i >= line.size()) break;
+        std::string w;
+        if (line[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char c = line[i++];
+                if (c == '\\' && i < line.size()) {
+                    w += line[i++];
+                } else if (c == '"') {
+                    closed = true;
+                    break;
+                } else {
+                    w += c;
+                }
+            }
+            if (!closed) {
+                error = "unclosed quote";
+                return false;
+            }
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') w += line[i++];
+        }
+        words.push_back(w);
+    }
+    return true;
+}
+
+bool ScriptRunner::parseIsoTime(const std::string& text, double& seconds, long& offset) {
+    int y, mo, d, h, mi;
+    double s = 0;
+    int used = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d%n", &y, &mo, &d, &h, &mi, &used) != 5) return false;
+    const char* rest = text.c_str() + used;
+    if (*rest == ':') {
+        char* end = nullptr;
+        s = std::strtod(rest + 1, &end);
+        rest = end;
+    }
+    offset = 0;
+    if (*rest == 'Z') {
+        ++rest;
+    } else if (*rest == '+' || *rest == '-') {
+        int oh = 0, om = 0;
+        int n = 0;
+        if (std::sscanf(rest + 1, "%2d:%2d%n", &oh, &om, &n) != 2) {
+            if (std::sscanf(rest + 1, "%2d%2d%n", &oh, &om, &n) != 2) return false;
+        }
+        offset = (oh * 3600L + om * 60L) * (*rest == '-' ? -1 : 1);
+        rest += 1 + n;
+    }
+    if (*rest != '\0') return false;
+    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s >= 61) return false;
+    std::tm tm{};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = mo - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = h;
+    tm.tm_min = mi;
+    tm.tm_sec = 0;
+    seconds = static_cast<double>(timegm(&tm)) + s - offset;
+    return true;
+}
+
+std::string ScriptRunner::frames(long n) {
+    for (long i = 0; i < n; ++i) {
+        program_.frame();
+        if (engine::Stage::instance().ended()) break;
+    }
+    return "";
+}
+
+std::string ScriptRunner::tapAt(float x, float y) {
+    engine::Events::instance().touch(engine::TouchPhase::Began, engine::Vec2(x, y));
+    program_.frame();
+    engine::Events::instance().touch(engine::TouchPhase::Ended, engine::Vec2(x, y));
+    program_.frame();
+    return "";
+}
+
+int ScriptRunner::run(std::istream& in, const std::string& name) {
+    engine::Automation::instance().setFrameRunner([this] { program_.frame(); });
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        size_t hash = line.find('#');
+        // A '#' inside quotes is text, not a comment.
+        if (hash != std::string::npos) {
+            bool quoted = false;
+            for (size_t i = 0; i < line.size(); ++i) {
+                if (line[i] == '"' && (i == 0 || line[i - 1] != '\\')) quoted = !quoted;
+                if (line[i] == '#' && !quoted) {
+                    line = line.substr(0, i);
+                    break;
+                }
+            }
+        }
+        std::vector<std::string> words;
+        std::string error;
+        if (!splitWords(line, words, error)) {
+            std::fprintf(stderr, "%s:%d: %s\n", name.c_str(), lineNo, error.c_str());
+            return 1;
+        }
+        if (words.empty()) continue;
+        bool quit = false;
+        raw_ = line;
+        error = execute(words, quit);
+        std::cout.flush();
+        if (!error.empty()) {
+            std::fprintf(stderr, "%s:%d: %s: %s\n", name.c_str(), lineNo, line.c_str(), error.c_str());
+            return 1;
+        }
+        if (quit || engine::Stage::instance().ended()) break;
+    }
+    return 0;
+}
+
+std::string ScriptRunner::execute(const std::vector<std::string>& w, bool& quit) {
+    const std::string& cmd = w[0];
+    auto need = [&](size_t n) { return w.size() == n + 1; };
+    auto bad = [&] { return std::string("bad arguments"); };
+
+    if (cmd == "frames") {
+        long n;
+        if (!need(1) || !toInt(w[1], n) || n < 0) return bad();
+        return frames(n);
+    }
+    if (cmd == "seconds") {
+        double s;
+        if (!need(1) || !toNumber(w[1], s) || s < 0) return bad();
+        return frames(std::lround(s * 60));
+    }
+    if (cmd == "tap") {
+        double x, y;
+        if (!need(2) || !toNumber(w[1], x) || !toNumber(w[2], y)) return bad();
+        return tapAt(float(x), float(y));
+    }
+    if (cmd == "touch") {
+        double x, y;
+        if (!need(3) || !toNumber(w[2], x) || !toNumber(w[3], y)) return bad();
+        engine::TouchPhase phase;
+        if (w[1] == "down") phase = engine::TouchPhase::Began;
+        else if (w[1] == "move") phase = engine::TouchPhase::Moved;
+        else if (w[1] == "up") phase = engine::TouchPhase::Ended;
+        else return bad();
+        engine::Events::instance().touch(phase, engine::Vec2(float(x), float(y)));
+        return "";
+    }
+    if (cmd == "swipe") {
+        double x1, y1, x2, y2;
+        long n;
+        if (!need(5) || !toNumber(w[1], x1) || !toNumber(w[2], y1) || !toNumber(w[3], x2) || !toNumber(w[4], y2) ||
+            !toInt(w[5], n) || n < 1)
+            return bad();
+        engine::Events& ev = engine::Events::instance();
+        ev.touch(engine::TouchPhase::Began, engine::Vec2(float(x1), float(y1)));
+        for (long i = 1; i <= n; ++i) {
+            double t = double(i) / n;
+            ev.touch(engine::TouchPhase::Moved, engine::Vec2(float(x1 + (x2 - x1) * t), float(y1 + (y2 - y1) * t)));
+            program_.frame();
+        }
+        ev.touch(engine::TouchPhase::Ended, engine::Vec2(float(x2), float(y2)));
+        program_.frame();
+        return "";
+    }
+    if (cmd == "tapnode") {
+        if (!need(1)) return bad();
+        std::vector<PathStep> steps;
+        std::string error;
+        if (!parsePath(w[1], steps, error)) return error;
+        engine::Node* root = engine::Stage::instance().scene();
+        engine::Node* n = resolvePath(root, steps);
+        if (!n && engine::Stage::instance().overlay()) n = resolvePath(engine::Stage::instance().overlay(), steps);
+        if (!n) return "no node at " + w[1];
+        if (!n->visibleInTree()) return "the node at " + w[1] + " is not visible";
+        engine::Rect bb = n->worldBoundingBox();
+        return tapAt(bb.midX(), bb.midY());
+    }
+    if (cmd == "key") {
+        if (!need(1) || w[1] != "back") return bad();
+        int code = static_cast<int>(engine::KeyCode::Back);
+        engine::Events::instance().key(code, true);
+        engine::Events::instance().key(code, false);
+        program_.frame();
+        return "";
+    }
+    if (cmd == "clock") {
+        if (w.size() == 3 && w[1] == "set") {
+            double t;
+            long offset;
+            if (!parseIsoTime(w[2], t, offset)) return "bad time " + w[2];
+            program_.clock().set(t, offset);
+            return "";
+        }
+        double s;
+        if (w.size() == 3 && w[1] == "advance" && toNumber(w[2], s)) {
+            program_.clock().advance(s);
+            return "";
+        }
+        return bad();
+    }
+    if (cmd == "background") {
+        if (!need(0)) return bad();
+        program_.enterBackground();
+        return "";
+    }
+    if (cmd == "foreground") {
+        if (!need(0)) return bad();
+        program_.enterForeground();
+        return "";
+    }
+    if (cmd == "screenshot") {
+        if (!need(1)) return bad();
+        engine::Stage::instance().render();
+        if (!engine::Stage::instance().screenshot(w[1])) return "cannot write " + w[1];
+        return "";
+    }
+    if (cmd == "state") {
+        if (!need(0)) return bad();
+        std::cout << picojson::value(fullState()).serialize() << "\n";
+        return "";
+    }
+    if (cmd == "tree") {
+        if (w.size() > 2) return bad();
+        engine::Node* root = engine::Stage::instance().scene();
+        if (w.size() == 2) {
+            std::vector<PathStep> steps;
+            std::string error;
+            if (!parsePath(w[1], steps, error)) return error;
+            root = resolvePath(root, steps);
+            if (!root) return "no node at " + w[1];
+        }
+        std::cout << treeText(root);
+        return "";
+    }
+    if (cmd == "wait" && w.size() == 4 && w[1] == "scene") {
+        double s;
+        if (!toNumber(w[3], s)) return bad();
+        long limit = std::lround(s * 60);
+        for (long i = 0; i <= limit; ++i) {
+            if (sceneName() == w[2]) return "";
+            if (i < limit) program_.frame();
+            if (engine::Stage::instance().ended()) break;
+        }
+        return "the scene is " + sceneName() + ", not " + w[2] + ", after " + w[3] + " s";
+    }
+    if (cmd == "expect") {
+        if (w.size() < 3) return bad();
+        picojson::value want;
+        std::string error;
+        // The JSON is the raw rest of the line after the key: quotes belong to it.
+        std::string text = rawAfterWords(raw_, 2);
+        if (!parseJson(text, want, error)) return "bad JSON " + text + ": " + error;
+        picojson::value st(fullState());
+        const picojson::value* got = lookup(st, w[1]);
+        if (!got) return "the state has no " + w[1];
+        if (!jsonEqual(*got, want)) return w[1] + " is " + got->serialize() + ", expected " + want.serialize();
+        return "";
+    }
+    if (cmd == "quit") {
+        quit = true;
+        return "";
+    }
+    engine::Automation& automation = engine::Automation::instance();
+    // Registered commands take their name's first word, or the first two ("wait alert").
+    std::string two = w.size() >= 2 ? cmd + " " + w[1] : "";
+    std::string out;
+    std::string error;
+    if (!two.empty() && automation.hasCommand(two)) {
+        error = automation.runCommand(two, std::vector<std::string>(w.begin() + 2, w.end()), out);
+    } else if (automation.hasCommand(cmd)) {
+        error = automation.runCommand(cmd, std::vector<std::string>(w.begin() + 1, w.end()), out);
+    } else {
+        return "unknown command";
+    }
+    if (!out.empty()) std::cout << out << (out.back() == '\n' ? "" : "\n");
+    return error;
+}
+
+}  // namespace vorn

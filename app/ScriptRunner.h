@@ -1,0 +1,40 @@
+// ScriptRunner: reads a headless script, one command a line ("#" starts a comment), and runs
+// it against the program: frames, touches, keys, the clock, background and foreground,
+// screenshots, `tree`, `state`, waits and expectations; commands registered by other parts of
+// the program through engine::Automation run too. A script error (unknown command, bad
+// arguments, a failed wait or expect, tapping a hidden node) stops the run with a message
+// naming the line, and the exit status is non-zero.
+//
+// Ownership: borrows the Program for the length of run(). Main thread only.
+#pragma once
+
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace vorn {
+
+class Program;
+
+class ScriptRunner {
+public:
+    explicit ScriptRunner(Program& program) : program_(program) {}
+    // Runs the script; 0 when it ran to its end or to `quit`, 1 on a script error.
+    int run(std::istream& in, const std::string& name);
+
+    // Splits a line into words; double quotes group words (with \" and \\ escapes).
+    static bool splitWords(const std::string& line, std::vector<std::string>& words, std::string& error);
+    // Parses "2026-12-22T19:59:00+09:00" (or Z, or no offset = UTC) into seconds since 1970 and
+    // the UTC offset in seconds.
+    static bool parseIsoTime(const std::string& text, double& seconds, long& offset);
+
+private:
+    // Runs one command; "" on success, else the error.
+    std::string execute(const std::vector<std::string>& words, bool& quit);
+    std::string frames(long n);
+    std::string tapAt(float x, float y);
+    Program& program_;
+    std::string raw_;  // the current line, comment removed
+};
+
+}  // namespace vorn

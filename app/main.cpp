@@ -1,0 +1,17 @@
+// The vorn program: the game in a window, or headless under a script (see README.md).
+#include <cstdio>
+
+#include "app/DemoApp.h"
+#include "app/Options.h"
+#include "app/Program.h"
+
+int main(int argc, char** argv) {
+    vorn::Options options;
+    std::string error;
+    if (!vorn::parseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "vorn: %s\n", error.c_str());
+        return 2;
+    }
+    vorn::Program program(options);
+    return program.run([] { return std::make_unique<vorn::DemoApp>(); });
+}
