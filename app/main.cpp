@@ -1,7 +1,7 @@
 // The vorn program: the game in a window, or headless under a script (see README.md).
 #include <cstdio>
 
-#include "app/DemoApp.h"
+#include "AppDelegate.h"
 #include "app/Options.h"
 #include "app/Program.h"
 
@@ -13,5 +13,5 @@ int main(int argc, char** argv) {
         return 2;
     }
     vorn::Program program(options);
-    return program.run([] { return std::make_unique<vorn::DemoApp>(); });
+    return program.run([] { return std::make_unique<AppDelegate>(); });
 }

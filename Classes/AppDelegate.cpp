@@ -1,0 +1,49 @@
+#include "AppDelegate.h"
+
+#include "GameLog.h"
+#include "GameManager.h"
+#include "SplashScene.h"
+#include "engine/Audio.h"
+#include "engine/Files.h"
+#include "engine/Stage.h"
+
+AppDelegate::AppDelegate() = default;
+
+AppDelegate::~AppDelegate() = default;
+
+std::vector<std::string> AppDelegate::searchPaths() {
+    return {"res",           "res/img",       "fonts",          "sound",
+            "res/img/common", "res/img/stage", "res/img/human", "res/img/attraction",
+            engine::Files::instance().writableDir()};
+}
+
+bool AppDelegate::start() {
+    GAME_TRACE();
+    engine::Stage& stage = engine::Stage::instance();
+    // The stage's output (window or headless surface) exists before the application starts;
+    // it was opened under the view name "vorn". The GL context attributes have no meaning on
+    // the 2D renderer and are not requested.
+    stage.setStatsOverlay(true);
+    stage.setFrameInterval(1.0f / 60);
+    stage.setDesignSize(engine::Size(640, 1136));
+    engine::Files::instance().setSearchPaths(searchPaths());
+    stage.runScene(SplashScene::createScene());
+    GAME_TRACE();
+    return true;
+}
+
+void AppDelegate::enterBackground() {
+    GAME_TRACE();
+    engine::Stage::instance().pause();
+    if (GameManager* gm = GameManager::getInstance()) gm->setBackgroundTimeInit();
+    engine::Audio::instance().pauseMusic();
+    GAME_TRACE();
+}
+
+void AppDelegate::enterForeground() {
+    GAME_TRACE();
+    engine::Stage::instance().resume();
+    if (GameManager* gm = GameManager::getInstance()) gm->setBackgroundTime();
+    engine::Audio::instance().resumeMusic();
+    GAME_TRACE();
+}

@@ -1,0 +1,27 @@
+// AppDelegate: the game's application object, one for the process (owned by the program's
+// main()). Its start-up configures the view (design resolution, frame interval, statistics
+// overlay) and replaces the resource search paths, then runs the splash scene. Going to the
+// background pauses the engine and the music and tells the game manager, if one exists;
+// coming back undoes that.
+//
+// Lifecycle: constructed before the stage runs a frame; start() once; the background and
+// foreground handlers any number of times, in any state. Main thread only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Application.h"
+
+class AppDelegate : public engine::Application {
+public:
+    AppDelegate();
+    ~AppDelegate() override;
+
+    bool start() override;
+    void enterBackground() override;
+    void enterForeground() override;
+
+    // The resource search paths, in order; the writable directory comes last.
+    static std::vector<std::string> searchPaths();
+};

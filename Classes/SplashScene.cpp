@@ -1,0 +1,195 @@
+#include "SplashScene.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "AlertViewManager.h"
+#include "GameData.h"
+#include "GameLog.h"
+#include "MainScene.h"
+#include "MasterData.h"
+#include "engine/Config.h"
+#include "engine/Device.h"
+#include "engine/FrameCache.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/Stage.h"
+
+namespace {
+
+// Seconds since 1970 of an HTTP date ("Tue, 22 Dec 2026 10:00:00 GMT"); false otherwise.
+bool parseHttpDate(const std::string& text, double& out) {
+    static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    char wday[4] = {0}, mon[4] = {0};
+    int day, year, h, m, s;
+    if (std::sscanf(text.c_str(), "%3s, %d %3s %d %d:%d:%d", wday, &day, mon, &year, &h, &m, &s) != 7) {
+        return false;
+    }
+    int mi = -1;
+    for (int i = 0; i < 12; ++i) {
+        if (std::string(mon) == months[i]) mi = i;
+    }
+    if (mi < 0) return false;
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = mi;
+    tm.tm_mday = day;
+    tm.tm_hour = h;
+    tm.tm_min = m;
+    tm.tm_sec = s;
+    out = static_cast<double>(timegm(&tm));
+    return true;
+}
+
+}  // namespace
+
+std::string SplashScene::configUrl() { return engine::Config::instance().host + "vorn/android/init.json"; }
+
+engine::ScenePtr SplashScene::createScene() {
+    auto scene = engine::Scene::create();
+    auto layer = create();
+    if (layer) scene->addChild(layer);
+    return scene;
+}
+
+std::shared_ptr<SplashScene> SplashScene::create() {
+    auto layer = std::make_shared<SplashScene>();
+    if (!layer->setUp()) return nullptr;
+    return layer;
+}
+
+bool SplashScene::setUp() {
+    engine::Size win = engine::Stage::instance().designSize();
+    setContentSize(win);
+    auto picture = engine::Sprite::create("splash.png");
+    picture->setPosition(win.width / 2, win.height / 2);
+    addChild(picture);
+    scheduleStep();
+    return true;
+}
+
+void SplashScene::onEnter() {
+    GAME_TRACE();
+    clockCheckStart();
+}
+
+void SplashScene::clockCheckStart() {
+    engine::HttpRequest request;
+    request.method = engine::HttpMethod::Head;
+    request.url = configUrl();
+    request.connectTimeout = kConnectTimeout;
+    request.tag = "clock";
+    std::weak_ptr<engine::Node> self = weak_from_this();
+    request.callback = [self](const engine::HttpResponse& response) {
+        if (auto s = self.lock()) static_cast<SplashScene*>(s.get())->clockChecked(response);
+    };
+    engine::Http::instance().send(std::move(request));
+}
+
+void SplashScene::clockChecked(const engine::HttpResponse& response) {
+    // No answer, no Date header (file://) or an unreadable one: the check passes, so the game
+    // can start offline from its cache.
+    double hostTime = 0;
+    std::string date = response.header("Date");
+    if (response.status == 0 || date.empty() || !parseHttpDate(date, hostTime)) {
+        downloadStart();
+        return;
+    }
+    double diff = std::fabs(hostTime - engine::Device::instance().now());
+    if (diff <= kClockTolerance) {
+        downloadStart();
+        return;
+    }
+    VLOGW("Splash", "the device clock is %.0f s off the host's", diff);
+    std::weak_ptr<engine::Node> self = weak_from_this();
+    AlertViewManager::getInstance()->showAlertView(
+        "", "端末の日時が正しくありません\n日時を正しく設定してから再試行してください",
+        [self](ButtonType) {
+            if (auto s = self.lock()) static_cast<SplashScene*>(s.get())->clockCheckStart();
+        },
+        ButtonCount::One, "再試行", "", "");
+}
+
+void SplashScene::downloadStart() {
+    std::string url = configUrl();
+    VLOGI("Splash", "downloadStart %s", url.c_str());
+    engine::HttpRequest request;
+    request.url = url;
+    request.connectTimeout = kConnectTimeout;
+    request.tag = "init.json";
+    std::weak_ptr<engine::Node> self = weak_from_this();
+    request.callback = [self](const engine::HttpResponse& response) {
+        if (auto s = self.lock()) static_cast<SplashScene*>(s.get())->checked(&response);
+    };
+    engine::Http::instance().send(std::move(request));
+}
+
+void SplashScene::checked(const engine::HttpResponse* response) {
+    if (!response) {
+        loadJson();
+        return;
+    }
+    if (response->succeeded) {
+        // Only a body that passes every check replaces the cached copy (written, then
+        // renamed); a broken body is treated like a failed download.
+        if (!GameData::cacheDownloaded(response->body)) {
+            VLOGW("Splash", "the downloaded configuration was not taken; using the cached copy");
+        }
+    } else {
+        VLOGW("Splash", "download failed: %s", response->error.c_str());
+    }
+    loadJson();
+}
+
+void SplashScene::loadJson() {
+    VLOGI("Splash", "loadJson");
+    if (GameData::getInstance()->loadJsonFile()) {
+        configReady_ = true;
+        return;
+    }
+    std::weak_ptr<engine::Node> self = weak_from_this();
+    AlertViewManager::getInstance()->showAlertView(
+        "", "データのダウンロードに失敗しました\n電波を確認してみてください",
+        [self](ButtonType type) {
+            if (type == ButtonType::First) {
+                if (auto s = self.lock()) static_cast<SplashScene*>(s.get())->downloadStart();
+            } else {
+                engine::Stage::instance().end();
+            }
+        },
+        ButtonCount::Two, "再試行", "キャンセル", "");
+}
+
+void SplashScene::step(float dt) {
+    splashElapsed_ += dt;
+    if (!configReady_ || splashElapsed_ <= 1.0f) return;
+    loadAll();
+    configReady_ = false;
+}
+
+void SplashScene::loadAll() {
+    ++loads_;
+    MasterData* md = MasterData::getInstance();
+    md->load("house", "house.csv");
+    md->load("item", "item.csv");
+    md->load("level", "level.csv");
+    md->load("human", "human.csv");
+    engine::FrameCache& frames = engine::FrameCache::instance();
+    char name[256];
+    for (int type = 0; type <= 8; ++type) {
+        for (int version = 1; version <= 4; ++version) {
+            std::snprintf(name, sizeof name, "attraction%d_%d.plist", type, version);
+            frames.addSheet(name);
+        }
+    }
+    for (int kind = 0; kind <= 36; ++kind) {
+        std::snprintf(name, sizeof name, "human_%03d.plist", kind);
+        frames.addSheet(name);
+    }
+    frames.addSheet("band.plist");
+    frames.addSheet("deadanime.plist");
+    engine::Stage::instance().replaceScene(MainScene::createScene());
+    engine::Stage::instance().setDesignSize(engine::Size(640, 1136));
+}
