@@ -1,0 +1,285 @@
+#include "GameData.h"
+
+#include <picojson.h>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <exception>
+
+#include "AdUtils.h"
+#include "BigNumber.h"
+#include "GoogleAnalyticsTracker.h"
+#include "engine/Device.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+
+namespace {
+
+constexpr const char* kTag = "GameData";
+
+// The per-plot arrays, in the order they are read, and the field each fills.
+struct PlotArray {
+    const char* key;
+    double HouseData::*field;
+    bool exponent;  // a "_sub" exponent in thousands
+};
+constexpr PlotArray kPlotArrays[] = {
+    {"costup", &HouseData::costup, false},
+    {"price_ini", &HouseData::price_ini, false},
+    {"price_ini_sub", &HouseData::price_ini_sub, true},
+    {"levelup_cost_ini", &HouseData::levelup_cost_ini, false},
+    {"levelup_cost_ini_sub", &HouseData::levelup_cost_ini_sub, true},
+    {"inflation", &HouseData::inflation, false},
+    {"produce_ini", &HouseData::produce_ini, false},
+    {"produce_ini_sub", &HouseData::produce_ini_sub, true},
+    {"produce_interval", &HouseData::produce_interval, false},
+    {"gold_blend", &HouseData::gold_blend, false},
+    {"gold_blend_sub", &HouseData::gold_blend_sub, true},
+    {"human_speedup", &HouseData::human_speedup, false},
+};
+
+// Reads the members of one configuration object; each check fills `reason` naming the key.
+class Reader {
+  public:
+    Reader(const picojson::object& root, std::string& reason) : root_(root), reason_(reason) {}
+
+    const picojson::value* find(const picojson::object& obj, const std::string& key) const {
+        auto it = obj.find(key);
+        return it == obj.end() ? nullptr : &it->second;
+    }
+    const picojson::value* find(const std::string& key) const { return find(root_, key); }
+
+    bool fail(const std::string& what) {
+        reason_ = "init.json: " + what;
+        return false;
+    }
+
+    // A required object of float weights.
+    template <size_t N>
+    bool weights(const char* key, const char* const (&names)[N], float (&out)[N]) {
+        const picojson::value* v = find(key);
+        if (!v) return fail(std::string("required key \"") + key + "\" is missing");
+        if (!v->is<picojson::object>()) {
+            return fail(std::string("key \"") + key + "\" is not an object");
+        }
+        const picojson::object& obj = v->get<picojson::object>();
+        for (size_t i = 0; i < N; ++i) {
+            std::string name = std::string(key) + "." + names[i];
+            const picojson::value* m = find(obj, names[i]);
+            if (!m) return fail("required key \"" + name + "\" is missing");
+            if (!m->is<double>()) return fail("key \"" + name + "\" is not a number");
+            double d = m->get<double>();
+            if (std::fabs(d) > FLT_MAX) return fail("key \"" + name + "\" is beyond a float");
+            out[i] = static_cast<float>(d);
+        }
+        return true;
+    }
+
+    // Optional members: untouched when absent, a failure when of another type.
+    bool number(const char* key, double& out) {
+        const picojson::value* v = find(key);
+        if (!v) return true;
+        if (!v->is<double>()) return fail(std::string("key \"") + key + "\" is not a number");
+        out = v->get<double>();
+        return true;
+    }
+    bool boolean(const char* key, bool& out) {
+        const picojson::value* v = find(key);
+        if (!v) return true;
+        if (!v->is<bool>()) return fail(std::string("key \"") + key + "\" is not a boolean");
+        out = v->get<bool>();
+        return true;
+    }
+    bool text(const char* key, std::string& out) {
+        const picojson::value* v = find(key);
+        if (!v) return true;
+        if (!v->is<std::string>()) return fail(std::string("key \"") + key + "\" is not a string");
+        out = v->get<std::string>();
+        return true;
+    }
+
+    // A required array of at most nine numbers; element k goes to plot k.
+    bool plotArray(const PlotArray& spec, HouseData (&houses)[GameData::kPlots]) {
+        const picojson::value* v = find(spec.key);
+        if (!v) return fail(std::string("required key \"") + spec.key + "\" is missing");
+        if (!v->is<picojson::array>()) {
+            return fail(std::string("key \"") + spec.key + "\" is not an array");
+        }
+        const picojson::array& a = v->get<picojson::array>();
+        if (a.size() > static_cast<size_t>(GameData::kPlots)) {
+            return fail(std::string("key \"") + spec.key + "\" has " + std::to_string(a.size()) +
+                        " elements, more than 9");
+        }
+        for (size_t k = 0; k < a.size(); ++k) {
+            std::string name = std::string(spec.key) + "[" + std::to_string(k) + "]";
+            if (!a[k].is<double>()) return fail("key \"" + name + "\" is not a number");
+            double d = a[k].get<double>();
+            if (spec.exponent && std::fabs(d) > kMaxThousandsExponent) {
+                return fail("key \"" + name + "\" is an exponent beyond " +
+                            std::to_string(kMaxThousandsExponent));
+            }
+            houses[k].*spec.field = d;
+        }
+        return true;
+    }
+
+  private:
+    const picojson::object& root_;
+    std::string& reason_;
+};
+
+bool isJsonSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+}  // namespace
+
+GameData* GameData::getInstance() {
+    static GameData* instance = new GameData();
+    return instance;
+}
+
+bool GameData::parseInto(const std::string& body, GameData& d, std::string& reason) {
+    if (body.size() > kMaxBodyBytes) {
+        reason = "json error body of " + std::to_string(body.size()) + " bytes is above " +
+                 std::to_string(kMaxBodyBytes);
+        return false;
+    }
+    picojson::value rootValue;
+    std::string err;
+    try {
+        auto end = picojson::parse(rootValue, body.begin(), body.end(), &err);
+        if (err.empty()) {
+            // picojson stops after the value; anything but white space behind it is an error.
+            while (end != body.end() && isJsonSpace(*end)) ++end;
+            if (end != body.end()) {
+                err = "unexpected bytes after the value at offset " +
+                      std::to_string(end - body.begin());
+            }
+        }
+    } catch (const std::exception& e) {
+        // picojson throws for numbers beyond a double (1e999) and the like.
+        err = e.what()[0] ? e.what() : "number out of range";
+    }
+    if (!err.empty()) {
+        reason = "json error " + err;
+        return false;
+    }
+    if (!rootValue.is<picojson::object>()) {
+        reason = "json error the root is not an object";
+        return false;
+    }
+
+    Reader r(rootValue.get<picojson::object>(), reason);
+
+    float inter[2], banner[4], movie[2];
+    static const char* const kInterNames[] = {"web", "ad"};
+    static const char* const kBannerNames[] = {"web", "web1", "web2", "ad"};
+    static const char* const kMovieNames[] = {"chartboost", "ad"};
+    if (!r.weights("interstitial_ad_weight", kInterNames, inter)) return false;
+    if (!r.weights("banner_ad_weight", kBannerNames, banner)) return false;
+    if (!r.weights("movie_ad_weight", kMovieNames, movie)) return false;
+    d.adInterstitial_ = AdInterstitialData(inter[0], inter[1]);
+    d.adBanner_ = AdBannerData(banner[0], banner[1], banner[2], banner[3]);
+    d.adMovie_ = AdMovieData(movie[0], movie[1]);
+
+    if (!r.boolean("in_review", d.inReview_) || !r.number("price", d.price_) ||
+        !r.number("dead", d.dead_) || !r.number("dead_bonus", d.deadBonus_) ||
+        !r.number("gold_bonus", d.goldBonus_) || !r.number("chirashi", d.chirashi_) ||
+        !r.text("snstext", d.snsurl_) || !r.text("snsstring", d.snsstring_)) {
+        return false;
+    }
+
+    // Every variant is checked, whatever the device language, so that a body passes or fails
+    // the same on every device.
+    std::string kol, eng, chi;
+    bool hasKol = r.find("snsstringkol"), hasEng = r.find("snsstringeng"),
+         hasChi = r.find("snsstringchi");
+    if (!r.text("snsstringkol", kol) || !r.text("snsstringeng", eng) ||
+        !r.text("snsstringchi", chi)) {
+        return false;
+    }
+    std::string lang = engine::Device::instance().language();
+    if (lang == "ko" && hasKol) d.snsstring_ = kol;
+    if (lang == "en" && hasEng) d.snsstring_ = eng;
+    if (lang == "zh" && hasChi) d.snsstring_ = chi;
+
+    if (!r.boolean("icon", d.icon_)) return false;
+    double count = d.interstitialCount_;
+    if (!r.number("interstitialcount", count)) return false;
+    count = std::trunc(count);
+    if (count < INT_MIN || count > INT_MAX) {
+        return r.fail("key \"interstitialcount\" is beyond an int");
+    }
+    d.interstitialCount_ = static_cast<int>(count);
+
+    for (const PlotArray& spec : kPlotArrays) {
+        if (!r.plotArray(spec, d.houses_)) return false;
+    }
+
+    if (!r.number("background_blend", d.backgroundBlend_) ||
+        !r.number("background_time", d.backgroundTime_)) {
+        return false;
+    }
+    return true;
+}
+
+bool GameData::validate(const std::string& body, std::string& reason) {
+    GameData scratch;
+    return parseInto(body, scratch, reason);
+}
+
+bool GameData::loadJsonText(const std::string& body) {
+    GameData copy(*this);
+    std::string reason;
+    if (!parseInto(body, copy, reason)) {
+        VLOGE(kTag, "%s", reason.c_str());
+        return false;
+    }
+    *this = copy;
+    AdUtils::initAd();
+    GoogleAnalyticsTracker::setup();
+    return true;
+}
+
+bool GameData::loadJsonFile() {
+    engine::Files& files = engine::Files::instance();
+    std::string path = files.fullPath(kFileName);
+    if (path.empty()) return false;
+    std::string body;
+    if (!engine::Files::readFile(path, body)) return false;
+    if (!loadJsonText(body)) {
+        VLOGE(kTag, "%s refused", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool GameData::cacheDownloaded(const std::string& body) {
+    std::string reason;
+    if (!validate(body, reason)) {
+        VLOGW(kTag, "downloaded %s not cached (%s); the cached copy stays", kFileName,
+              reason.c_str());
+        return false;
+    }
+    std::string dir = engine::Files::instance().writableDir();
+    if (dir.empty()) {
+        VLOGE(kTag, "no writable directory: %s not cached", kFileName);
+        return false;
+    }
+    return engine::Files::writeFileAtomic(dir + kFileName, body);
+}
+
+HouseData GameData::getHouseData(int i) const {
+    VCHECK(i >= 0 && i < kPlots, return HouseData());
+    return houses_[i];
+}
+
+void GameData::setHouseData(int i, const HouseData& data) {
+    VCHECK(i >= 0 && i < kPlots, return );
+    houses_[i] = data;
+}
+
+void GameData::reset() {
+    *this = GameData();
+}

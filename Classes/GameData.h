@@ -1,0 +1,146 @@
+// GameData: the remote configuration of the game (the economy per attraction plot, Rida's
+// bonuses, the time-away rules, the advertising mix, the share text), parsed from the JSON
+// file "init.json" that the splash scene downloads at every start and caches in the writable
+// directory.
+//
+// A body is checked whole before anything of it is used: it is parsed and every key rule is
+// applied to a temporary copy of the current values; only a body that passes replaces them, so
+// a broken body never half-overwrites the values in use. The same check runs on a downloaded
+// body before it may replace the cached file (cacheDownloaded()).
+//
+// Key rules: the three advertising objects and the twelve per-plot arrays are required; the
+// scalars are optional; a present key must have its JSON type; an array holds numbers and at
+// most nine of them; the per-plot exponents ("_sub") lie within +-kMaxThousandsExponent; the
+// advertising weights fit in a float and "interstitialcount" in an int. A key that is absent
+// keeps its previous value (zero, false or empty on the first load).
+//
+// Ownership and lifecycle: one instance, created zero-filled by the first getInstance() and
+// never freed; filled by each successful load. Main thread only.
+#pragma once
+
+#include <string>
+
+struct HouseData {
+    double price_ini = 0;
+    double price_ini_sub = 0;
+    double levelup_cost_ini = 0;
+    double levelup_cost_ini_sub = 0;
+    double inflation = 0;
+    double produce_ini = 0;
+    double produce_ini_sub = 0;
+    double produce_interval = 0;
+    double costup = 0;
+    double gold_blend = 0;
+    double gold_blend_sub = 0;
+    double human_speedup = 0;
+};
+
+struct AdInterstitialData {
+    float web = 0, ad = 0;
+    AdInterstitialData() = default;
+    AdInterstitialData(float web_, float ad_) : web(web_), ad(ad_) {}
+};
+
+struct AdMovieData {
+    float chartboost = 0, ad = 0;
+    AdMovieData() = default;
+    AdMovieData(float chartboost_, float ad_) : chartboost(chartboost_), ad(ad_) {}
+};
+
+struct AdBannerData {
+    float web = 0, web1 = 0, web2 = 0, ad = 0;
+    AdBannerData() = default;
+    AdBannerData(float web_, float web1_, float web2_, float ad_)
+        : web(web_), web1(web1_), web2(web2_), ad(ad_) {}
+};
+
+class GameData {
+  public:
+    static constexpr int kPlots = 9;
+    // The configuration is a few kilobytes; a body above this is refused unread.
+    static constexpr size_t kMaxBodyBytes = 1 << 20;
+    static constexpr const char* kFileName = "init.json";
+
+    static GameData* getInstance();
+
+    // Looks "init.json" up through the search paths, checks it and takes it over. False with
+    // no log when there is no such file; false (logged "json error ...", or a line naming the
+    // key) when it is not valid JSON or breaks a key rule, leaving every value as it was. On
+    // success AdUtils::initAd() and GoogleAnalyticsTracker::setup() run, then true.
+    bool loadJsonFile();
+    // The same for a body in memory.
+    bool loadJsonText(const std::string& body);
+
+    // Whether `body` would load, without touching any value; `reason` says why not.
+    static bool validate(const std::string& body, std::string& reason);
+    // For the splash scene's download: writes `body` as "init.json" in the writable directory
+    // (through a temporary file and a rename) only when it passes validate(). False, leaving
+    // any cached copy untouched, when it fails or cannot be written (both logged).
+    static bool cacheDownloaded(const std::string& body);
+
+    // Plot `i` (0..8); a zero record (and a failed check) for another index.
+    virtual HouseData getHouseData(int i) const;
+    virtual void setHouseData(int i, const HouseData& data);
+    virtual bool getInReview() const { return inReview_; }
+    virtual void setInReview(bool v) { inReview_ = v; }
+    virtual AdInterstitialData getAdInterstitialData() const { return adInterstitial_; }
+    virtual void setAdInterstitialData(const AdInterstitialData& v) { adInterstitial_ = v; }
+    virtual AdMovieData getAdMovieData() const { return adMovie_; }
+    virtual void setAdMovieData(const AdMovieData& v) { adMovie_ = v; }
+    virtual AdBannerData getAdBannerData() const { return adBanner_; }
+    virtual void setAdBannerData(const AdBannerData& v) { adBanner_ = v; }
+    virtual double getDead() const { return dead_; }
+    virtual void setDead(double v) { dead_ = v; }
+    virtual double getDeadBonus() const { return deadBonus_; }
+    virtual void setDeadBonus(double v) { deadBonus_ = v; }
+    virtual double getPrice() const { return price_; }
+    virtual void setPrice(double v) { price_ = v; }
+    virtual double getGoldBonus() const { return goldBonus_; }
+    virtual void setGoldBonus(double v) { goldBonus_ = v; }
+    virtual double getChirashi() const { return chirashi_; }
+    virtual void setChirashi(double v) { chirashi_ = v; }
+    // Filled from the key "snstext".
+    virtual std::string getSnsurl() const { return snsurl_; }
+    virtual void setSnsurl(const std::string& v) { snsurl_ = v; }
+    virtual bool getIcon() const { return icon_; }
+    virtual void setIcon(bool v) { icon_ = v; }
+    // "snsstring", or its variant for a Korean, English or Chinese device.
+    virtual std::string getSnsstring() const { return snsstring_; }
+    virtual void setSnsstring(const std::string& v) { snsstring_ = v; }
+    virtual int getInterstitialCount() const { return interstitialCount_; }
+    virtual void setInterstitialCount(int v) { interstitialCount_ = v; }
+    virtual double getBackgroundBlend() const { return backgroundBlend_; }
+    virtual void setBackgroundBlend(double v) { backgroundBlend_ = v; }
+    virtual double getBackgroundTime() const { return backgroundTime_; }
+    virtual void setBackgroundTime(double v) { backgroundTime_ = v; }
+
+    // Every value back to zero, false or empty (tests only).
+    void reset();
+
+  protected:
+    GameData() = default;
+    GameData(const GameData&) = default;
+    GameData& operator=(const GameData&) = default;
+    virtual ~GameData() = default;
+
+  private:
+    // Parses `body` and applies every rule to `into`; false with `reason` on the first failure.
+    static bool parseInto(const std::string& body, GameData& into, std::string& reason);
+
+    HouseData houses_[kPlots];
+    bool inReview_ = false;
+    AdInterstitialData adInterstitial_;
+    AdMovieData adMovie_;
+    AdBannerData adBanner_;
+    double dead_ = 0;
+    double deadBonus_ = 0;
+    double price_ = 0;
+    double goldBonus_ = 0;
+    double chirashi_ = 0;
+    std::string snsurl_;
+    bool icon_ = false;
+    std::string snsstring_;
+    int interstitialCount_ = 0;
+    double backgroundBlend_ = 0;
+    double backgroundTime_ = 0;
+};

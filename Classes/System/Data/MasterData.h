@@ -1,0 +1,69 @@
+// MasterData: the game's fixed design tables (attractions "house", guests "human", items
+// "item", level milestones "level"), read from comma-separated files among the resources.
+//
+// A table is a sequence of MasterRow, numbered from 0 in file order; a row maps every column
+// name of the file's header to its text (empty at worst). The format has no quoting: a comma
+// always separates, a backslash followed by 'n' inside a field is a line break, a trailing
+// comma adds no field, and carriage returns stay in data fields (the numeric converters stop at
+// them) while they are removed from the column names.
+//
+// Ownership and lifecycle: one instance, created by the first getInstance() and never freed.
+// It is filled by load() during start-up and read-only afterwards; rows are handed out by
+// reference and stay valid for the process. Main thread only.
+#pragma once
+
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+using MasterRow = std::map<std::string, std::string>;
+
+class MasterData {
+  public:
+    static MasterData* getInstance();
+
+    // Reads `fileName` through the resource search paths and appends its rows to table `key`
+    // (created if needed). A missing or empty file is logged ("can't get string data") and
+    // leaves the table untouched. Fields beyond the header's columns are dropped (logged with
+    // the file and line).
+    void load(const std::string& key, const std::string& fileName);
+
+    // Row `id` of table `key`. A negative id raises the assertion "ありえない"; an id at or
+    // beyond the table's size is logged; both answer an empty row (no column), so the
+    // converters then report the missing column. A key never loaded is an empty table.
+    const MasterRow& getDataForKey(const std::string& key, int id);
+
+    // Number of rows of table `key` (0 for a table never loaded).
+    int getDataSizeForKey(const std::string& key);
+
+    // `text` with every occurrence of `from` replaced by `to`, scanning left to right and
+    // resuming after each inserted `to`. An empty `from` leaves the text as it is.
+    static std::string strReplace(const std::string& text, const std::string& from,
+                                  const std::string& to);
+
+    // Forgets every table (tests only; the game loads once per process).
+    void clear();
+
+  private:
+    MasterData() = default;
+    std::unordered_map<std::string, std::vector<MasterRow>> tables_;
+};
+
+// The converters read one column of a row. A missing column raises the assertion
+// "そのパラメータは存在しない" and answers "" / 0 / 0.
+//
+// The text of the column.
+std::string convertString(const MasterRow& row, const std::string& column);
+// The column as a decimal int: leading white space, an optional sign, digits up to the first
+// other character; no digits give 0. Values beyond the int range give INT_MIN / INT_MAX.
+int convertInteger(const MasterRow& row, const std::string& column);
+// The column as a decimal number (leading white space, optional sign, digits with an optional
+// decimal point, optional exponent; reading stops at the first character that does not fit,
+// nothing readable gives 0), read in double precision and narrowed to float (values beyond the
+// float range become infinities).
+float convertFloat(const MasterRow& row, const std::string& column);
+
+// `id` unchanged; a negative id raises the assertion "idがマイナス". Row indexes are wrapped in
+// it before getDataForKey.
+int idcheck(int id);

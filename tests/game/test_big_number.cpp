@@ -1,0 +1,175 @@
+// Big numbers: the mantissa/exponent conversions, the float-to-integer rule and the display.
+#include <gtest/gtest.h>
+
+#include "BigNumber.h"
+#include "test_game_support.h"
+
+namespace {
+
+cpp_int thousands(unsigned e) {
+    return boost::multiprecision::pow(cpp_int(1000), e);
+}
+cpp_int tens(unsigned e) {
+    return boost::multiprecision::pow(cpp_int(10), e);
+}
+
+TEST(NumSeparate, WorkedTable) {
+    struct Case {
+        cpp_int value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "0.00"},        {7, "7.00"},        {42, "42.0"},        {999, "999"},
+        {1000, "1.00K"},    {1020, "1.02K"},    {1200, "1.2K"},      {1234, "1.23K"},
+        {1999, "1.99K"},    {12000, "12.0K"},   {12345, "12.3K"},    {123456, "123K"},
+        {1234567, "1.23M"}, {tens(9), "1.00G"}, {tens(15), "1.00A"}, {tens(33), "1.00G"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(numSeparate(c.value), c.text) << c.value;
+}
+
+TEST(NumSeparate, BoundariesTruncateAndDropTrailingZerosOfFractions) {
+    struct Case {
+        cpp_int value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {999999, "999K"},
+        {1000000, "1.00M"},
+        {1100, "1.1K"},
+        {10100, "10.1K"},
+        {100000, "100K"},
+        {10, "10.0"},
+        {100, "100"},
+        {1001, "1.00K"},
+        {9999, "9.99K"},
+        {10000, "10.0K"},
+        {99999, "99.9K"},
+        {999999999, "999M"},
+        {thousands(3), "1.00G"},
+        {thousands(11), "1.00G"},
+        {thousands(13), "1.00U"},
+        {thousands(24), "1.00U"},
+        {thousands(29) - 1, "999Y"},
+        {thousands(29), "1.00Z"},
+        {cpp_int(1500) * thousands(4), "1.5A"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(numSeparate(c.value), c.text) << c.value;
+}
+
+TEST(NumSeparate, BeyondTheUnitTableKeepsZAndGrowsTheDigits) {
+    EXPECT_EQ(numSeparate(thousands(30)), "1000Z");
+    EXPECT_EQ(numSeparate(thousands(30) * 12 + 5), "12000Z");
+    EXPECT_EQ(numSeparate(thousands(31)), "1000000Z");
+    EXPECT_EQ(numSeparate(thousands(30) - 1), "999Z");
+}
+
+TEST(NumSeparate, NegativeValuesGetALeadingMinus) {
+    EXPECT_EQ(numSeparate(-1234), "-1.23K");
+    EXPECT_EQ(numSeparate(-7), "-7.00");
+    EXPECT_EQ(numSeparate(-thousands(30)), "-1000Z");
+}
+
+TEST(NumSeparate, UnitTableHasItsRepeatedLetters) {
+    ASSERT_EQ(unitLetters.size(), 29u);
+    EXPECT_STREQ(unitLetters[0], "K");
+    EXPECT_STREQ(unitLetters[4], "A");
+    EXPECT_STREQ(unitLetters[10], "G");
+    EXPECT_STREQ(unitLetters[12], "U");
+    EXPECT_STREQ(unitLetters[23], "U");
+    EXPECT_STREQ(unitLetters[28], "Z");
+    for (const char* letter : unitLetters) {
+        EXPECT_STRNE(letter, "O");
+        EXPECT_STRNE(letter, "I");
+    }
+}
+
+TEST(GetConvertCppint, ExamplesAndExponentRules) {
+    struct Case {
+        double m;
+        int e;
+        cpp_int expected;
+    };
+    const Case cases[] = {
+        {1.5, 2, 1500000},
+        {1.2345, 1, 1234},
+        {2.75, 0, 2},
+        {3, -1, 3},
+        {0.5, 0, 0},
+        {0.5, 1, 500},
+        {1.0009, 1, 1000},
+        {7, 1, 7000},
+        {999.9999, 0, 999},
+        {1.5, 10, cpp_int(1500) * thousands(9)},
+        // Mantissas beyond 64 bits stay exact instead of wrapping.
+        {1e20, 0, tens(20)},
+        {-2.5, 0, -2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(getConvertCppint(c.m, c.e), c.expected) << c.m << " e" << c.e;
+    }
+}
+
+TEST(GetConvertCppint, HostileInputStaysBounded) {
+    gametest::LogCapture log;
+    EXPECT_EQ(getConvertCppint(std::nan(""), 3), 0);
+    EXPECT_EQ(getConvertCppint(HUGE_VAL, 0), 0);
+    // A mistyped exponent is clamped instead of building billions of digits.
+    cpp_int big = getConvertCppint(1, 2000000000);
+    EXPECT_EQ(big, thousands(kMaxThousandsExponent));
+    EXPECT_TRUE(log.contains("clamped"));
+}
+
+TEST(GetConvertCppDecFloat, MultipliesTheExactMantissa) {
+    EXPECT_EQ(getConvertCppDecFloat(1.5, 2), cpp_dec_float_50(1500000));
+    EXPECT_EQ(getConvertCppDecFloat(2.75, 0), cpp_dec_float_50(2.75));
+    EXPECT_EQ(getConvertCppDecFloat(2.75, -3), cpp_dec_float_50(2.75));
+    // The binary value of 0.1 survives, scaled: not the decimal 100.
+    EXPECT_EQ(getConvertCppDecFloat(0.1, 1), cpp_dec_float_50(0.1) * 1000);
+    EXPECT_NE(getConvertCppDecFloat(0.1, 1), cpp_dec_float_50(100));
+}
+
+TEST(DecFloatToCppint, FloorsThroughFixedNotationAtAnySize) {
+    cpp_dec_float_50 e80 = boost::multiprecision::pow(cpp_dec_float_50(10), 80);
+    EXPECT_EQ(decFloatToCppint(e80), tens(80));
+    cpp_dec_float_50 scaled = e80 * cpp_dec_float_50("1.25");
+    EXPECT_EQ(decFloatToCppint(scaled), cpp_int(125) * tens(78));
+    EXPECT_EQ(decFloatToCppint(cpp_dec_float_50("12345.999")), 12345);
+    EXPECT_EQ(decFloatToCppint(cpp_dec_float_50("0.75")), 0);
+    EXPECT_EQ(decFloatToCppint(cpp_dec_float_50("-2.5")), -3);
+    EXPECT_EQ(decFloatToCppint(cpp_dec_float_50(0)), 0);
+    gametest::LogCapture log;
+    EXPECT_EQ(decFloatToCppint(std::numeric_limits<cpp_dec_float_50>::infinity()), 0);
+    EXPECT_EQ(decFloatToCppint(std::numeric_limits<cpp_dec_float_50>::quiet_NaN()), 0);
+}
+
+TEST(ParseDecimal, AcceptsOnlyPlainDecimalText) {
+    struct Case {
+        const char* text;
+        bool ok;
+        cpp_int value;
+    };
+    const Case cases[] = {
+        {"0", true, 0},    {"123", true, 123}, {"-45", true, -45}, {"0010", true, 10},
+        {"000", true, 0},  {"", false, 0},     {"-", false, 0},    {"12a", false, 0},
+        {" 1", false, 0},  {"1 ", false, 0},   {"+1", false, 0},   {"0x10", false, 0},
+        {"1e5", false, 0}, {"1.5", false, 0},  {"--1", false, 0},
+    };
+    for (const Case& c : cases) {
+        cpp_int out = 99;
+        EXPECT_EQ(parseDecimal(c.text, out), c.ok) << '"' << c.text << '"';
+        EXPECT_EQ(out, c.ok ? c.value : cpp_int(99)) << '"' << c.text << '"';
+    }
+    cpp_int big;
+    ASSERT_TRUE(parseDecimal("1" + std::string(90, '0'), big));
+    EXPECT_EQ(big, tens(90));
+    EXPECT_EQ(to_string_big(big), "1" + std::string(90, '0'));
+}
+
+TEST(ToStringInt, PlainDecimal) {
+    EXPECT_EQ(to_string_int(0), "0");
+    EXPECT_EQ(to_string_int(-12), "-12");
+    EXPECT_EQ(to_string_int(2147483647), "2147483647");
+    EXPECT_EQ(to_string_int(-2147483647 - 1), "-2147483648");
+}
+
+}  // namespace

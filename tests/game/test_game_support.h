@@ -1,0 +1,118 @@
+// Small fixtures shared by the game-data tests: a temporary directory that is removed again,
+// a capture of the engine log, and a resource set-up (root, search paths, writable directory)
+// that puts the engine's file lookup back as it was afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/Files.h"
+#include "engine/Log.h"
+
+namespace gametest {
+
+class TempDir {
+  public:
+    TempDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "vorn-game-XXXXXX").string();
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        const char* made = mkdtemp(buf.data());
+        EXPECT_NE(made, nullptr);
+        path_ = made ? made : "";
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    // Writes `data` to `name` below the directory (creating folders), byte for byte.
+    void write(const std::string& name, const std::string& data) const {
+        std::filesystem::path p = file(name);
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream out(p, std::ios::binary | std::ios::trunc);
+        out << data;
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(file(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+  private:
+    std::string path_;
+};
+
+// Collects every log line while alive.
+class LogCapture {
+  public:
+    LogCapture() {
+        engine::setLogSink(
+            [this](engine::LogLevel, const std::string& tag, const std::string& text) {
+                lines_.push_back(tag + ": " + text);
+            });
+    }
+    ~LogCapture() { engine::setLogSink(nullptr); }
+    const std::vector<std::string>& lines() const { return lines_; }
+    // Whether some line contains `part`.
+    bool contains(const std::string& part) const {
+        for (const std::string& l : lines_) {
+            if (l.find(part) != std::string::npos) return true;
+        }
+        return false;
+    }
+    // The index of the first line containing `part`, or -1.
+    int indexOf(const std::string& part) const {
+        for (size_t i = 0; i < lines_.size(); ++i) {
+            if (lines_[i].find(part) != std::string::npos) return static_cast<int>(i);
+        }
+        return -1;
+    }
+    void clear() { lines_.clear(); }
+
+  private:
+    std::vector<std::string> lines_;
+};
+
+// Points the engine's file lookup at a temporary resource root with the game's search paths
+// (the writable directory last), and restores the previous set-up afterwards.
+class ResourceFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Files& files = engine::Files::instance();
+        oldRoot_ = files.resourceRoot();
+        oldPaths_ = files.searchPaths();
+        oldWritable_ = files.writableDir();
+        files.setResourceRoot(root_.path());
+        files.setWritableDir(writable_.path());
+        files.setSearchPaths({"res", "res/img", "fonts", "sound", writable_.path()});
+        engine::setAbortOnCheck(false);
+    }
+    void TearDown() override {
+        engine::Files& files = engine::Files::instance();
+        files.setResourceRoot(oldRoot_);
+        files.setSearchPaths(oldPaths_);
+        // An empty writable directory cannot be set back; the next set-up sets its own.
+        if (!oldWritable_.empty()) files.setWritableDir(oldWritable_);
+        engine::setAbortOnCheck(true);
+    }
+
+    TempDir root_;
+    TempDir writable_;
+
+  private:
+    std::string oldRoot_;
+    std::vector<std::string> oldPaths_;
+    std::string oldWritable_;
+};
+
+}  // namespace gametest
