@@ -1,0 +1,296 @@
+#include "platform/desktop/Overlay.h"
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+#include "engine/Renderer.h"
+#include "engine/Sprite.h"
+#include "platform/desktop/StandIn.h"
+
+namespace platform {
+namespace desktop {
+namespace {
+
+using engine::Color4;
+using engine::NodePtr;
+using engine::Rect;
+using engine::Size;
+using engine::Vec2;
+
+const Size kDesign(640, 1136);
+
+// A filled rectangle the size of the node.
+class Box : public engine::Node {
+  public:
+    explicit Box(Color4 fill) : fill_(fill) {}
+    const char* typeName() const override { return "Box"; }
+    void draw(engine::Renderer& r, const engine::Affine& world, Color4 color) override {
+        Color4 c(static_cast<uint8_t>(fill_.r * color.r / 255),
+                 static_cast<uint8_t>(fill_.g * color.g / 255),
+                 static_cast<uint8_t>(fill_.b * color.b / 255),
+                 static_cast<uint8_t>(fill_.a * color.a / 255));
+        Size s = contentSize();
+        r.drawRect(world, Rect(0, 0, s.width, s.height), c);
+    }
+
+  private:
+    Color4 fill_;
+};
+
+// A line of text in a box (until the engine's text node draws it, the text is kept for the
+// automation interface's `tree`).
+class Caption : public engine::Node {
+  public:
+    explicit Caption(std::string text) : text_(std::move(text)) {}
+    const char* typeName() const override { return "Text"; }
+    bool textForTree(std::string& out) const override {
+        out = text_;
+        return true;
+    }
+    void setText(const std::string& t) { text_ = t; }
+
+  private:
+    std::string text_;
+};
+
+std::shared_ptr<Box> box(const std::string& name, const Rect& r, Color4 fill) {
+    auto b = std::make_shared<Box>(fill);
+    b->setName(name);
+    b->setPosition(r.origin);
+    b->setContentSize(r.size);
+    return b;
+}
+
+NodePtr text(const std::string& name, const std::string& t, const Rect& r) {
+    auto c = std::make_shared<Caption>(t);
+    c->setName(name);
+    c->setPosition(r.origin);
+    c->setContentSize(r.size);
+    return c;
+}
+
+// A layer that takes every touch (nothing behind it gets one).
+void takeAllTouches(engine::Node& node) {
+    auto l = std::make_shared<engine::TouchListener>();
+    l->began = [](const engine::Touch&) { return true; };
+    l->swallow = true;
+    node.addTouchListener(l);
+}
+
+// Takes touches that begin inside the node.
+void takeTouchesInside(const std::shared_ptr<engine::Node>& node) {
+    auto l = std::make_shared<engine::TouchListener>();
+    engine::Node* raw = node.get();
+    l->began = [raw](const engine::Touch& t) {
+        return raw->worldBoundingBox().contains(t.location);
+    };
+    l->swallow = true;
+    node->addTouchListener(l);
+}
+
+// A button: a box with a caption that runs `press` when a touch that began on it ends on it.
+// The press runs after the touch is over, so it may rebuild the overlay.
+NodePtr button(const std::string& name, const std::string& title, const Rect& r,
+               std::function<void()> press) {
+    auto b = box(name, r, Color4(70, 110, 200, 255));
+    b->addChild(text("title", title, Rect(0, 0, r.size.width, r.size.height)));
+    auto l = std::make_shared<engine::TouchListener>();
+    engine::Node* raw = b.get();
+    l->began = [raw](const engine::Touch& t) {
+        return raw->worldBoundingBox().contains(t.location);
+    };
+    l->ended = [raw, press](const engine::Touch& t) {
+        if (raw->isRunning() && raw->worldBoundingBox().contains(t.location)) press();
+    };
+    l->swallow = true;
+    b->addTouchListener(l);
+    return b;
+}
+
+// A full-screen dimmer taking every touch, with a centred panel of `height` on it.
+std::pair<NodePtr, NodePtr> modal(const std::string& name, float height, Color4 dim) {
+    auto layer = box(name, Rect(0, 0, kDesign.width, kDesign.height), dim);
+    takeAllTouches(*layer);
+    float w = 540;
+    auto panel =
+        box("panel", Rect((kDesign.width - w) / 2, (kDesign.height - height) / 2, w, height),
+            Color4(245, 245, 245, 255));
+    layer->addChild(panel);
+    return {layer, panel};
+}
+
+std::string withSeparators(int64_t v) {
+    std::string digits = std::to_string(v < 0 ? -(v + 1) + 1ULL : static_cast<uint64_t>(v));
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return v < 0 ? "-" + out : out;
+}
+
+}  // namespace
+
+std::shared_ptr<Overlay> Overlay::create(StandIn& standIn) {
+    auto o = std::make_shared<Overlay>(standIn);
+    o->setName("javaside");
+    o->keys_ = std::make_shared<engine::KeyListener>();
+    engine::Node* raw = o.get();
+    o->keys_->pressed = [raw](int code) { static_cast<Overlay*>(raw)->onKey(code); };
+    o->addKeyListener(o->keys_);
+    standIn.setChangeListener([raw] { static_cast<Overlay*>(raw)->rebuild(); });
+    o->scheduleStep();
+    o->rebuild();
+    return o;
+}
+
+Overlay::Overlay(StandIn& standIn) : standIn_(standIn) {}
+
+void Overlay::step(float dt) {
+    standIn_.step(dt);
+    if (countdown_ && standIn_.videoShowing()) {
+        int seconds = static_cast<int>(std::ceil(standIn_.videoRemaining() - 1e-4f));
+        if (seconds != shownSeconds_) {
+            shownSeconds_ = seconds;
+            static_cast<Caption*>(countdown_)->setText(std::to_string(seconds));
+        }
+    }
+}
+
+void Overlay::onKey(int keyCode) {
+    if (keyCode != static_cast<int>(engine::KeyCode::Back)) return;
+    // Alerts and the video ignore the back key; the topmost of the others closes.
+    if (!standIn_.alerts().empty() || standIn_.videoShowing()) return;
+    if (standIn_.share()) {
+        standIn_.shareCancel();
+    } else if (standIn_.rankingShowing()) {
+        standIn_.closeRanking();
+    }
+}
+
+void Overlay::rebuild() {
+    removeAllChildren();
+    countdown_ = nullptr;
+    shownSeconds_ = -1;
+    buildBanner();
+    buildRanking();
+    buildShare();
+    buildVideo();
+    buildAlerts();
+    buildToasts();
+    // A modal part keeps the back key from the game.
+    keys_->swallow = !standIn_.alerts().empty() || standIn_.videoShowing() || standIn_.share() ||
+                     standIn_.rankingShowing();
+}
+
+void Overlay::buildBanner() {
+    if (standIn_.banner() < 0) return;
+    auto strip = box("banner", Rect(0, 0, kDesign.width, kBannerHeight), Color4(30, 30, 30, 255));
+    strip->addChild(text("text",
+                         "Native banner (network " + std::to_string(standIn_.banner()) + ")",
+                         Rect(0, 0, kDesign.width, kBannerHeight)));
+    takeTouchesInside(strip);
+    addChild(strip, 0);
+}
+
+void Overlay::buildRanking() {
+    if (!standIn_.rankingShowing()) return;
+    auto best = standIn_.rankingBest();
+    float rowH = 60;
+    float h = 240 + rowH * static_cast<float>(best.size());
+    auto [layer, panel] = modal("ranking", h, Color4(0, 0, 0, 160));
+    panel->addChild(text("title", "Ranking", Rect(20, h - 80, 500, 60)));
+    float y = h - 80 - rowH;
+    int row = 0;
+    for (const auto& b : best) {
+        panel->addChild(text("row" + std::to_string(row++),
+                             b.first + ": " + withSeparators(b.second), Rect(20, y, 500, rowH)));
+        y -= rowH;
+    }
+    StandIn* s = &standIn_;
+    panel->addChild(button("close", "Close", Rect(170, 30, 200, 80), [s] { s->closeRanking(); }));
+    addChild(layer, 10);
+}
+
+void Overlay::buildShare() {
+    const ShareSheet* sheet = standIn_.share();
+    if (!sheet) return;
+    float h = 700;
+    auto [layer, panel] = modal("share", h, Color4(0, 0, 0, 160));
+    panel->addChild(text("text", sheet->text, Rect(20, h - 180, 500, 160)));
+    panel->addChild(text("link", sheet->link, Rect(20, h - 240, 500, 50)));
+    auto picture = engine::Sprite::create(sheet->image);
+    picture->setName("picture");
+    Size ps = picture->contentSize();
+    float box = 300;
+    float scale = ps.width > 0 && ps.height > 0 ? std::min(box / ps.width, box / ps.height) : 1;
+    picture->setScale(scale);
+    picture->setAnchor(Vec2(0.5f, 0.5f));
+    picture->setPosition(270, h - 420);
+    panel->addChild(picture);
+    StandIn* s = &standIn_;
+    panel->addChild(button("share", "Share", Rect(40, 30, 200, 80), [s] { s->shareDone(); }));
+    panel->addChild(button("cancel", "Cancel", Rect(300, 30, 200, 80), [s] { s->shareCancel(); }));
+    addChild(layer, 20);
+}
+
+void Overlay::buildVideo() {
+    if (!standIn_.videoShowing()) return;
+    auto layer = box("video", Rect(0, 0, kDesign.width, kDesign.height), Color4(0, 0, 0, 255));
+    takeAllTouches(*layer);
+    layer->addChild(text("text", "Video (network " + std::to_string(standIn_.videoNetwork()) + ")",
+                         Rect(0, 600, kDesign.width, 60)));
+    int seconds = static_cast<int>(std::ceil(standIn_.videoRemaining() - 1e-4f));
+    auto count = text("countdown", std::to_string(seconds), Rect(0, 500, kDesign.width, 80));
+    countdown_ = count.get();
+    shownSeconds_ = seconds;
+    layer->addChild(count);
+    StandIn* s = &standIn_;
+    layer->addChild(button("close", "×", Rect(kDesign.width - 100, kDesign.height - 100, 80, 80),
+                           [s] { s->closeVideo(); }));
+    addChild(layer, 30);
+}
+
+void Overlay::buildAlerts() {
+    const auto& alerts = standIn_.alerts();
+    if (alerts.empty()) return;
+    auto holder = engine::Node::create();
+    holder->setName("alerts");
+    StandIn* s = &standIn_;
+    for (const Alert& a : alerts) {
+        float h = 420;
+        auto [layer, panel] = modal("alert", h, Color4(0, 0, 0, 120));
+        panel->addChild(text("title", a.title, Rect(20, h - 80, 500, 60)));
+        panel->addChild(text("message", a.message, Rect(20, 140, 500, h - 230)));
+        float n = static_cast<float>(a.buttons.size());
+        float gap = 20, w = (500 - gap * (n - 1)) / n;
+        float x = 20;
+        for (const AlertButton& b : a.buttons) {
+            int type = b.type;
+            panel->addChild(button("b" + std::to_string(type + 1), b.text, Rect(x, 30, w, 80),
+                                   [s, type] { s->pressAlert(type); }));
+            x += w + gap;
+        }
+        holder->addChild(layer);
+    }
+    addChild(holder, 40);
+}
+
+void Overlay::buildToasts() {
+    std::vector<std::string> toasts = standIn_.toasts();
+    if (toasts.empty()) return;
+    auto holder = engine::Node::create();
+    holder->setName("toasts");
+    float y = kBannerHeight + 40;
+    for (const std::string& t : toasts) {
+        auto toast = box("toast", Rect(60, y, kDesign.width - 120, 80), Color4(40, 40, 40, 220));
+        toast->addChild(text("text", t, Rect(10, 0, kDesign.width - 140, 80)));
+        holder->addChild(toast);
+        y += 100;
+    }
+    addChild(holder, 50);
+}
+
+}  // namespace desktop
+}  // namespace platform
