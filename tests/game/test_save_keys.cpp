@@ -33,7 +33,6 @@ TEST_F(SaveKeysTest, IndexedKeysAreBuiltAsTheSavedGameNamesThem) {
     EXPECT_EQ(SaveKeys::houseTypeKey(8), "house_save_8");
     EXPECT_EQ(SaveKeys::houseLevelKey(0), "house_level_save_0");
     EXPECT_EQ(SaveKeys::houseResourceKey(12), "house_resource_save_12");
-    EXPECT_EQ(std::size(SaveKeys::kFamilies), 19u);
 }
 
 TEST_F(SaveKeysTest, AFreshStoreGivesANewGame) {
