@@ -17,6 +17,7 @@
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Stage.h"
+#include "platform/JavaBridge.h"
 
 namespace vorn {
 
@@ -93,6 +94,8 @@ bool Program::setUp(std::string& error) {
         error = "cannot start the display";
         return false;
     }
+    // The record of native entries names the frame at which each ran.
+    platform::JavaBridge::setFrameSource([] { return engine::Stage::instance().frameCount(); });
     VLOGI("Program", "resources %s, data %s, host %s", files.resourceRoot().c_str(), data.c_str(),
           config.host.c_str());
     return true;
