@@ -139,7 +139,10 @@ std::shared_ptr<Overlay> Overlay::create(StandIn& standIn) {
     engine::Node* raw = o.get();
     o->keys_->pressed = [raw](int code) { static_cast<Overlay*>(raw)->onKey(code); };
     o->addKeyListener(o->keys_);
-    standIn.setChangeListener([raw] { static_cast<Overlay*>(raw)->rebuild(); });
+    std::weak_ptr<Overlay> weak = o;
+    standIn.setChangeListener([weak] {
+        if (auto live = weak.lock()) live->rebuild();
+    });
     o->scheduleStep();
     o->rebuild();
     return o;
@@ -148,6 +151,10 @@ std::shared_ptr<Overlay> Overlay::create(StandIn& standIn) {
 Overlay::Overlay(StandIn& standIn) : standIn_(standIn) {}
 
 void Overlay::step(float dt) {
+    if (holdKeys_) {
+        holdKeys_ = false;
+        updateKeys();
+    }
     standIn_.step(dt);
     if (countdown_ && standIn_.videoShowing()) {
         int seconds = static_cast<int>(std::ceil(standIn_.videoRemaining() - 1e-4f));
@@ -159,6 +166,9 @@ void Overlay::step(float dt) {
 }
 
 void Overlay::onKey(int keyCode) {
+    // A key that arrives while a modal part shows is ours to the end, even when it closes
+    // that part (and the rest of this key's walk would reach the game).
+    if (keys_->swallow) holdKeys_ = true;
     if (keyCode != static_cast<int>(engine::KeyCode::Back)) return;
     // Alerts and the video ignore the back key; the topmost of the others closes.
     if (!standIn_.alerts().empty() || standIn_.videoShowing()) return;
@@ -180,8 +190,12 @@ void Overlay::rebuild() {
     buildAlerts();
     buildToasts();
     // A modal part keeps the back key from the game.
-    keys_->swallow = !standIn_.alerts().empty() || standIn_.videoShowing() || standIn_.share() ||
-                     standIn_.rankingShowing();
+    updateKeys();
+}
+
+void Overlay::updateKeys() {
+    keys_->swallow = holdKeys_ || !standIn_.alerts().empty() || standIn_.videoShowing() ||
+                     standIn_.share() || standIn_.rankingShowing();
 }
 
 void Overlay::buildBanner() {

@@ -47,10 +47,12 @@ class Overlay : public engine::Scene {
     void buildAlerts();
     void buildToasts();
     void onKey(int keyCode);
+    void updateKeys();
     StandIn& standIn_;
     engine::KeyListenerPtr keys_;
     engine::Node* countdown_ = nullptr;  // the video's countdown text while it shows
     int shownSeconds_ = -1;
+    bool holdKeys_ = false;  // a key that began on a modal part is kept from the game
 };
 
 }  // namespace desktop

@@ -16,6 +16,9 @@ namespace desktop {
 namespace {
 
 const char* kTag = "JavaSide";
+// Game time is summed from the frames' steps; like the engine's actions, a span is over when
+// the sum reaches it within 1e-6 s, so 300 steps of 1/60 s make 5 s.
+const double kTolerance = 1e-6;
 
 // The activity's static methods, with the signatures the app's activity declares.
 const char* kShowAlertSig =
@@ -248,12 +251,11 @@ void StandIn::step(float dt) {
     bool changedNow = false;
     if (readiness_ == Readiness::After && !videoShowing_ && readyIn_ > 0) {
         readyIn_ -= dt;
-        if (readyIn_ < 1e-6f) readyIn_ = 0;
+        if (readyIn_ < kTolerance) readyIn_ = 0;
     }
     if (videoShowing_ && videoRemaining_ > 0) {
         videoRemaining_ -= dt;
-        // The same tolerance as the engine's actions: 300 steps of 1/60 s make 5 s.
-        if (videoRemaining_ < 1e-4f) videoRemaining_ = 0;
+        if (videoRemaining_ < kTolerance) videoRemaining_ = 0;
         changedNow = true;
         if (videoRemaining_ == 0 && autoFinish_) {
             endVideo(JavaBridge::kMovieCallback);
@@ -262,7 +264,7 @@ void StandIn::step(float dt) {
     }
     for (auto it = toasts_.begin(); it != toasts_.end();) {
         it->age += dt;
-        if (it->age >= kToastSeconds) {
+        if (it->age + kTolerance >= kToastSeconds) {
             it = toasts_.erase(it);
             changedNow = true;
         } else {

@@ -90,7 +90,7 @@ class StandIn {
     // --- what the overlay shows
     const std::vector<Alert>& alerts() const { return alerts_; }  // bottom to top
     bool videoShowing() const { return videoShowing_; }
-    float videoRemaining() const { return videoRemaining_; }  // seconds, >= 0
+    float videoRemaining() const { return static_cast<float>(videoRemaining_); }  // s, >= 0
     int videoNetwork() const { return videoNetwork_; }
     const ShareSheet* share() const { return shareOpen_ ? &share_ : nullptr; }
     bool rankingShowing() const { return rankingShowing_; }
@@ -149,7 +149,7 @@ class StandIn {
 
     std::vector<Alert> alerts_;
     bool videoShowing_ = false;
-    float videoRemaining_ = 0;
+    double videoRemaining_ = 0;  // game time, seconds
     int videoNetwork_ = 0;
     bool shareOpen_ = false;
     ShareSheet share_;
@@ -158,12 +158,12 @@ class StandIn {
     std::map<int, Notification> notifications_;
     struct Toast {
         std::string text;
-        float age;
+        double age;
     };
     std::vector<Toast> toasts_;
     Readiness readiness_ = Readiness::Always;
-    float readyAfter_ = 0;  // the After delay
-    float readyIn_ = 0;     // seconds left until ready (After)
+    double readyAfter_ = 0;  // the After delay
+    double readyIn_ = 0;     // seconds left until ready (After)
     bool autoFinish_ = true;
     std::function<void()> onChange_;
 };
