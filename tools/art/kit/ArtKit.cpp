@@ -651,8 +651,9 @@ bool writeContactSheet(const std::string& path, const std::vector<const Canvas*>
     for (size_t i = 0; i < pictures.size(); ++i) {
         const Canvas* p = pictures[i];
         if (!p) continue;
-        double s = std::min(1.0, std::min(static_cast<double>(cell - 4) / p->width(),
-                                          static_cast<double>(cell - 4) / p->height()));
+        double s = std::min(static_cast<double>(cell - 4) / p->width(),
+                            static_cast<double>(cell - 4) / p->height());
+        if (s > 1) s = std::floor(s);  // enlarge by whole steps only, to keep pixels honest
         double x = (i % columns) * cell + (cell - p->width() * s) / 2;
         double y = (i / columns) * cell + (cell - p->height() * s) / 2;
         sheet.paste(*p, x, y, s);

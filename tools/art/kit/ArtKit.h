@@ -237,8 +237,8 @@ class SheetPacker {
 bool makeDirs(const std::string& path);
 // Writes text to a file (creating parent folders); false on failure.
 bool writeText(const std::string& path, const std::string& content);
-// Writes a grid of the given canvases (each scaled to fit a cell of `cell` pixels, on a
-// checkerboard so transparency shows), `columns` per row.
+// Writes a grid of the given canvases (each scaled to fit a cell of `cell` pixels, small ones
+// enlarged by whole steps, on a checkerboard so transparency shows), `columns` per row.
 bool writeContactSheet(const std::string& path, const std::vector<const Canvas*>& pictures,
                        int columns, int cell);
 

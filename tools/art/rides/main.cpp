@@ -1,18 +1,125 @@
 // vorn_rides: draws the attraction sheets and icons, the park's stage pictures and the shared
-// small pictures into a resource tree. Usage: vorn_rides <resource dir> [--contact <dir>]
+// small pictures into a resource tree.
+//
+// Usage: vorn_rides <resource dir> [--contact <dir>]
+//   <resource dir>/res/img/attraction/  "attraction<p>_<v>.plist" + ".png",
+//   "icon_attraction<p>_<v>.png" <resource dir>/res/img/stage/       the park's pictures (Park.cpp)
+//   <resource dir>/res/img/common/      coins, smoke, star, gauge (Common.cpp)
+// With --contact, also writes montages of everything into <dir> for looking at.
+// Exit status 0 on success, 1 when a file could not be written, 2 on bad arguments.
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
-#include "ArtKit.h"
+#include "Rides.h"
+
+using namespace artkit;
+
+namespace {
+
+std::string fmt(const char* f, int a, int b) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, f, a, b);
+    return buf;
+}
+
+std::string fmt3(const char* f, int a, int b, int c) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, f, a, b, c);
+    return buf;
+}
+
+Canvas attractionFrame(int plot, int version, double t) {
+    Canvas c(rides::kFrameSize, rides::kFrameSize);
+    cairo_translate(c.cr(), rides::kGroundX, rides::kGroundY);
+    rides::drawAttraction(c.cr(), plot, version, t);
+    return c;
+}
+
+Canvas attractionIcon(int plot, int version) {
+    Canvas c(rides::kIconSize, rides::kIconSize);
+    double s = static_cast<double>(rides::kIconSize) / rides::kFrameSize;
+    cairo_scale(c.cr(), s, s);
+    cairo_translate(c.cr(), rides::kGroundX, rides::kGroundY);
+    rides::drawAttraction(c.cr(), plot, version, 0.0);
+    return c;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
+    if (argc < 2 || argv[1][0] == '-') {
         std::fprintf(stderr, "usage: %s <resource dir> [--contact <dir>]\n", argv[0]);
         return 2;
     }
     std::string root = argv[1];
-    artkit::Canvas c(64, 64);
-    artkit::circle(c.cr(), 32, 32, 28, artkit::palette::gold);
-    return c.writePng(root + "/res/img/common/coin.png") ? 0 : 1;
+    std::string contact;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--contact") == 0 && i + 1 < argc) {
+            contact = argv[++i];
+        } else {
+            std::fprintf(stderr, "%s: unknown argument %s\n", argv[0], argv[i]);
+            return 2;
+        }
+    }
+    const std::string attrDir = root + "/res/img/attraction";
+    const std::string stageDir = root + "/res/img/stage";
+    const std::string commonDir = root + "/res/img/common";
+    bool ok = true;
+
+    std::vector<Canvas> looks;  // kept only for the contact sheets
+    for (int p = 0; p < rides::kPlots; ++p) {
+        for (int v = 1; v <= rides::kVersions; ++v) {
+            SheetPacker sheet;
+            for (int n = 0; n < rides::kFrames; ++n) {
+                Canvas f = attractionFrame(p, v, static_cast<double>(n) / rides::kFrames);
+                sheet.add(fmt3("attraction%d_%d_%d.png", p, v, n), f);
+                if (!contact.empty()) looks.push_back(std::move(f));
+            }
+            ok = sheet.write(attrDir, fmt("attraction%d_%d", p, v)) && ok;
+            Canvas icon = attractionIcon(p, v);
+            ok = icon.writePng(attrDir + "/" + fmt("icon_attraction%d_%d.png", p, v)) && ok;
+        }
+    }
+    std::vector<rides::Picture> park = rides::parkPictures();
+    for (const rides::Picture& pic : park)
+        ok = pic.canvas.writePng(stageDir + "/" + pic.name) && ok;
+    std::vector<rides::Picture> common = rides::commonPictures();
+    for (const rides::Picture& pic : common)
+        ok = pic.canvas.writePng(commonDir + "/" + pic.name) && ok;
+
+    if (!contact.empty()) {
+        for (int p = 0; p < rides::kPlots; ++p) {
+            std::vector<const Canvas*> row;
+            for (int i = 0; i < rides::kVersions * rides::kFrames; ++i)
+                row.push_back(&looks[p * rides::kVersions * rides::kFrames + i]);
+            ok = writeContactSheet(contact + "/" + fmt("rides_%d_%d.png", p, rides::kFrames), row,
+                                   rides::kFrames, rides::kFrameSize) &&
+                 ok;
+        }
+        std::vector<const Canvas*> first;
+        for (int p = 0; p < rides::kPlots; ++p)
+            for (int v = 1; v <= rides::kVersions; ++v)
+                first.push_back(&looks[(p * rides::kVersions + (v - 1)) * rides::kFrames]);
+        ok = writeContactSheet(contact + "/rides_all.png", first, rides::kVersions * 2,
+                               rides::kFrameSize) &&
+             ok;
+        std::vector<const Canvas*> big;
+        for (int p = 0; p < rides::kPlots; ++p)
+            for (int v = 1; v <= rides::kVersions; ++v)
+                big.push_back(&looks[(p * rides::kVersions + (v - 1)) * rides::kFrames + 1]);
+        for (int p = 0; p < rides::kPlots; ++p) {
+            std::vector<const Canvas*> four(big.begin() + p * 4, big.begin() + p * 4 + 4);
+            ok = writeContactSheet(contact + "/" + fmt("zoom_%d_%d", p, 2) + ".png", four, 2,
+                                   rides::kFrameSize * 2 + 4) &&
+                 ok;
+        }
+        std::vector<const Canvas*> pics;
+        for (const rides::Picture& pic : park) pics.push_back(&pic.canvas);
+        for (const rides::Picture& pic : common) pics.push_back(&pic.canvas);
+        if (!pics.empty()) ok = writeContactSheet(contact + "/park.png", pics, 4, 320) && ok;
+    }
+    if (!ok) std::fprintf(stderr, "%s: some pictures could not be written\n", argv[0]);
+    return ok ? 0 : 1;
 }
