@@ -256,7 +256,7 @@ void StandIn::step(float dt) {
     if (videoShowing_ && videoRemaining_ > 0) {
         videoRemaining_ -= dt;
         if (videoRemaining_ < kTolerance) videoRemaining_ = 0;
-        changedNow = true;
+        // The countdown is no change of what is shown: the overlay updates its text itself.
         if (videoRemaining_ == 0 && autoFinish_) {
             endVideo(JavaBridge::kMovieCallback);
             return;
