@@ -18,6 +18,7 @@
 #include "engine/Renderer.h"
 #include "engine/Stage.h"
 #include "platform/JavaBridge.h"
+#include "platform/desktop/StandIn.h"
 
 namespace vorn {
 
@@ -96,6 +97,8 @@ bool Program::setUp(std::string& error) {
     }
     // The record of native entries names the frame at which each ran.
     platform::JavaBridge::setFrameSource([] { return engine::Stage::instance().frameCount(); });
+    // The desktop's Java side: its overlay above the game, its script commands and state keys.
+    platform::desktop::StandIn::instance().install();
     VLOGI("Program", "resources %s, data %s, host %s", files.resourceRoot().c_str(), data.c_str(),
           config.host.c_str());
     return true;
