@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 #include <picojson.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -269,9 +269,31 @@ bool validUtf8(const std::string& s) {
 }
 
 std::string withoutPlaceholders(const std::string& s) {
-    static const std::regex kPlaceholder(
-        "%[-+ #0]*[0-9*]*(\\.[0-9*]*)?(hh|h|ll|l|j|z|t|L)?[diouxXeEfFgGaAcspn%]");
-    return std::regex_replace(s, kPlaceholder, "");
+    // printf conversions: %, flags, width, precision, length, conversion letter.
+    static const std::string kFlags = "-+ #0", kLengths = "hljztL",
+                             kConversions = "diouxXeEfFgGaAcspn%";
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '%') {
+            out += s[i];
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < s.size() && kFlags.find(s[j]) != std::string::npos) ++j;
+        while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == '*')) ++j;
+        if (j < s.size() && s[j] == '.') {
+            ++j;
+            while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == '*'))
+                ++j;
+        }
+        while (j < s.size() && kLengths.find(s[j]) != std::string::npos) ++j;
+        if (j < s.size() && kConversions.find(s[j]) != std::string::npos) {
+            i = j;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
 }
 
 // Characters that are never drawn: controls, and the default-ignorable format characters
@@ -296,7 +318,8 @@ std::vector<Text> collectTexts(std::vector<std::string>& problems) {
     std::vector<Text> texts;
     const fs::path src = VORN_TEST_SOURCE_DIR;
     for (const fs::path& p : filesUnder(src / "Resources", {".csv"})) {
-        for (const std::string& f : csvFields(readAll(p))) texts.push_back({f, "", sourceRelative(p)});
+        for (const std::string& f : csvFields(readAll(p)))
+            texts.push_back({f, "", sourceRelative(p)});
     }
     for (const fs::path& p : filesUnder(src / "Resources", {".csb"})) {
         picojson::value v;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +17,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -147,13 +147,19 @@ std::set<std::string> namesInCode() {
     std::set<std::string> names;
     const fs::path classes = fs::path(VORN_TEST_SOURCE_DIR) / "Classes";
     if (!fs::exists(classes)) return names;
-    const std::regex literal("\"sound/([A-Za-z0-9_]+)\\.mp3\"");
     for (const auto& e : fs::recursive_directory_iterator(classes)) {
         const std::string ext = e.path().extension().string();
         if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
         const std::string text = readAll(e.path());
-        for (std::sregex_iterator m(text.begin(), text.end(), literal), end; m != end; ++m) {
-            names.insert((*m)[1].str());
+        const std::string open = "\"sound/", close = ".mp3\"";
+        for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
+            size_t end = at + open.size();
+            while (end < text.size() &&
+                   (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+                ++end;
+            if (end > at + open.size() && text.compare(end, close.size(), close) == 0) {
+                names.insert(text.substr(at + open.size(), end - at - open.size()));
+            }
         }
     }
     return names;
