@@ -155,7 +155,7 @@ bool invoke(const std::string& method, const std::string& signature, const JavaA
         logMissingOnce("the Java VM");
         return false;
     }
-    clearException(env, "before " + method);
+    if (env->ExceptionCheck()) clearException(env, "before " + method);
     // Every local reference made here (strings, a class found late, exceptions) is released
     // with the frame: the main thread never returns to Java to release them otherwise.
     if (env->PushLocalFrame(static_cast<jint>(args.size()) + 8) != 0) {
