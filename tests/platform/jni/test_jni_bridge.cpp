@@ -280,8 +280,16 @@ TEST_F(JniBridgeTest, AJavaExceptionIsClearedAndTheNextCallWorks) {
 
     TestActivity::configure("", true, -1, "", false);
     EXPECT_TRUE(JavaBridge::callBool("loadMovieCheck", "()Z"));
+    // One left pending by other native code is cleared before the call, which goes through.
+    JNIEnv* env = testEnv();
+    jclass runtime = env->FindClass("java/lang/RuntimeException");
+    ASSERT_NE(runtime, nullptr);
+    env->ThrowNew(runtime, "left over");
+    env->DeleteLocalRef(runtime);
+    EXPECT_TRUE(JavaBridge::callBool("loadMovieCheck", "()Z"));
     EXPECT_EQ(TestActivity::takeCalls(),
-              (std::vector<std::string>{"showMovie(0)", "loadMovieCheck()", "loadMovieCheck()"}));
+              (std::vector<std::string>{"showMovie(0)", "loadMovieCheck()", "loadMovieCheck()",
+                                        "loadMovieCheck()"}));
 }
 
 TEST_F(JniBridgeTest, ArgumentsThatDoNotFitTheSignatureAreNotSent) {
