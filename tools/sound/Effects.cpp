@@ -146,15 +146,15 @@ Track open() {
 
 // One press of the level-up button; it repeats while held, so it stays short and light.
 Track switch1() {
-    const double len = 0.1;
+    const double len = 0.08;
     Mix m(framesFor(len), false);
     Tone blip;
     blip.wave = Wave::Pulse25;
-    blip.env = {0.001, 0.06, 0.0, 0.02};
+    blip.env = {0.001, 0.045, 0.0, 0.015};
     blip.cutoff = 3500;
     blip.glideFrom = 0.75;
     blip.glideTime = 0.03;
-    playTone(m, blip, 0.0, 0.05, hz("C6"), {1.0, 0, 0.05});
+    playTone(m, blip, 0.0, 0.04, hz("C6"), {1.0, 0, 0.05});
     return finish(m, len, dryRoom(), 0.02);
 }
 
@@ -432,7 +432,7 @@ const std::vector<SoundDef>& effects() {
         {"popup", false, 0.22, popup},
         {"result", false, 0.3, result},
         {"sceneswitch", false, 0.95, sceneswitch},
-        {"switch1", false, 0.1, switch1},
+        {"switch1", false, 0.08, switch1},
         {"tab", false, 0.16, tab},
         {"ton", false, 0.25, ton},
     };

@@ -287,7 +287,7 @@ Track boost() {
             const int root = noteToMidi(roots[b]);
             for (int k = 0; k < 8; ++k) {
                 const int midi = root + (k % 2 ? 12 : 0);
-                playTone(m, bassTone, t0 + (2 * k) * st, 1.6 * st, midiToHz(midi), {0.27, 0, 0.02});
+                playTone(m, bassTone, t0 + (2 * k) * st, 1.6 * st, midiToHz(midi), {0.22, 0, 0.02});
             }
             for (int k = 0; k < 4; ++k) {
                 line(chords[b], t0 + (4 * k + 2) * st, st, [&](double t, double, int midi) {
