@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "app/ScriptRunner.h"
+#include "app/StoreCommands.h"
 #include "engine/Automation.h"
 #include "engine/Config.h"
 #include "engine/Events.h"
@@ -88,6 +89,7 @@ bool Program::setUp(std::string& error) {
         engine::Device::instance().setRandom(std::make_shared<engine::SeededRandom>(options_.seed));
         engine::Automation::instance().setScripted(true);
     }
+    registerStoreCommands();
 
     engine::StageOptions so;
     so.headless = options_.headless;

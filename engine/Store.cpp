@@ -335,6 +335,24 @@ bool Store::setString(const std::string& key, const std::string& value) {
     return put(key, Type::String, value, 0);
 }
 
+Store::StoredType Store::typeOf(const std::string& key) {
+    if (!ensureOpen()) return StoredType::None;
+    sqlite3_stmt* s = getStmt_;
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    StoredType out = StoredType::None;
+    if (sqlite3_step(s) == SQLITE_ROW) {
+        switch (sqlite3_column_int(s, 0)) {
+            case static_cast<int>(Type::Bool): out = StoredType::Bool; break;
+            case static_cast<int>(Type::Int): out = StoredType::Int; break;
+            case static_cast<int>(Type::String): out = StoredType::String; break;
+            default: break;
+        }
+    }
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return out;
+}
+
 bool Store::has(const std::string& key) {
     if (!ensureOpen()) return false;
     sqlite3_stmt* s = getStmt_;

@@ -42,6 +42,9 @@ class Store {
     bool setString(const std::string& key, const std::string& value);
 
     bool has(const std::string& key);
+    // The type a key is stored with; None when it is absent or the store cannot be read.
+    enum class StoredType { None, Bool, Int, String };
+    StoredType typeOf(const std::string& key);
     bool remove(const std::string& key);
     // Every key, sorted (for tools and the automation interface).
     std::vector<std::string> keys();

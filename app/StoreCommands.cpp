@@ -1,0 +1,71 @@
+#include "app/StoreCommands.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/Automation.h"
+#include "engine/Store.h"
+
+namespace vorn {
+
+namespace {
+
+std::string storeGet(const std::vector<std::string>& args, std::string& out) {
+    if (args.size() != 1) return "usage: store get KEY";
+    engine::Store& store = engine::Store::instance();
+    const std::string& key = args[0];
+    switch (store.typeOf(key)) {
+        case engine::Store::StoredType::Bool:
+            out = store.getBool(key) ? "true" : "false";
+            break;
+        case engine::Store::StoredType::Int:
+            out = std::to_string(store.getInt(key));
+            break;
+        case engine::Store::StoredType::String:
+            out = store.getString(key);
+            break;
+        default:
+            out = "(none)";
+            break;
+    }
+    return "";
+}
+
+std::string storeSet(const std::vector<std::string>& args, std::string&) {
+    if (args.size() != 3) return "usage: store set KEY bool|int|string VALUE";
+    engine::Store& store = engine::Store::instance();
+    const std::string& key = args[0];
+    const std::string& type = args[1];
+    const std::string& value = args[2];
+    bool ok = false;
+    if (type == "bool") {
+        if (value != "true" && value != "false") return "a bool is true or false";
+        ok = store.setBool(key, value == "true");
+    } else if (type == "int") {
+        char* end = nullptr;
+        errno = 0;
+        long n = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || errno == ERANGE || n < INT32_MIN || n > INT32_MAX) {
+            return "an int is a 32-bit decimal number";
+        }
+        ok = store.setInt(key, static_cast<int32_t>(n));
+    } else if (type == "string") {
+        ok = store.setString(key, value);
+    } else {
+        return "the type is bool, int or string";
+    }
+    return ok ? "" : "the store could not write " + key;
+}
+
+}  // namespace
+
+void registerStoreCommands() {
+    engine::Automation& automation = engine::Automation::instance();
+    automation.addCommand("store get", storeGet);
+    automation.addCommand("store set", storeSet);
+}
+
+}  // namespace vorn
