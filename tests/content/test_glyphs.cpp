@@ -230,7 +230,7 @@ std::vector<std::string> stringLiterals(const std::string& s) {
                 case 'x': {
                     unsigned v = 0;
                     while (i < n && std::isxdigit(static_cast<unsigned char>(s[i]))) {
-                        v = v * 16 + std::stoi(std::string(1, s[i]), nullptr, 16);
+                        v = (v * 16 + hexValue(s[i])) & 0xFF;
                         ++i;
                     }
                     lit += static_cast<char>(v & 0xFF);
@@ -238,11 +238,13 @@ std::vector<std::string> stringLiterals(const std::string& s) {
                 }
                 case 'u':
                 case 'U': {
-                    const size_t len = e == 'u' ? 4 : 8;
-                    const uint32_t cp =
-                        static_cast<uint32_t>(std::stoul(s.substr(i, len), nullptr, 16));
+                    uint32_t cp = 0;
+                    for (size_t k = 0; k < (e == 'u' ? 4u : 8u) && i < n &&
+                                       std::isxdigit(static_cast<unsigned char>(s[i]));
+                         ++k, ++i) {
+                        cp = cp * 16 + hexValue(s[i]);
+                    }
                     appendUtf8(lit, cp);
-                    i += len;
                     break;
                 }
                 default:
