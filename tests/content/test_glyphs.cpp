@@ -133,6 +133,11 @@ void appendUtf8(std::string& s, uint32_t cp) {
     FontChain::appendUtf8(s, cp);
 }
 
+unsigned hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    return (c | 0x20) - 'a' + 10;
+}
+
 // The string literals of C++ source, escapes resolved; comments, character literals and
 // #include lines are skipped. Raw strings are taken as they are.
 std::vector<std::string> stringLiterals(const std::string& s) {
