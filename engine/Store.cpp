@@ -100,6 +100,7 @@ void Store::close() {
     }
     path_.clear();
     openFailed_ = false;
+    setFailureLogged_ = false;
 }
 
 bool Store::open(const std::string& path) {
@@ -232,7 +233,13 @@ sqlite3* Store::db() {
 
 bool Store::put(const std::string& key, Type type, const std::string& text, int64_t number) {
     if (!ensureOpen()) {
-        VLOGE(kTag, "%s: cannot store \"%s\": no database", path_.c_str(), key.c_str());
+        // The reason was logged when opening failed; one line more says sets are lost, not
+        // one for every set of the frame loop.
+        if (!setFailureLogged_) {
+            VLOGE(kTag, "%s: cannot store \"%s\" (nor later values): no database", path_.c_str(),
+                  key.c_str());
+            setFailureLogged_ = true;
+        }
         return false;
     }
     sqlite3_stmt* s = putStmt_;
@@ -342,10 +349,17 @@ Store::StoredType Store::typeOf(const std::string& key) {
     StoredType out = StoredType::None;
     if (sqlite3_step(s) == SQLITE_ROW) {
         switch (sqlite3_column_int(s, 0)) {
-            case static_cast<int>(Type::Bool): out = StoredType::Bool; break;
-            case static_cast<int>(Type::Int): out = StoredType::Int; break;
-            case static_cast<int>(Type::String): out = StoredType::String; break;
-            default: break;
+            case static_cast<int>(Type::Bool):
+                out = StoredType::Bool;
+                break;
+            case static_cast<int>(Type::Int):
+                out = StoredType::Int;
+                break;
+            case static_cast<int>(Type::String):
+                out = StoredType::String;
+                break;
+            default:
+                break;
         }
     }
     sqlite3_reset(s);

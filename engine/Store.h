@@ -73,6 +73,7 @@ class Store {
     sqlite3_stmt* removeStmt_ = nullptr;
     std::string path_;
     bool openFailed_ = false;
+    bool setFailureLogged_ = false;
 };
 
 }  // namespace engine
