@@ -1,14 +1,17 @@
 // Store: the persistent key-value store of the saved game: booleans, 32-bit integers and
 // strings under string keys, in one SQLite database in the writable directory. Every set is
-// committed at once (WAL journal, synchronous NORMAL), so a value whose set returned survives a
-// crash of the process. A value stored under another type than the one asked for is logged
-// and reads as the caller's default.
+// committed at once (WAL journal, synchronous NORMAL, one prepared upsert), so a value whose set
+// returned survives a crash of the process. Values keep their type: a value stored under
+// another type than the one asked for (or out of range, or written by another program in
+// another shape) is logged and reads as the caller's default.
 //
-// Ownership and lifecycle: one process-wide context, `Store::instance()`, created on first use
-// and never freed. It opens its database lazily, at the first get or set, in the writable
-// directory of `Files` (file "vorn.sqlite"), unless open() named another file before. A file
-// that is not a database is moved aside ("<file>.broken-<time>") with a log line and a fresh
-// store starts. Thread: main thread only.
+// Ownership and lifecycle: one process-wide context, `Store::instance()`, created on first use;
+// it closes its database at exit. It opens the database lazily, at the first get or set, in
+// the writable directory of `Files` (file "vorn.sqlite"), unless open() named another file
+// before. Opening checks the file (its header, a quick check of its pages, that the journal
+// really is WAL); a file that is not a usable database is moved aside, with its journal files,
+// to "<file>.broken-<seconds since 1970>" with a log line, and a fresh store starts. Thread:
+// main thread only (a connection must not cross fork()).
 #pragma once
 
 #include <cstdint>
