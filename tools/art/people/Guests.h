@@ -17,7 +17,20 @@
 namespace people {
 
 enum class Body { Shirt, Suit, Dress, Gown, Coat, Robe, Round, Ghost };
-enum class Hair { None, Short, Spiky, Quiff, Bob, Long, Pigtails, Ponytail, Bun, Tufts, Afro, Messy };
+enum class Hair {
+    None,
+    Short,
+    Spiky,
+    Quiff,
+    Bob,
+    Long,
+    Pigtails,
+    Ponytail,
+    Bun,
+    Tufts,
+    Afro,
+    Messy
+};
 enum class Hat {
     None,
     BackCap,

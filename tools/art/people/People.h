@@ -42,6 +42,8 @@ class Output {
                std::vector<std::pair<std::string, artkit::Canvas>> frames,
                const std::string& group);
 
+    // Keeps a picture for a contact sheet only (nothing is written).
+    void keep(const std::string& group, artkit::Canvas canvas);
     // Every kept picture of a group, in the order written.
     std::vector<const artkit::Canvas*> group(const std::string& group) const;
     // Every file name written (without folder), for the report and the checks.

@@ -2,7 +2,9 @@
 // Usage: vorn_people <resource dir> [--contact <dir>]
 // With --contact it also writes montages of what it drew (guests.png, ui.png, ...) into <dir>,
 // for looking at the art; they are not part of the resource tree.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -29,6 +31,10 @@ bool Output::sheet(const std::string& dir, const std::string& sheet,
     for (auto& f : frames)
         kept_.push_back(Kept{group, std::make_unique<artkit::Canvas>(std::move(f.second))});
     return true;
+}
+
+void Output::keep(const std::string& group, artkit::Canvas canvas) {
+    kept_.push_back(Kept{group, std::make_unique<artkit::Canvas>(std::move(canvas))});
 }
 
 std::vector<const artkit::Canvas*> Output::group(const std::string& group) const {
@@ -91,7 +97,7 @@ bool writeMontage(const std::string& path, const std::vector<const artkit::Canva
         const artkit::Canvas* p = pics[i];
         double s = std::min(static_cast<double>(cell - 6) / p->width(),
                             static_cast<double>(cell - 6) / p->height());
-        s = std::min(s, 3.0);
+        s = std::min(s, 4.0);
         double x = (i % columns) * cell + (cell - p->width() * s) / 2;
         double y = (i / columns) * cell + (cell - p->height() * s) / 2;
         sheet.paste(*p, x, y, s);
@@ -112,8 +118,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string contact;
-    for (int i = 2; i + 1 < argc; ++i)
+    int zoom = -1;
+    for (int i = 2; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--contact") == 0) contact = argv[i + 1];
+        if (std::strcmp(argv[i], "--zoom") == 0) zoom = std::atoi(argv[i + 1]);
+    }
 
     people::Output out(argv[1]);
     bool ok = people::drawGuests(out) && people::drawRida(out) && people::drawItems(out) &&
@@ -133,6 +142,21 @@ int main(int argc, char** argv) {
             if (!writeMontage(contact + "/" + s.group + ".png", out.group(s.group), s.columns,
                               s.cell))
                 return 1;
+        // One kind's frames at four times their size, when asked for with --zoom <kind>.
+        if (zoom >= 0 && static_cast<size_t>(zoom * 8 + 8) <= out.group("guests").size()) {
+            std::vector<const artkit::Canvas*> walk = out.group("guests");
+            std::vector<const artkit::Canvas*> part(walk.begin() + zoom * 8,
+                                                    walk.begin() + zoom * 8 + 8);
+            if (!writeMontage(contact + "/zoom.png", part, 4, 300)) return 1;
+        }
+        // The walking frames in pages of six kinds, big enough to judge each frame.
+        std::vector<const artkit::Canvas*> walk = out.group("guests");
+        for (size_t page = 0; page * 48 < walk.size(); ++page) {
+            std::vector<const artkit::Canvas*> part(
+                walk.begin() + page * 48, walk.begin() + std::min(walk.size(), page * 48 + 48));
+            if (!writeMontage(contact + "/walk" + std::to_string(page) + ".png", part, 8, 130))
+                return 1;
+        }
     }
     return 0;
 }
