@@ -10,6 +10,7 @@
 
 #include "app/ScriptRunner.h"
 #include "app/StoreCommands.h"
+#include "engine/Audio.h"
 #include "engine/Automation.h"
 #include "engine/Config.h"
 #include "engine/Events.h"
@@ -29,6 +30,9 @@ Program::Program(Options options) : options_(std::move(options)) {}
 
 Program::~Program() {
     app_.reset();
+    // The worker thread and the audio device go before the stage and SDL.
+    engine::Http::instance().shutdown();
+    engine::Audio::instance().shutdown();
     engine::Stage::instance().shutdown();
     if (!tempDir_.empty()) {
         std::error_code ec;
