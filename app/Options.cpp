@@ -20,6 +20,8 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
         };
         if (a == "--headless") {
             out.headless = true;
+        } else if (a == "--demo") {
+            out.demo = true;
         } else if (a == "--script") {
             if (!value(out.script)) return false;
         } else if (a == "--resources") {
@@ -46,7 +48,7 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
             out.seed = static_cast<unsigned>(n);
         } else if (a == "--help" || a == "-h") {
             error = "usage: vorn [--headless] [--script FILE] [--resources DIR] [--data-dir DIR] [--host URL] "
-                    "[--seed N] [--log-level debug|info|warn|error|off] [--layout NAME.csb --screenshot FILE.png]";
+                    "[--seed N] [--log-level debug|info|warn|error|off] [--layout NAME.csb --screenshot FILE.png] [--demo]";
             return false;
         } else {
             error = "unknown option " + a;

@@ -1,6 +1,6 @@
 // Options: the program's command line.
 //   vorn [--headless] [--script FILE] [--resources DIR] [--data-dir DIR] [--host URL]
-//        [--seed N] [--log-level LEVEL] [--layout NAME.csb --screenshot FILE.png]
+//        [--seed N] [--log-level LEVEL] [--layout NAME.csb --screenshot FILE.png] [--demo]
 // Plain values; parsed once by main().
 #pragma once
 
@@ -19,6 +19,7 @@ struct Options {
     std::string logLevel;
     std::string layout;      // render this layout alone ...
     std::string screenshot;  // ... into this PNG, then exit
+    bool demo = false;       // run the engine demo scene instead of the game
 };
 
 // Parses argv; false with a message for an unknown option or a missing value.

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "AppDelegate.h"
+#include "app/DemoApp.h"
 #include "app/Options.h"
 #include "app/Program.h"
 
@@ -13,5 +14,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     vorn::Program program(options);
-    return program.run([] { return std::make_unique<AppDelegate>(); });
+    bool demo = options.demo;
+    return program.run([demo]() -> std::unique_ptr<engine::Application> {
+        if (demo) return std::make_unique<vorn::DemoApp>();
+        return std::make_unique<AppDelegate>();
+    });
 }
