@@ -82,4 +82,11 @@ std::vector<Picture> parkPictures();
 // coin.png, coinmini_0.png, smoke.png, icon_starmini.png, Bar.png, Bar_Bg.png, guage_max.png.
 std::vector<Picture> commonPictures();
 
+// Where plot 0..8 lies in the park pictures (left and top edge of its 190 × 190 square, in
+// picture pixels), as the mock-up places it.
+void plotRect(int plot, double& left, double& top);
+// A mock-up of the whole screen from the park pictures and one frame per plot, for looking.
+artkit::Canvas parkMockup(const std::vector<Picture>& park, bool night,
+                          const std::vector<const artkit::Canvas*>& rides);
+
 }  // namespace rides

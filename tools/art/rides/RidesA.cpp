@@ -228,13 +228,18 @@ void drawCoaster(cairo_t* cr, int v, double t) {
     groundShadow(cr, 0, baseY - 4, 88, 10, 0.25);
     if (galaxy) {
         // Night-sky backdrop behind the track: a planet and stars.
-        cairo_pattern_t* g = cairo_pattern_create_radial(-10, -90, 10, -10, -90, 100);
+        cairo_save(cr);
+        cairo_translate(cr, -2, -92);
+        cairo_scale(cr, 90, 80);
+        cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
         cairo_pattern_add_color_stop_rgba(g, 0, 0.35, 0.25, 0.7, 0.55);
+        cairo_pattern_add_color_stop_rgba(g, 0.6, 0.3, 0.2, 0.62, 0.35);
         cairo_pattern_add_color_stop_rgba(g, 1, 0.2, 0.15, 0.5, 0);
         cairo_set_source(cr, g);
-        pathEllipse(cr, -2, -92, 90, 80);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
         cairo_fill(cr);
         cairo_pattern_destroy(g);
+        cairo_restore(cr);
         circle(cr, 56, -152, 13, hex(0xffb457));
         pathEllipse(cr, 56, -152, 22, 5);
         stroke(cr, 2.5, hex(0xffe08a));

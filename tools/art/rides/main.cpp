@@ -119,6 +119,15 @@ int main(int argc, char** argv) {
         for (const rides::Picture& pic : park) pics.push_back(&pic.canvas);
         for (const rides::Picture& pic : common) pics.push_back(&pic.canvas);
         if (!pics.empty()) ok = writeContactSheet(contact + "/park.png", pics, 4, 320) && ok;
+        for (int version = 1; version <= rides::kVersions; ++version) {
+            std::vector<const Canvas*> plots;
+            for (int p = 0; p < rides::kPlots; ++p)
+                plots.push_back(&looks[(p * rides::kVersions + (version - 1)) * rides::kFrames]);
+            for (int night = 0; night < 2; ++night) {
+                Canvas m = rides::parkMockup(park, night == 1, plots);
+                ok = m.writePng(contact + "/" + fmt("mockup_v%d_%d.png", version, night)) && ok;
+            }
+        }
     }
     if (!ok) std::fprintf(stderr, "%s: some pictures could not be written\n", argv[0]);
     return ok ? 0 : 1;
