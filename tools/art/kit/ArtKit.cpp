@@ -144,6 +144,47 @@ void Canvas::paste(const Canvas& src, double x, double y, double s) {
     cairo_restore(cr_);
 }
 
+bool Canvas::drawnBounds(int& x0, int& y0, int& x1, int& y1) const {
+    cairo_surface_flush(surface_);
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    int stride = cairo_image_surface_get_stride(surface_);
+    int minX = w_, minY = h_, maxX = -1, maxY = -1;
+    for (int y = 0; y < h_; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+        for (int x = 0; x < w_; ++x) {
+            if (row[x] >> 24) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+        }
+    }
+    if (maxX < 0) {
+        x0 = y0 = 0;
+        x1 = w_;
+        y1 = h_;
+        return false;
+    }
+    x0 = minX;
+    y0 = minY;
+    x1 = maxX + 1;
+    y1 = maxY + 1;
+    return true;
+}
+
+Canvas Canvas::fitted(int w, int h, int margin, double maxScale) const {
+    Canvas out(w, h);
+    int x0, y0, x1, y1;
+    drawnBounds(x0, y0, x1, y1);
+    double bw = x1 - x0, bh = y1 - y0;
+    double s = std::min((w - 2.0 * margin) / bw, (h - 2.0 * margin) / bh);
+    s = std::min(s, maxScale);
+    double ox = (w - bw * s) / 2 - x0 * s, oy = (h - bh * s) / 2 - y0 * s;
+    out.paste(*this, ox, oy, s);
+    return out;
+}
+
 // ---------------------------------------------------------------------------------------
 // Paths
 

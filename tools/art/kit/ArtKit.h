@@ -115,6 +115,12 @@ class Canvas {
     uint32_t pixel(int x, int y) const;
     // Draws another canvas onto this one at (x, y), scaled by s.
     void paste(const Canvas& src, double x, double y, double s = 1.0);
+    // The smallest rectangle holding every pixel with alpha > 0, as x0, y0 (inclusive) and
+    // x1, y1 (exclusive); false (and the whole canvas) when nothing is drawn.
+    bool drawnBounds(int& x0, int& y0, int& x1, int& y1) const;
+    // A new w × h canvas showing this one's drawn part scaled (never enlarged more than
+    // maxScale) to fit inside it with `margin` pixels free, centred.
+    Canvas fitted(int w, int h, int margin, double maxScale = 1.0) const;
 
   private:
     int w_ = 0, h_ = 0;

@@ -37,13 +37,10 @@ Canvas attractionFrame(int plot, int version, double t) {
     return c;
 }
 
+// The icon is the first frame's drawing fitted to the icon, so every ride fills its icon.
 Canvas attractionIcon(int plot, int version) {
-    Canvas c(rides::kIconSize, rides::kIconSize);
-    double s = static_cast<double>(rides::kIconSize) / rides::kFrameSize;
-    cairo_scale(c.cr(), s, s);
-    cairo_translate(c.cr(), rides::kGroundX, rides::kGroundY);
-    rides::drawAttraction(c.cr(), plot, version, 0.0);
-    return c;
+    Canvas frame = attractionFrame(plot, version, 0.0);
+    return frame.fitted(rides::kIconSize, rides::kIconSize, 3);
 }
 
 }  // namespace
@@ -69,6 +66,7 @@ int main(int argc, char** argv) {
     bool ok = true;
 
     std::vector<Canvas> looks;  // kept only for the contact sheets
+    std::vector<Canvas> iconLooks;
     for (int p = 0; p < rides::kPlots; ++p) {
         for (int v = 1; v <= rides::kVersions; ++v) {
             SheetPacker sheet;
@@ -80,6 +78,7 @@ int main(int argc, char** argv) {
             ok = sheet.write(attrDir, fmt("attraction%d_%d", p, v)) && ok;
             Canvas icon = attractionIcon(p, v);
             ok = icon.writePng(attrDir + "/" + fmt("icon_attraction%d_%d.png", p, v)) && ok;
+            if (!contact.empty()) iconLooks.push_back(std::move(icon));
         }
     }
     std::vector<rides::Picture> park = rides::parkPictures();
@@ -115,6 +114,11 @@ int main(int argc, char** argv) {
                                    rides::kFrameSize * 2 + 4) &&
                  ok;
         }
+        std::vector<const Canvas*> icons;
+        for (const Canvas& c : iconLooks) icons.push_back(&c);
+        ok = writeContactSheet(contact + "/icons.png", icons, rides::kVersions * 2,
+                               rides::kIconSize + 4) &&
+             ok;
         std::vector<const Canvas*> pics;
         for (const rides::Picture& pic : park) pics.push_back(&pic.canvas);
         for (const rides::Picture& pic : common) pics.push_back(&pic.canvas);
