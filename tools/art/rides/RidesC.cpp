@@ -310,6 +310,21 @@ void drawGoKarts(cairo_t* cr, int v, double t) {
             cairo_restore(cr);
         }
     }
+    if (v == 2) {
+        // A billboard and a pit garage behind the oval.
+        double by = cy - b - 14;
+        rod(cr, -30, by, -30, by - 40, 3, palette::steel, s);
+        rod(cr, 30, by, 30, by - 40, 3, palette::steel, s);
+        box(cr, -44, by - 66, 88, 30, 5, palette::white, s);
+        for (int k = 0; k < 5; ++k) {
+            pathStar(cr, -32 + k * 16, by - 51, 6, 2.6, 5);
+            shade(cr, k % 2 ? palette::red : palette::blue, Style{1.5});
+        }
+        box(cr, -a + 4, by - 26, 40, 24, 3, palette::cream, s);
+        pathRoundRect(cr, -a + 2, by - 30, 44, 8, 3);
+        stripedFill(cr, 0, by - 600, 8, palette::blue, palette::white, s);
+        box(cr, -a + 12, by - 18, 24, 16, 2, hex(0x5a6a8a), s);
+    }
     if (v != 3) {
         // Oval: infield grass inside an asphalt ring with kerbs.
         pathEllipse(cr, 0, cy, a + 14, b + 12);
