@@ -1,0 +1,608 @@
+#include "GameManager.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "AdUtils.h"
+#include "AlertViewManager.h"
+#include "GameData.h"
+#include "GameLog.h"
+#include "GoogleAnalyticsTracker.h"
+#include "Helpers.h"
+#include "Lobi.h"
+#include "MasterData.h"
+#include "Random.h"
+#include "SaveKeys.h"
+#include "ShareUtils.h"
+#include "engine/Audio.h"
+#include "engine/Automation.h"
+#include "engine/Device.h"
+#include "engine/Log.h"
+#include "engine/Stage.h"
+
+namespace {
+
+GameManager* g_instance = nullptr;
+
+// The boost clock's copy of the stored end time, loaded on first use and whenever
+// s_dirtyBoost is set.
+bool g_boostLoaded = false;
+int64_t g_boostEnd = 0;
+
+// The smile-change clock's copy of the stored "reset_time".
+bool g_resetLoaded = false;
+int64_t g_resetTime = 0;
+
+const cpp_int kMoneyRankingUnit("1000000000000000");
+const cpp_int kSmileRankingUnit("1000");
+
+int64_t nowSeconds() {
+    return static_cast<int64_t>(engine::Device::instance().now());
+}
+
+// Values sent to the rankings are 64-bit; a record beyond that is reported as the largest.
+int64_t clampToInt64(const cpp_int& v) {
+    static const cpp_int kMax(INT64_MAX);
+    if (v > kMax) return INT64_MAX;
+    return static_cast<int64_t>(v);
+}
+
+picojson::value big(const cpp_int& v) {
+    return picojson::value(to_string_big(v));
+}
+picojson::value num(double v) {
+    return picojson::value(v);
+}
+
+}  // namespace
+
+bool GameManager::s_dirtyBoost = true;
+bool GameManager::s_smileChange = true;
+
+GameManager::GameManager() {
+    GAME_TRACE();
+    d_.reset();
+    GAME_ASSERT(g_instance == nullptr, "GameManager", "NG");
+    g_instance = this;
+    ShareUtils::registerEntries();
+    registerState();
+}
+
+GameManager::~GameManager() {
+    GAME_TRACE();
+    humans_.clear();
+    engine::Automation::instance().removeOwner(this);
+    if (g_instance == this) g_instance = nullptr;
+}
+
+GameManager* GameManager::getInstance() {
+    return g_instance;
+}
+
+engine::Node* GameManager::getSceneLayer() const {
+    return mainscene_ ? mainscene_->parent() : nullptr;
+}
+
+// ---------------------------------------------------------------- start-up
+
+void GameManager::init(const engine::NodePtr& root) {
+    VCHECK(root != nullptr, return );
+    mainscene_ = root;
+    humans_.clear();
+    d_.reset();
+    upgradeMode_ = false;
+
+    d_.money = SaveKeys::getMoney();
+    d_.resource = SaveKeys::getResource();
+    d_.moneyMax = SaveKeys::getMoneyMax();
+    d_.resourceMax = SaveKeys::getResourceMax();
+    int rows = MasterData::getInstance()->getDataSizeForKey("item");
+    items_.assign(static_cast<size_t>(std::max(rows, 0)), false);
+    for (int i = 0; i < rows; ++i) items_[static_cast<size_t>(i)] = SaveKeys::getItem(i);
+    d_.bonusAdd = SaveKeys::getBonusAdd();
+    d_.powerup = SaveKeys::getPowerup();
+    d_.tutorial = SaveKeys::getTutorial();
+    d_.etcTutorial[0] = SaveKeys::getTutorialEtc(0);
+    for (int k = 0; k < GameManagerData::kHumanKinds; ++k)
+        d_.humanHistory[k] = SaveKeys::getHumanHistory(k);
+
+    resetStep_ = 0;
+    stageMake();
+}
+
+void GameManager::stageMake() {
+    if (engine::Node* main = mainscene_ ? mainscene_->child("Main") : nullptr) {
+        main->removeAllChildren();
+        main->setAnchor(engine::Vec2(0.5f, 0.5f));
+    }
+    houses_.clear();
+    createHouse();
+}
+
+void GameManager::createHouse() {
+    // The attraction plots are built here once House exists; until then the park is empty.
+}
+
+void GameManager::Setting() {
+    popupLayer_ = nullptr;
+    if (engine::Node* layer = getSceneLayer()) popupLayer_ = layer->findPath("menu/popupmenu");
+    GoogleAnalyticsTracker::sendEvent("UI", "Setting", "Setting Init", 0);
+    timeChange();
+    d_.nightShown = night();
+}
+
+// ---------------------------------------------------------------- the frame
+
+void GameManager::update() {
+    if (needTimeAway_) {
+        setBackgroundTime();
+        needTimeAway_ = false;
+    }
+    backKeyReleased_ = false;
+    if (backKeyReleasedRequest_) {
+        backKeyReleased_ = true;
+        backKeyReleasedRequest_ = false;
+        VLOGD("GameManager", "バックキー 押された %d", backKeyReleased_ ? 1 : 0);
+    }
+    if (backKeyReleased_) handleBackKey();
+    stopCheck();
+    updateIcon(false);
+    if (d_.stopped) return;
+    updateIcon(true);
+
+    if (d_.nightShown != night() && !isBoost() && resetStep_ == 0) {
+        timeChange();
+        d_.nightShown = night();
+    }
+    if (!mainscene_) return;
+    if (engine::Node* area = mainscene_->child("area")) area->setVisible(!upgradeMode_);
+    engine::Node* dead = mainscene_->child("dead");
+    if (isReset() && !upgradeMode_ && resetStep_ == 0) {
+        if (!tutorialstop_) updateEtcTutorial();
+        if (dead) dead->setVisible(true);
+    } else if (dead) {
+        dead->setVisible(false);
+    }
+    if (engine::Node* band = mainscene_->child("band"))
+        band->setVisible(!upgradeMode_ && resetStep_ == 0 && d_.tutorial == 5);
+    if (engine::Node* boost = mainscene_->child("boost"))
+        boost->setVisible(isBoost() && !upgradeMode_ && resetStep_ == 0);
+    zsort();
+    d_.frameCounter += 1;
+    if (d_.tutorial != 5) {
+        if (!tutorialstop_) updateTutorial();
+        return;
+    }
+    if (resetStep_ != 0) {
+        resetUpdate();
+        return;
+    }
+    spawnHumans();
+}
+
+void GameManager::handleBackKey() {
+    if (!popupLayer_ || popupLayer_->childCount() == 0) {
+        AlertViewManager::getInstance()->showAlertView(
+            "アプリを終了しますか？", "",
+            [](ButtonType b) {
+                if (b == ButtonType::First) engine::Stage::instance().end();
+            },
+            ButtonCount::Two, "はい", "いいえ", "");
+        return;
+    }
+    engine::Node* top = popupLayer_->children().back().get();
+    if (top->tag() != 255) top->removeFromParent();
+}
+
+void GameManager::updateIcon(bool hideForMenu) {
+    engine::Node* layer = getSceneLayer();
+    engine::Node* icon = layer ? layer->child("icon") : nullptr;
+    if (!icon) return;
+    bool show = isNoPopup();
+    if (hideForMenu && show) {
+        engine::Node* etc = layer->findPath("menu/menu_ui/etc_menu");
+        if (etc && etc->isVisible()) show = false;
+    }
+    icon->setVisible(show);
+}
+
+void GameManager::spawnHumans() {
+    bool boost = isBoost();
+    if (!(d_.frameCounter > 59 || (boost && d_.frameCounter > 19))) return;
+    // Guests are spawned once they exist.
+    d_.frameCounter = 0;
+}
+
+void GameManager::zsort() {
+    if (!mainscene_) return;
+    engine::Node* area = mainscene_->child("area");
+    if (!area) return;
+    float h = mainscene_->contentSize().height;
+    for (const engine::NodePtr& c : area->children()) {
+        c->setZ(static_cast<int>(h - (c->y() - c->contentSize().height / 2)));
+    }
+}
+
+void GameManager::shuffle(std::vector<int>& list) {
+    int n = static_cast<int>(list.size());
+    for (int i = 0; i < n; ++i) {
+        int j = Random::getRandom(n - 1, 0);
+        std::swap(list[static_cast<size_t>(i)], list[static_cast<size_t>(j)]);
+    }
+}
+
+// ---------------------------------------------------------------- balances
+
+void GameManager::addMoney(cpp_int x) {
+    d_.money += x;
+    if (d_.money < 0) d_.money = 0;
+    if (d_.money > d_.moneyMax) {
+        d_.moneyMax = d_.money;
+        SaveKeys::setMoneyMax(d_.moneyMax);
+        if (d_.money >= kMoneyRankingUnit)
+            Lobi::sendMoneyRanking(clampToInt64(d_.money / kMoneyRankingUnit));
+    }
+    SaveKeys::setMoney(d_.money);
+}
+
+void GameManager::addResource(cpp_int x) {
+    d_.resource += x;
+    if (d_.resource < 0) d_.resource = 0;
+    if (d_.resource > d_.resourceMax) {
+        d_.resourceMax = d_.resource;
+        SaveKeys::setResourceMax(d_.resourceMax);
+        if (d_.resource >= kSmileRankingUnit)
+            Lobi::sendSmileRanking(clampToInt64(d_.resource / kSmileRankingUnit));
+    }
+    SaveKeys::setResource(d_.resource);
+}
+
+void GameManager::addResourceTemp(cpp_int x) {
+    d_.resourceTemp += x;
+    if (d_.resourceTemp < 0) d_.resourceTemp = 0;
+}
+
+cpp_int GameManager::getScore() const {
+    return 0;  // the plots' scores once House exists
+}
+
+bool GameManager::isHouseType() const {
+    return false;  // no plot can be open before House exists
+}
+
+// ---------------------------------------------------------------- plots and guests
+
+House* GameManager::getHouse(int i) const {
+    if (i < 0 || i >= static_cast<int>(houses_.size())) {
+        GAME_ASSERT_FAIL("GameManager", "NG");
+        return nullptr;
+    }
+    return houses_[static_cast<size_t>(i)].get();
+}
+
+// ---- guests: createHuman is completed by the guests' owner ----
+void GameManager::createHuman(int kind) {
+    if (kind >= GameManagerData::kHumanKinds) return;
+    // Guests do not exist yet: nothing enters the park.
+}
+// ---- end of createHuman ----
+
+void GameManager::HumanClear() {
+    humans_.clear();
+}
+
+void GameManager::dieHuman() {}
+
+void GameManager::setHumanHistory(int kind, bool seen) {
+    if (kind < 0 || kind >= GameManagerData::kHumanKinds) return;
+    d_.humanHistory[kind] = seen;
+    SaveKeys::setHumanHistory(kind, seen);
+}
+
+bool GameManager::isHumanHistory(int kind) const {
+    if (kind < 0 || kind >= GameManagerData::kHumanKinds) return false;
+    return d_.humanHistory[kind];
+}
+
+void GameManager::houseStartInEffect(bool /*withSound*/) {}
+
+void GameManager::addTap() {}
+
+// ---- first meeting of a guest kind: completed by the guests' owner ----
+void GameManager::firstMeeting(Human* /*human*/) {}
+// ---- end of firstMeeting ----
+
+// ---------------------------------------------------------------- popups and messages
+
+void GameManager::setPopup(const engine::NodePtr& node, bool silent) {
+    VCHECK(node != nullptr, return );
+    if (!popupLayer_) {
+        VLOGW("GameManager", "setPopup before the menu's popup container exists: dropped");
+        return;
+    }
+    popupLayer_->addChild(node);
+    if (!silent) engine::Audio::instance().playEffect("sound/popup.mp3", 0.5f);
+}
+
+bool GameManager::isNoPopup() const {
+    return !popupLayer_ || popupLayer_->childCount() == 0;
+}
+
+GUIMenu* GameManager::menu() const {
+    return nullptr;
+}
+
+void GameManager::StartShortPopup(const std::string& /*text*/, bool /*flag*/) {}
+void GameManager::StartBigPopup(const std::string& /*text*/, const std::string& /*title*/,
+                                const std::string& /*picture1*/, const std::string& /*picture2*/,
+                                bool /*flag*/) {}
+void GameManager::DeadComment(const std::string& /*text*/, int /*face*/) {}
+void GameManager::DeadCommentVisible(bool /*show*/) {}
+void GameManager::TutorialPopup(const std::string& /*text*/, int /*face*/) {}
+
+// ---------------------------------------------------------------- pause and sound
+
+void GameManager::stop() {
+    d_.stopRequested = true;
+}
+
+void GameManager::stopCheck() {
+    if (!d_.stopRequested) return;
+    d_.stopRequested = false;
+    d_.stopped = true;
+    if (mainscene_) mainscene_->pause();
+    stopNowSound();
+}
+
+void GameManager::restart() {
+    if (!d_.stopped) return;
+    if (mainscene_) mainscene_->resume();
+    d_.stopped = false;
+    d_.stopRequested = false;
+    playNowSound();
+}
+
+void GameManager::pause() {
+    stop();
+    stopCheck();
+}
+
+void GameManager::resume() {
+    restart();
+}
+
+void GameManager::playNowSound() {
+    engine::Audio& audio = engine::Audio::instance();
+    const char* music = isBoost() ? "sound/boost.mp3"
+                        : night() ? "sound/nighttime.mp3"
+                                  : "sound/daytime.mp3";
+    audio.playMusic(music, true);
+    audio.setMusicVolume(0.3f);
+}
+
+void GameManager::stopNowSound() {
+    engine::Audio::instance().stopMusic();
+}
+
+// ---------------------------------------------------------------- day and night, time away
+
+void GameManager::timeChange() {
+    playNowSound();
+}
+
+void GameManager::setBackgroundTimeInit() {}
+void GameManager::setBackgroundTime() {}
+void GameManager::timeskip(int /*hours*/) {}
+
+// ---------------------------------------------------------------- boosts and videos
+
+bool GameManager::isBoost() const {
+    if (!g_boostLoaded || s_dirtyBoost) {
+        g_boostEnd = SaveKeys::getBoost();
+        g_boostLoaded = true;
+        s_dirtyBoost = false;
+    }
+    return nowSeconds() < g_boostEnd;
+}
+
+void GameManager::setBoost() {}
+void GameManager::doBoost() {}
+void GameManager::boostStart() {}
+void GameManager::shareBoost() {}
+void GameManager::movieBoost() {}
+
+void GameManager::movieRequest(int kind) {
+    d_.movieKind = kind;
+}
+
+void GameManager::movie() {
+    restart();
+}
+
+void GameManager::movieGold() {}
+
+// ---------------------------------------------------------------- smile change
+
+bool GameManager::isReset() const {
+    return getScore() >= 100;
+}
+
+void GameManager::setSmileChange() {
+    SaveKeys::setResetTime(static_cast<int32_t>(nowSeconds()));
+    s_smileChange = true;
+}
+
+int GameManager::nowSmileChangeTime() const {
+    if (!g_resetLoaded || s_smileChange) {
+        g_resetTime = SaveKeys::getResetTime();
+        g_resetLoaded = true;
+        s_smileChange = false;
+    }
+    return static_cast<int>(g_resetTime - nowSeconds() + 86400);
+}
+
+bool GameManager::isSmileChange() const {
+    return nowSmileChangeTime() < 1;
+}
+
+void GameManager::resetAroundStart() {}
+void GameManager::resetUpdate() {}
+void GameManager::resetAround() {}
+
+int GameManager::getAround() const {
+    return SaveKeys::getAround();
+}
+
+// ---------------------------------------------------------------- items and power-ups
+
+bool GameManager::isItem(int i) const {
+    if (i < 0 || i >= static_cast<int>(items_.size())) {
+        GAME_ASSERT_FAIL("GameManager", "NG");
+        return false;
+    }
+    return items_[static_cast<size_t>(i)];
+}
+
+void GameManager::addItem(int i) {
+    if (i < 0 || i >= static_cast<int>(items_.size())) {
+        GAME_ASSERT_FAIL("GameManager", "NG");
+        return;
+    }
+    items_[static_cast<size_t>(i)] = true;
+    SaveKeys::setItem(i, true);
+}
+
+int GameManager::getPowerup() const {
+    return d_.powerup < 1 ? 1 : d_.powerup;
+}
+
+void GameManager::addPowerup(int n) {
+    d_.powerup = getPowerup() + n;
+    SaveKeys::setPowerup(d_.powerup);
+}
+
+cpp_dec_float_50 GameManager::getGoldBonus() const {
+    cpp_dec_float_50 s = 0;
+    MasterData* md = MasterData::getInstance();
+    int rows = std::min(md->getDataSizeForKey("item"), static_cast<int>(items_.size()));
+    for (int i = 0; i < rows; ++i) {
+        if (!items_[static_cast<size_t>(i)]) continue;
+        const MasterRow& row = md->getDataForKey("item", idcheck(i));
+        if (convertInteger(row, "target") == -1 && convertInteger(row, "effect_type") == 3)
+            s += cpp_dec_float_50(convertFloat(row, "effect_value"));
+    }
+    return s + cpp_dec_float_50(GameData::getInstance()->getGoldBonus());
+}
+
+cpp_dec_float_50 GameManager::getBonus() const {
+    return getBonus(d_.bonusAdd);
+}
+
+cpp_dec_float_50 GameManager::getBonus(const cpp_dec_float_50& x) const {
+    return cpp_dec_float_50(1) + x * getGoldBonus();
+}
+
+cpp_int GameManager::addBonus() {
+    return 0;  // the sum of the next level-up prices once House exists
+}
+
+// ---------------------------------------------------------------- tutorial
+
+void GameManager::addTutorial() {
+    d_.tutorial += 1;
+    d_.subTutorial = 0;
+    SaveKeys::setTutorial(d_.tutorial);
+    GoogleAnalyticsTracker::sendEvent("UI", "Tutorial", "tutorial" + std::to_string(d_.tutorial),
+                                      0);
+}
+
+void GameManager::addSubTutorial() {
+    d_.subTutorial += 1;
+}
+
+int GameManager::getEtcTutorial(int i) const {
+    if (i != 0) return 0;
+    return d_.etcTutorial[0];
+}
+
+void GameManager::addEtcTutorial(int i) {
+    if (i != 0) return;
+    d_.etcTutorial[0] += 1;
+    SaveKeys::setTutorialEtc(0, d_.etcTutorial[0]);
+}
+
+void GameManager::tutorialCheck(int step, int sub, bool advanceMain) {
+    if (d_.tutorial != step || d_.subTutorial != sub) return;
+    if (advanceMain) {
+        addTutorial();
+    } else {
+        addSubTutorial();
+    }
+}
+
+void GameManager::updateTutorial() {}
+void GameManager::updateEtcTutorial() {}
+
+// ---------------------------------------------------------------- touches
+
+void GameManager::touchBegan(engine::Vec2 /*world*/) {}
+void GameManager::touchMoved(engine::Vec2 /*world*/) {}
+void GameManager::touchEnded(engine::Vec2 /*world*/) {}
+
+bool GameManager::insideMain(engine::Vec2 /*rootPoint*/) const {
+    return false;
+}
+
+// ---------------------------------------------------------------- automation
+
+void GameManager::registerState() {
+    engine::Automation& a = engine::Automation::instance();
+    auto add = [&](const std::string& key, std::function<picojson::value()> fn) {
+        a.addState(
+            key,
+            [fn](picojson::value& out) {
+                out = fn();
+                return true;
+            },
+            this);
+    };
+    add("money", [this] { return big(d_.money); });
+    add("resource", [this] { return big(d_.resource); });
+    add("moneyMax", [this] { return big(d_.moneyMax); });
+    add("resourceMax", [this] { return big(d_.resourceMax); });
+    add("resourceTemp", [this] { return big(d_.resourceTemp); });
+    add("bonusnum", [this] { return big(bonusnum_); });
+    add("deadBonus", [this] { return big(deadBonus_); });
+    add("tutorial", [this] { return num(d_.tutorial); });
+    add("subTutorial", [this] { return num(d_.subTutorial); });
+    add("etcTutorial", [this] { return num(d_.etcTutorial[0]); });
+    add("resetStep", [this] { return num(resetStep_); });
+    add("powerup", [this] { return num(getPowerup()); });
+    add("goldSmile", [] { return num(AdUtils::getItemNum()); });
+    add("awaySeconds", [this] { return num(awaySeconds_); });
+    add("upgradeMode", [this] { return picojson::value(upgradeMode_); });
+    add("stopped", [this] { return picojson::value(d_.stopped); });
+    add("boost", [this] { return picojson::value(isBoost()); });
+    add("night", [] { return picojson::value(night()); });
+    add("houses", [] { return picojson::value(picojson::array()); });
+    add("humans", [] { return picojson::value(picojson::array()); });
+    add("popups", [this] {
+        picojson::array list;
+        if (popupLayer_) {
+            for (const engine::NodePtr& c : popupLayer_->children()) {
+                picojson::object o;
+                o["class"] = picojson::value(std::string(c->typeName()));
+                o["layout"] = picojson::value(std::string());
+                list.push_back(picojson::value(o));
+            }
+        }
+        return picojson::value(list);
+    });
+    add("items", [this] {
+        picojson::array list;
+        for (size_t i = 0; i < items_.size(); ++i) {
+            if (items_[i]) list.push_back(num(static_cast<double>(i)));
+        }
+        return picojson::value(list);
+    });
+}

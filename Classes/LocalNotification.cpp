@@ -1,0 +1,16 @@
+#include "LocalNotification.h"
+
+#include "platform/JavaBridge.h"
+
+using platform::JavaArg;
+using platform::JavaBridge;
+
+void LocalNotification::show(const std::string& text, int delaySeconds, int id) {
+    JavaBridge::callVoid(
+        "showLocalNotification", "(Ljava/lang/String;II)V",
+        {JavaArg::ofString(text), JavaArg::ofInt(delaySeconds), JavaArg::ofInt(id)});
+}
+
+void LocalNotification::cancel(int id) {
+    JavaBridge::callVoid("cancelLocalNotification", "(I)V", {JavaArg::ofInt(id)});
+}
