@@ -1,5 +1,6 @@
 #include "platform/JavaBridge.h"
 
+#include <cstdint>
 #include <deque>
 #include <map>
 
@@ -121,7 +122,14 @@ bool JavaBridge::signatureMatches(const std::string& signature, const JavaArgs& 
 bool JavaBridge::beginCall(const std::string& method, const std::string& signature,
                            const JavaArgs& args, char result) {
     State& s = state();
-    pushBounded(s.calls, CallRecord{method, signature, args}, s.callsOverflowLogged, "calls");
+    CallRecord* last = s.calls.empty() ? nullptr : &s.calls.back();
+    if (last && last->method == method && last->signature == signature && last->args == args &&
+        last->count < UINT32_MAX) {
+        ++last->count;
+    } else {
+        pushBounded(s.calls, CallRecord{method, signature, args, 1}, s.callsOverflowLogged,
+                    "calls");
+    }
     VCHECK(!method.empty() && signatureMatches(signature, args, result), return false);
     return true;
 }
@@ -209,6 +217,7 @@ picojson::value toJson(const CallRecord& call) {
     picojson::array args;
     for (const JavaArg& a : call.args) args.push_back(toJson(a));
     o["args"] = picojson::value(args);
+    if (call.count > 1) o["count"] = picojson::value(static_cast<int64_t>(call.count));
     return picojson::value(o);
 }
 

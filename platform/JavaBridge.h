@@ -11,7 +11,8 @@
 // (handlers, delivery, the record) lives in vorn_platform and is shared. The game links
 // exactly one of them and never knows which.
 //
-// The record: every call the game made (method, signature, arguments) and every native entry
+// The record: every call the game made (method, signature, arguments; repeats in a row are
+// counted in one record) and every native entry
 // that ran (entry, arguments, and the frame at which its handler ran, from the frame source the
 // program sets). The automation interface reads and clears it with takeCalls()/takeEntries().
 //
@@ -70,6 +71,9 @@ struct CallRecord {
     std::string method;
     std::string signature;
     JavaArgs args;
+    // The same call made again right after is counted here instead of recorded again (the
+    // game asks "loadMovieCheck" every frame).
+    uint32_t count = 1;
 };
 
 struct EntryRecord {
@@ -130,7 +134,8 @@ class JavaBridge {
 
 // The record as JSON for the automation interface's `state`:
 // {"method":…, "signature":…, "args":[…]} with ints and longs as numbers, strings as strings
-// and null as null; {"entry":…, "args":[…], "frame":N}.
+// and null as null, and "count":N when the same call came N > 1 times in a row;
+// {"entry":…, "args":[…], "frame":N}.
 picojson::value toJson(const CallRecord& call);
 picojson::value toJson(const EntryRecord& entry);
 picojson::value toJson(const JavaArg& arg);

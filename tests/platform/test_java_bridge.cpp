@@ -130,6 +130,21 @@ TEST_F(JavaBridgeTest, CallRecordsAsJson) {
     EXPECT_EQ(JavaArg::ofString("x\"\\\n").describe(), R"("x\"\\\n")");
 }
 
+TEST_F(JavaBridgeTest, RepeatsInARowAreCountedInOneRecord) {
+    for (int i = 0; i < 3; ++i) JavaBridge::beginCall("loadMovieCheck", "()Z", {}, 'Z');
+    JavaBridge::beginCall("showMovie", "(I)V", {JavaArg::ofInt(0)}, 'V');
+    JavaBridge::beginCall("showMovie", "(I)V", {JavaArg::ofInt(1)}, 'V');  // other arguments
+    JavaBridge::beginCall("loadMovieCheck", "()Z", {}, 'Z');
+    auto calls = JavaBridge::takeCalls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(toJson(calls[0]).serialize(),
+              R"({"args":[],"count":3,"method":"loadMovieCheck","signature":"()Z"})");
+    EXPECT_EQ(toJson(calls[1]).serialize(),
+              R"({"args":[0],"method":"showMovie","signature":"(I)V"})");
+    EXPECT_EQ(calls[2].count, 1u);
+    EXPECT_EQ(calls[3].count, 1u);
+}
+
 TEST_F(JavaBridgeTest, AMismatchedCallIsRecordedButRefused) {
     engine::setAbortOnCheck(false);
     EXPECT_FALSE(JavaBridge::beginCall("showMovie", "(I)V", {JavaArg::ofString("0")}, 'V'));
