@@ -353,8 +353,8 @@ void drawCarousel(cairo_t* cr, int v, double t) {
     const int nHorses[] = {0, 4, 6, 6, 8};
     double R = rx[v], ry = R * 0.3;
     double floorY = -12;
-    double roofY = -(58 + v * 12);        // roof rim height
-    double apexY = roofY - (26 + v * 4);  // roof top
+    double roofY = v == 4 ? -98.0 : -(58.0 + v * 12);  // roof rim height
+    double apexY = roofY - (26 + v * 4);               // roof top
     int n = nHorses[v];
     Style s;
     Color roofA = palette::red, roofB = palette::white, trim = palette::gold;

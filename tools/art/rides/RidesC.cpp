@@ -150,6 +150,11 @@ void drawHauntedHouse(cairo_t* cr, int v, double t) {
         rod(cr, 52, base, 50, base - 60, 5, palette::brown, s);
         rod(cr, 50, base - 40, 64, base - 58, 3, palette::brown, s);
         rod(cr, 50, base - 50, 38, base - 66, 3, palette::brown, s);
+        // The ghost circles the house: behind it on the far half of its round.
+        double ga = 2 * M_PI * t;
+        double gx = -6 + 52 * std::cos(ga), gy = base - H - 10 + 14 * std::sin(ga);
+        bool behind = std::sin(ga) < 0;
+        if (behind) ghost(cr, gx, gy - 8, 10, t, std::cos(ga) > 0);
         box(cr, x, base - H, W, H, 2, wall, s);
         gable(cr, x, base - H + 2, W, 40, roof, 5);
         box(cr, x + 44, base - H - 34, 10, 20, 2, wall, s);  // chimney
@@ -157,9 +162,7 @@ void drawHauntedHouse(cairo_t* cr, int v, double t) {
         spookyWindow(cr, x + 54, base - H + 10, 14, 16, on(1), false);
         box(cr, x + 30, base - 24, 16, 24, 6, hex(0x5a3a2a), s);
         tombstone(cr, -66, -8, 14);
-        ghost(cr, -40 + 80 * t, base - H - 30 + 6 * std::sin(2 * M_PI * 2 * t), 11, t, false);
-        // Wrap-around: the ghost leaves at the right and comes in again on the left.
-        if (t > 0.75) ghost(cr, -40 + 80 * (t - 1), base - H - 30, 11, t, false);
+        if (!behind) ghost(cr, gx, gy, 11, t, std::cos(ga) < 0);
     } else if (v == 2) {
         double W = 110, H = 56, x = -W / 2, base = -10;
         box(cr, x, base - H, W, H, 2, wall, s);
@@ -627,26 +630,28 @@ void drawCircus(cairo_t* cr, int v, double t) {
         bigTop(cr, 0, -16, 104, 34, 46, palette::red, palette::white, palette::yellow, t, false, f);
         rod(cr, -62, -8, -62, -40, 2.2, palette::white, s);
         flag(cr, -62, -52, 9, palette::blue, s);
-        // A juggling clown's balls over the entrance.
+        // A juggling clown beside the entrance, hopping as he juggles.
+        double hop = 3 * std::fabs(std::sin(2 * M_PI * t * 2));
+        rider(cr, 66, -22 - hop, 6, 1, true);
+        pathPolygon(cr, {60, -27 - hop, 66, -41 - hop, 72, -27 - hop});
+        flat(cr, palette::green, s);
+        circle(cr, 66, -41 - hop, 2.2, palette::yellow, s);
         for (int k = 0; k < 3; ++k) {
             double a = 2 * M_PI * (t + k / 3.0);
-            circle(cr, 62 + std::cos(a) * 8, -46 + std::sin(a) * 8, 3.2,
+            circle(cr, 66 + std::cos(a) * 12, -52 + std::sin(a) * 9, 4,
                    k == 0 ? palette::red : (k == 1 ? palette::blue : palette::yellow), s);
         }
-        rider(cr, 62, -26, 5, 1, true);
-        pathPolygon(cr, {57, -30, 62, -42, 67, -30});
-        flat(cr, palette::green, s);
         return;
     }
     if (v == 2) {
         // The trapeze rig beside the tent, with a swinging acrobat.
-        double px = 58;
+        double px = 50;
         rod(cr, px - 20, -6, px - 20, -142, 3, palette::steel, s);
         rod(cr, px + 24, -6, px + 24, -142, 3, palette::steel, s);
         rod(cr, px - 20, -140, px + 24, -140, 3, palette::steel, s);
         bigTop(cr, -14, -16, 140, 42, 60, palette::blue, palette::yellow, palette::red, t, true,
                f % 3);
-        double sw = 0.6 * std::sin(2 * M_PI * t);
+        double sw = 0.45 * std::sin(2 * M_PI * t);
         double bx = px + 2 + std::sin(sw) * 44, by = -140 + std::cos(sw) * 44;
         cairo_move_to(cr, px + 2 - 8, -140);
         cairo_line_to(cr, bx - 8, by);
