@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "engine/Label.h"
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
 #include "platform/desktop/StandIn.h"
@@ -38,22 +39,6 @@ class Box : public engine::Node {
     Color4 fill_;
 };
 
-// A line of text in a box (until the engine's text node draws it, the text is kept for the
-// automation interface's `tree`).
-class Caption : public engine::Node {
-  public:
-    explicit Caption(std::string text) : text_(std::move(text)) {}
-    const char* typeName() const override { return "Text"; }
-    bool textForTree(std::string& out) const override {
-        out = text_;
-        return true;
-    }
-    void setText(const std::string& t) { text_ = t; }
-
-  private:
-    std::string text_;
-};
-
 std::shared_ptr<Box> box(const std::string& name, const Rect& r, Color4 fill) {
     auto b = std::make_shared<Box>(fill);
     b->setName(name);
@@ -62,12 +47,28 @@ std::shared_ptr<Box> box(const std::string& name, const Rect& r, Color4 fill) {
     return b;
 }
 
-NodePtr text(const std::string& name, const std::string& t, const Rect& r) {
-    auto c = std::make_shared<Caption>(t);
-    c->setName(name);
-    c->setPosition(r.origin);
-    c->setContentSize(r.size);
-    return c;
+// How a text looks: size in design units and colour.
+struct Style {
+    float size;
+    Color4 color;
+};
+const Style kOnLight{28, Color4(40, 40, 40, 255)};
+const Style kTitleOnLight{34, Color4(20, 20, 20, 255)};
+const Style kOnDark{28, Color4(255, 255, 255, 255)};
+const Style kCountdown{72, Color4(255, 255, 255, 255)};
+
+// Text centred in a rectangle, wrapped to its width.
+std::shared_ptr<engine::Label> text(const std::string& name, const std::string& t, const Rect& r,
+                                    const Style& style) {
+    auto label = engine::Label::create(t, engine::Label::kDefaultFont, style.size);
+    label->setName(name);
+    label->setTextColor(style.color);
+    label->setHAlign(engine::HAlign::Center);
+    label->setVAlign(engine::VAlign::Center);
+    label->setFixedSize(r.size);
+    label->setAnchor(Vec2(0, 0));
+    label->setPosition(r.origin);
+    return label;
 }
 
 // A layer that takes every touch (nothing behind it gets one).
@@ -94,7 +95,7 @@ void takeTouchesInside(const std::shared_ptr<engine::Node>& node) {
 NodePtr button(const std::string& name, const std::string& title, const Rect& r,
                std::function<void()> press) {
     auto b = box(name, r, Color4(70, 110, 200, 255));
-    b->addChild(text("title", title, Rect(0, 0, r.size.width, r.size.height)));
+    b->addChild(text("title", title, Rect(0, 0, r.size.width, r.size.height), kOnDark));
     auto l = std::make_shared<engine::TouchListener>();
     engine::Node* raw = b.get();
     l->began = [raw](const engine::Touch& t) {
@@ -160,7 +161,7 @@ void Overlay::step(float dt) {
         int seconds = static_cast<int>(std::ceil(standIn_.videoRemaining() - 1e-4f));
         if (seconds != shownSeconds_) {
             shownSeconds_ = seconds;
-            static_cast<Caption*>(countdown_)->setText(std::to_string(seconds));
+            countdown_->setText(std::to_string(seconds));
         }
     }
 }
@@ -203,7 +204,7 @@ void Overlay::buildBanner() {
     auto strip = box("banner", Rect(0, 0, kDesign.width, kBannerHeight), Color4(30, 30, 30, 255));
     strip->addChild(text("text",
                          "Native banner (network " + std::to_string(standIn_.banner()) + ")",
-                         Rect(0, 0, kDesign.width, kBannerHeight)));
+                         Rect(0, 0, kDesign.width, kBannerHeight), kOnDark));
     takeTouchesInside(strip);
     addChild(strip, 0);
 }
@@ -214,12 +215,13 @@ void Overlay::buildRanking() {
     float rowH = 60;
     float h = 240 + rowH * static_cast<float>(best.size());
     auto [layer, panel] = modal("ranking", h, Color4(0, 0, 0, 160));
-    panel->addChild(text("title", "Ranking", Rect(20, h - 80, 500, 60)));
+    panel->addChild(text("title", "Ranking", Rect(20, h - 80, 500, 60), kTitleOnLight));
     float y = h - 80 - rowH;
     int row = 0;
     for (const auto& b : best) {
         panel->addChild(text("row" + std::to_string(row++),
-                             b.first + ": " + withSeparators(b.second), Rect(20, y, 500, rowH)));
+                             b.first + ": " + withSeparators(b.second), Rect(20, y, 500, rowH),
+                             kOnLight));
         y -= rowH;
     }
     StandIn* s = &standIn_;
@@ -232,11 +234,16 @@ void Overlay::buildShare() {
     if (!sheet) return;
     float h = 700;
     auto [layer, panel] = modal("share", h, Color4(0, 0, 0, 160));
-    panel->addChild(text("text", sheet->text, Rect(20, h - 180, 500, 160)));
-    panel->addChild(text("link", sheet->link, Rect(20, h - 240, 500, 50)));
+    panel->addChild(text("text", sheet->text, Rect(20, h - 180, 500, 160), kOnLight));
+    panel->addChild(text("link", sheet->link, Rect(20, h - 240, 500, 50), kOnLight));
     auto picture = engine::Sprite::create(sheet->image);
     picture->setName("picture");
     Size ps = picture->contentSize();
+    if (ps.width <= 0 || ps.height <= 0) {
+        // The sheet still shows which picture the game asked for.
+        panel->addChild(text("nopicture", "(no picture: " + sheet->image + ")",
+                             Rect(20, h - 480, 500, 120), kOnLight));
+    }
     float box = 300;
     float scale = ps.width > 0 && ps.height > 0 ? std::min(box / ps.width, box / ps.height) : 1;
     picture->setScale(scale);
@@ -254,9 +261,10 @@ void Overlay::buildVideo() {
     auto layer = box("video", Rect(0, 0, kDesign.width, kDesign.height), Color4(0, 0, 0, 255));
     takeAllTouches(*layer);
     layer->addChild(text("text", "Video (network " + std::to_string(standIn_.videoNetwork()) + ")",
-                         Rect(0, 600, kDesign.width, 60)));
+                         Rect(0, 600, kDesign.width, 60), kOnDark));
     int seconds = static_cast<int>(std::ceil(standIn_.videoRemaining() - 1e-4f));
-    auto count = text("countdown", std::to_string(seconds), Rect(0, 500, kDesign.width, 80));
+    auto count =
+        text("countdown", std::to_string(seconds), Rect(0, 480, kDesign.width, 100), kCountdown);
     countdown_ = count.get();
     shownSeconds_ = seconds;
     layer->addChild(count);
@@ -275,8 +283,8 @@ void Overlay::buildAlerts() {
     for (const Alert& a : alerts) {
         float h = 420;
         auto [layer, panel] = modal("alert", h, Color4(0, 0, 0, 120));
-        panel->addChild(text("title", a.title, Rect(20, h - 80, 500, 60)));
-        panel->addChild(text("message", a.message, Rect(20, 140, 500, h - 230)));
+        panel->addChild(text("title", a.title, Rect(20, h - 80, 500, 60), kTitleOnLight));
+        panel->addChild(text("message", a.message, Rect(20, 130, 500, h - 220), kOnLight));
         float n = static_cast<float>(a.buttons.size());
         float gap = 20, w = (500 - gap * (n - 1)) / n;
         float x = 20;
@@ -299,7 +307,7 @@ void Overlay::buildToasts() {
     float y = kBannerHeight + 40;
     for (const std::string& t : toasts) {
         auto toast = box("toast", Rect(60, y, kDesign.width - 120, 80), Color4(40, 40, 40, 220));
-        toast->addChild(text("text", t, Rect(10, 0, kDesign.width - 140, 80)));
+        toast->addChild(text("text", t, Rect(10, 0, kDesign.width - 140, 80), kOnDark));
         holder->addChild(toast);
         y += 100;
     }

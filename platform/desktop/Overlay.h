@@ -20,6 +20,7 @@
 
 #include <string>
 
+#include "engine/Label.h"
 #include "engine/Node.h"
 
 namespace platform {
@@ -50,7 +51,7 @@ class Overlay : public engine::Scene {
     void updateKeys();
     StandIn& standIn_;
     engine::KeyListenerPtr keys_;
-    engine::Node* countdown_ = nullptr;  // the video's countdown text while it shows
+    engine::Label* countdown_ = nullptr;  // the video's countdown text while it shows
     int shownSeconds_ = -1;
     bool holdKeys_ = false;  // a key that began on a modal part is kept from the game
 };
