@@ -14,11 +14,16 @@
 #include "Random.h"
 #include "SaveKeys.h"
 #include "ShareUtils.h"
+#include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Automation.h"
 #include "engine/Device.h"
+#include "engine/FrameCache.h"
 #include "engine/Log.h"
+#include "engine/Sprite.h"
 #include "engine/Stage.h"
+#include "engine/Trail.h"
+#include "engine/ui/Widget.h"
 
 namespace {
 
@@ -123,12 +128,93 @@ void GameManager::createHouse() {
     // The attraction plots are built here once House exists; until then the park is empty.
 }
 
+namespace {
+
+// An endless frame animation of the frames `pattern` % 0..count-1 on `sprite`; a frame missing
+// from the cache is reported and left out.
+void runFrameLoop(engine::Node* node, const char* pattern, int count, float delay) {
+    auto* sprite = dynamic_cast<engine::Sprite*>(node);
+    if (!sprite) return;
+    std::vector<engine::SpriteFramePtr> frames;
+    engine::FrameCache& cache = engine::FrameCache::instance();
+    for (int i = 0; i < count; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof(name), pattern, i);
+        if (engine::SpriteFramePtr f = cache.frame(name)) {
+            frames.push_back(f);
+        } else {
+            game::assertFailed("GameManager", "Setting", __LINE__, "そのパラメータは存在しない");
+        }
+    }
+    if (frames.empty()) return;
+    sprite->runAction(engine::actions::animate(frames, delay, false, 0));
+}
+
+// A touch-began listener on `node` that runs `fn` when `accept(touch)` holds; it always takes
+// the touch and never swallows it.
+void onTouchInside(engine::Node* node, std::function<void()> fn) {
+    auto listener = std::make_shared<engine::TouchListener>();
+    listener->began = [node, fn](const engine::Touch& t) {
+        engine::Node* parent = node->parent();
+        if (node->isVisible() && parent) {
+            engine::Vec2 p = parent->toLocal(t.location);
+            if (node->boundingBox().contains(p)) fn();
+        }
+        return true;
+    };
+    listener->swallow = false;
+    node->addTouchListener(listener);
+}
+
+}  // namespace
+
 void GameManager::Setting() {
     popupLayer_ = nullptr;
     if (engine::Node* layer = getSceneLayer()) popupLayer_ = layer->findPath("menu/popupmenu");
     GoogleAnalyticsTracker::sendEvent("UI", "Setting", "Setting Init", 0);
+    if (mainscene_) {
+        if (auto* main = mainscene_->childAs<engine::Widget>("Main")) {
+            main->setTouchEnabled(true);
+            main->setSwallowTouches(false);
+            main->setTouchHandler([this](engine::Widget* sender, engine::TouchPhase phase) {
+                switch (phase) {
+                    case engine::TouchPhase::Began:
+                        touchBegan(sender->touchMovedPosition());
+                        break;
+                    case engine::TouchPhase::Moved:
+                        touchMoved(sender->touchMovedPosition());
+                        break;
+                    case engine::TouchPhase::Ended:
+                        touchEnded(sender->touchEndedPosition());
+                        break;
+                    case engine::TouchPhase::Cancelled:
+                        break;
+                }
+            });
+        } else {
+            VLOGW("GameManager",
+                  "the park layout has no \"Main\" widget: the park takes no touches");
+        }
+        if (engine::Node* dead = mainscene_->child("dead")) {
+            dead->setVisible(true);
+            dead->setOpacity(255);
+            runFrameLoop(dead, "deadanime_%d.png", 8, 0.1225f);
+            onTouchInside(dead, [this] {
+                if (resetStep_ < 2) resetAroundStart();
+            });
+        }
+        if (engine::Node* band = mainscene_->child("band")) {
+            band->setVisible(true);
+            band->setOpacity(255);
+            runFrameLoop(band, "band_%d.png", 2, 0.5f);
+            onTouchInside(band, [this] {
+                if (resetStep_ < 2 && !isBoost()) boostStart();
+            });
+        }
+    }
     timeChange();
     d_.nightShown = night();
+    if (isBoost()) doBoost();
 }
 
 // ---------------------------------------------------------------- the frame
@@ -386,7 +472,30 @@ void GameManager::stopNowSound() {
 
 // ---------------------------------------------------------------- day and night, time away
 
+namespace {
+
+void setPicture(engine::Node* root, const char* path, const char* file) {
+    if (auto* sprite = root->findPathAs<engine::Sprite>(path)) sprite->setTexture(file);
+}
+void setShown(engine::Node* root, const char* path, bool shown) {
+    if (engine::Node* node = root->findPath(path)) node->setVisible(shown);
+}
+
+}  // namespace
+
 void GameManager::timeChange() {
+    bool n = night();
+    if (mainscene_) {
+        engine::Node* root = mainscene_.get();
+        setPicture(root, "road", n ? "road_1.png" : "road.png");
+        setPicture(root, "base", n ? "yuuenchibase_1.png" : "yuuenchibase.png");
+        setPicture(root, "fence", n ? "fence_1.png" : "fence.png");
+        setPicture(root, "area/candy_0", "candy.png");
+        setPicture(root, "area/candy_1", "candy_1.png");
+        setShown(root, "area/candy_0/light", n);
+        setShown(root, "area/candy_1/light", n);
+        setShown(root, "gate/light", n);
+    }
     playNowSound();
 }
 
@@ -545,12 +654,46 @@ void GameManager::updateEtcTutorial() {}
 
 // ---------------------------------------------------------------- touches
 
-void GameManager::touchBegan(engine::Vec2 /*world*/) {}
-void GameManager::touchMoved(engine::Vec2 /*world*/) {}
-void GameManager::touchEnded(engine::Vec2 /*world*/) {}
+namespace {
+constexpr int kTrailTag = 1000;
+}
 
-bool GameManager::insideMain(engine::Vec2 /*rootPoint*/) const {
-    return false;
+void GameManager::touchBegan(engine::Vec2 world) {
+    if (!mainscene_) return;
+    mainscene_->removeChildByTag(kTrailTag);
+    auto trail = engine::Trail::create(0.8f, 1, 20, engine::Color3(200, 200, 250),
+                                       resetStep_ == 2 ? "icon_starmini.png" : "coin.png");
+    trail->setBlend(engine::BlendMode::Additive);
+    trail->setPosition(300, 300);
+    mainscene_->addChild(trail, 10000, kTrailTag);
+    engine::Vec2 p = mainscene_->toLocal(world);
+    touchTap_ = p;
+    if (insideMain(p)) addTap();
+    touch_ = p;
+    if (insideMain(p)) trail->setPosition(p);
+}
+
+void GameManager::touchMoved(engine::Vec2 world) {
+    if (!mainscene_) return;
+    engine::Vec2 p = mainscene_->toLocal(world);
+    touchTap_ = p;
+    if (insideMain(p)) addTap();
+    touch_ = p;
+    if (insideMain(p)) {
+        if (engine::Node* trail = mainscene_->childByTag(kTrailTag)) trail->setPosition(p);
+    }
+}
+
+void GameManager::touchEnded(engine::Vec2 world) {
+    if (!mainscene_) return;
+    engine::Vec2 p = mainscene_->toLocal(world);
+    touchTap_ = p;
+    if (insideMain(p)) addTap();
+}
+
+bool GameManager::insideMain(engine::Vec2 rootPoint) const {
+    engine::Node* main = mainscene_ ? mainscene_->child("Main") : nullptr;
+    return main && main->boundingBox().contains(rootPoint);
 }
 
 // ---------------------------------------------------------------- automation
