@@ -1,5 +1,6 @@
 #include "platform/desktop/Overlay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -281,10 +282,15 @@ void Overlay::buildAlerts() {
     holder->setName("alerts");
     StandIn* s = &standIn_;
     for (const Alert& a : alerts) {
-        float h = 420;
+        // The dialog grows with its message, up to the screen's height.
+        auto message = text("message", a.message, Rect(20, 130, 500, 1), kOnLight);
+        float messageH = std::max(190.0f, message->textSize().height + 20);
+        messageH = std::min(messageH, kDesign.height - 100 - 220);
+        message->setFixedSize(Size(500, messageH));
+        float h = messageH + 230;
         auto [layer, panel] = modal("alert", h, Color4(0, 0, 0, 120));
         panel->addChild(text("title", a.title, Rect(20, h - 80, 500, 60), kTitleOnLight));
-        panel->addChild(text("message", a.message, Rect(20, 130, 500, h - 220), kOnLight));
+        panel->addChild(message);
         float n = static_cast<float>(a.buttons.size());
         float gap = 20, w = (500 - gap * (n - 1)) / n;
         float x = 20;
