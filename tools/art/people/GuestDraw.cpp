@@ -15,7 +15,19 @@ Color C(uint32_t v) {
     return hex(v);
 }
 
-enum class Pose { Down, RaiseA, HoldFront, HoldSideA, ShoulderA, Out, RaiseBoth, ChestA, Nubs };
+enum class Pose {
+    Down,
+    RaiseA,
+    HoldFront,
+    HoldSideA,
+    ShoulderA,
+    Out,
+    RaiseBoth,
+    RaiseV,
+    ChestA,
+    Offer,
+    Nubs
+};
 
 Pose poseOf(Prop p) {
     switch (p) {
@@ -30,6 +42,11 @@ Pose poseOf(Prop p) {
             return Pose::RaiseA;
         case Prop::Bouquet:
         case Prop::Camera:
+        case Prop::Point:
+            return Pose::Offer;
+        case Prop::Cheer:
+            return Pose::RaiseV;
+        case Prop::Map:
         case Prop::Orb:
         case Prop::Wheel:
         case Prop::Flashlight:
@@ -37,12 +54,12 @@ Pose poseOf(Prop p) {
         case Prop::HobbyHorse:
             return Pose::HoldFront;
         case Prop::Briefcase:
+        case Prop::Telescope:
         case Prop::Cane:
         case Prop::Lifebuoy:
         case Prop::Lantern:
         case Prop::Hoop:
             return Pose::HoldSideA;
-        case Prop::Telescope:
         case Prop::Axe:
         case Prop::Wrench:
             return Pose::ShoulderA;
@@ -172,6 +189,16 @@ void placeHands(Ctx& c) {
                 c.ax = f.cx - f.halfW - 2;
                 c.ay = f.shoulderY + f.armLen * 0.5;
                 break;
+            case Pose::Offer:
+                c.ax = f.cx - f.halfW - 10;
+                c.ay = f.shoulderY + 5;
+                break;
+            case Pose::RaiseV:
+                c.ax = f.cx - f.halfW - 4;
+                c.ay = headTop - 1;
+                c.bx = f.cx + f.halfW + 2;
+                c.by = headTop - 1;
+                break;
             case Pose::Nubs:
                 c.ax = f.cx - f.halfW - 4;
                 c.ay = f.headY + f.headR * 0.3;
@@ -224,6 +251,16 @@ void placeHands(Ctx& c) {
         case Pose::ChestA:
             c.ax = f.cx + 3;
             c.ay = f.shoulderY + f.armLen * 0.5;
+            break;
+        case Pose::Offer:
+            c.ax = f.cx + f.halfW + 11;
+            c.ay = f.shoulderY + 5;
+            break;
+        case Pose::RaiseV:
+            c.ax = f.cx + f.halfW + 9;
+            c.ay = f.headY - f.headR * 0.55;
+            c.bx = f.cx - f.halfW - 9;
+            c.by = c.ay;
             break;
         case Pose::Nubs:
             c.ax = f.cx + f.halfW + 6;
@@ -410,6 +447,34 @@ void hairFront(Ctx& c) {
     double R = f.headR, cy = f.headY, cx = f.headX;
     cairo_t* cr = c.cr;
     if (d.hair == Hair::None) return;
+    if (d.hair == Hair::Wild) {
+        // A professor's shock of hair, bursting out at both sides.
+        for (int s = -1; s <= 1; s += 2) {
+            if (c.view == View::Left && s < 0) continue;
+            double bx = c.view == View::Left ? cx + R * 0.7 : cx + s * R * 0.95;
+            std::vector<double> xy;
+            for (int i = 0; i < 7; ++i) {
+                double a = -1.1 + i * 0.37;
+                double rr = (i % 2 == 0) ? R * 0.62 : R * 0.3;
+                xy.push_back(bx + s * std::cos(a) * rr);
+                xy.push_back(cy + std::sin(a) * rr);
+            }
+            xy.push_back(bx);
+            xy.push_back(cy + R * 0.3);
+            pathPolygon(cr, xy);
+            shadeTo(cr, d.hairColor, c.st);
+        }
+        if (c.view == View::Back) {
+            hairCap(c, cy + R * 0.05, cy + R * 0.2, cy + R * 0.05, 5);
+            cairo_save(cr);
+            pathCircle(cr, cx, cy, R);
+            cairo_clip(cr);
+            pathEllipse(cr, cx, cy - R * 0.45, R * 1.1, R * 0.75);
+            shade(cr, C(d.skin), c.st);
+            cairo_restore(cr);
+        }
+        return;
+    }
     if (d.hair == Hair::Tufts) {
         if (c.view == View::Back) {
             hairCap(c, cy + R * 0.05, cy + R * 0.15, cy + R * 0.05, 5);
@@ -951,6 +1016,25 @@ void hat(Ctx& c) {
             }
             break;
         }
+        case Hat::WitchHat: {
+            double base = cy - R * 0.6;
+            pathEllipse(cr, cx, base, R * 1.5, R * 0.26);
+            shade(cr, hc, st);
+            double lean = side ? R * 0.7 : R * 0.55;
+            cairo_move_to(cr, cx - R * 0.72, base);
+            cairo_curve_to(cr, cx - R * 0.5, base - R * 0.9, cx - R * 0.1, base - R * 1.5,
+                           cx + lean, base - R * 1.75);
+            cairo_curve_to(cr, cx + R * 0.15, base - R * 1.2, cx + R * 0.5, base - R * 0.6,
+                           cx + R * 0.72, base);
+            cairo_close_path(cr);
+            shade(cr, hc, st);
+            pathPolygon(cr, {cx - R * 0.7, base - 1, cx - R * 0.62, base - R * 0.28, cx + R * 0.66,
+                             base - R * 0.28, cx + R * 0.72, base - 1});
+            flat(cr, C(d.accent), thinStyle(1.2));
+            pathStar(cr, cx + lean * 0.6, base - R * 1.25, R * 0.18, R * 0.08, 5);
+            fill(cr, palette::yellow);
+            break;
+        }
         case Hat::SafariHat:
             pathEllipse(cr, cx, cy - R * 0.5, R * 1.32, R * 0.26);
             shade(cr, darker(hc, 0.05), st);
@@ -1239,6 +1323,28 @@ void backItems(Ctx& c) {
     }
 }
 
+// A winner's laurel wreath round the neck and shoulders.
+void wreath(Ctx& c) {
+    if (!has(c.d, kWreath)) return;
+    cairo_t* cr = c.cr;
+    const Fig& f = c.f;
+    double rx = c.view == View::Left ? f.halfW + 3 : f.halfW + 7, ry = 8;
+    double y = f.shoulderY + 10;
+    cairo_save(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    pathEllipse(cr, f.cx, y, rx, ry);
+    pathEllipse(cr, f.cx, y - 1, rx - 5, ry - 4);
+    shade(cr, C(0x4fa84a), c.st);
+    cairo_restore(cr);
+    for (int i = 0; i < 10; ++i) {
+        double a = i * 2 * M_PI / 10;
+        pathEllipse(cr, f.cx + std::cos(a) * (rx - 2), y + std::sin(a) * (ry - 2), 2.4, 1.5);
+        fill(cr, C(0x8fd870));
+    }
+    pathCircle(cr, f.cx, y + ry - 1, 2.2);
+    flat(cr, palette::red, thinStyle(1.0));
+}
+
 // The scarf's loop round the neck, over the body.
 void scarfFront(Ctx& c) {
     if (!has(c.d, kScarf)) return;
@@ -1314,8 +1420,7 @@ void propObject(Ctx& c, double dir) {
             cairo_stroke(cr);
             break;
         case Prop::Bouquet: {
-            double mx = (c.bx - c.ax) / 2 * dir;
-            cairo_translate(cr, mx, 0);
+            cairo_translate(cr, 2, -3);
             pathPolygon(cr, {-5, -4, 5, -4, 1.5, 8, -1.5, 8});
             shade(cr, palette::lime, thinStyle(1.2));
             const double fx[] = {-5, 0, 5, -2.5, 2.5};
@@ -1324,21 +1429,31 @@ void propObject(Ctx& c, double dir) {
             break;
         }
         case Prop::Camera: {
-            double mx = (c.bx - c.ax) / 2 * dir;
-            cairo_translate(cr, mx, -5);
-            box(cr, -9, -6, 18, 12, 2.5, pc, st);
-            box(cr, -6, -9, 6, 4, 1, pc, thinStyle(1.2));
-            circle(cr, 1, 0, 4.3, C(0x9fdcff), thinStyle(1.4));
-            dot(cr, 0, -1, 1.2, palette::white);
+            // Held out at arm's length, its long lens aimed at the park.
+            cairo_translate(cr, 0, -4);
+            box(cr, -6, -5, 13, 10, 2.5, pc, st);
+            box(cr, -4, -8, 5, 4, 1, pc, thinStyle(1.2));
+            box(cr, 6, -3.5, 9, 7, 1.5, darker(pc, 0.1), st);
+            pathEllipse(cr, 15, 0, 1.6, 3.6);
+            flat(cr, hex(0x9fdcff), thinStyle(1.2));
+            dot(cr, -3, -2, 1.1, palette::red);
             break;
         }
         case Prop::Telescope: {
-            // Resting on the shoulder, pointing up and out.
-            cairo_translate(cr, -4, 2);
-            cairo_rotate(cr, -0.75);
-            box(cr, -6, -3.5, 26, 7, 2, pc, st);
-            box(cr, 18, -4.5, 8, 9, 2, darker(pc, 0.1), st);
-            box(cr, -9, -2.5, 5, 5, 1, palette::gold, thinStyle(1.2));
+            // A telescope on its tripod beside him, aimed at the sky; his hand rests on it.
+            double g = f.realGround - hy;
+            double tx = 6, ty = -3;
+            rod(cr, tx, ty, tx - 5, g, 1.8, palette::wood, thinStyle(1.0));
+            rod(cr, tx, ty, tx + 6, g, 1.8, palette::wood, thinStyle(1.0));
+            rod(cr, tx, ty, tx + 1, g - 1, 1.8, darker(palette::wood, 0.15), thinStyle(1.0));
+            cairo_save(cr);
+            cairo_translate(cr, tx, ty);
+            cairo_rotate(cr, -0.95);
+            box(cr, -8, -3.5, 28, 7, 2, pc, st);
+            box(cr, 16, -4.8, 9, 9.6, 2, darker(pc, 0.1), st);
+            box(cr, -11, -2.5, 5, 5, 1, palette::gold, thinStyle(1.2));
+            cairo_restore(cr);
+            circle(cr, tx, ty, 2.2, palette::steel, thinStyle(1.0));
             break;
         }
         case Prop::Balloons: {
@@ -1417,8 +1532,8 @@ void propObject(Ctx& c, double dir) {
             break;
         }
         case Prop::Sword:
-            cairo_rotate(cr, -0.9);
-            box(cr, 2, -2, 20, 4, 2, pc, st);
+            cairo_rotate(cr, -0.3);
+            box(cr, 2, -2, 24, 4, 2, pc, st);
             box(cr, 0, -5, 3, 10, 1.2, C(0x9a6238), thinStyle(1.2));
             break;
         case Prop::Lifebuoy: {
@@ -1563,10 +1678,13 @@ void propObject(Ctx& c, double dir) {
             box(cr, -3, -16, 6, 16, 2.5, pc, st);
             box(cr, -1.5, -21, 3, 6, 1, pc, thinStyle(1.2));
             box(cr, -3, -10, 6, 5, 1, palette::gold, thinStyle(0.8));
-            // Spray.
-            for (int i = 0; i < 5; ++i)
-                dot(cr, -4 + i * 2.2, -25 - (i % 2) * 3 - (c.step ? 2 : 0), 1.3,
-                    hex(0xfff6a0, 0.95));
+            // A fan of spray.
+            for (int i = 0; i < 9; ++i) {
+                double a = -M_PI / 2 + (i - 4) * 0.22;
+                double rr = 9 + (i % 3) * 3 + (c.step ? 2 : 0);
+                pathCircle(cr, std::cos(a) * rr, -21 + std::sin(a) * rr, 2.0);
+                flat(cr, hex(0xfff6c0), thinStyle(0.8));
+            }
             break;
         }
         case Prop::Juggle: {
@@ -1604,6 +1722,38 @@ void propObject(Ctx& c, double dir) {
                 fill(cr, palette::yellow);
             }
             break;
+        case Prop::Point:
+            // Pointing ahead: "faster!"
+            rod(cr, 2, -1, 7, -2, 2.2, C(d.skin), thinStyle(1.2));
+            for (int i = 0; i < 3; ++i) {
+                cairo_rectangle(cr, 10 + i * 2, -6 + i * 4, 5 - i, 1.2);
+                fill(cr, withAlpha(palette::outline, 0.7));
+            }
+            break;
+        case Prop::Cheer:
+            for (int i = -1; i <= 1; ++i) {
+                double a = -M_PI / 2 + i * 0.55;
+                rod(cr, std::cos(a) * 6 + 2, std::sin(a) * 6 - 2, std::cos(a) * 10 + 2,
+                    std::sin(a) * 10 - 2, 1.4, palette::yellow, thinStyle(0.8));
+            }
+            break;
+        case Prop::Map: {
+            double mx = (c.bx - c.ax) / 2 * dir;
+            cairo_translate(cr, mx, -4);
+            pathPolygon(cr, {-15, -8, -5, -6, 5, -8, 15, -6, 15, 7, 5, 5, -5, 7, -15, 5});
+            shade(cr, palette::cream, st);
+            cairo_move_to(cr, -5, -6);
+            cairo_line_to(cr, -5, 7);
+            cairo_move_to(cr, 5, -8);
+            cairo_line_to(cr, 5, 5);
+            stroke(cr, 0.8, withAlpha(palette::outline, 0.6));
+            cairo_move_to(cr, -12, 2);
+            cairo_curve_to(cr, -6, -6, 2, 4, 11, -3);
+            stroke(cr, 1.1, palette::red);
+            pathStar(cr, 11, -3, 2.2, 1, 5);
+            fill(cr, palette::red);
+            break;
+        }
         default:
             break;
     }
@@ -1614,6 +1764,7 @@ bool propUsesBothHands(Prop p) {
     switch (poseOf(p)) {
         case Pose::HoldFront:
         case Pose::RaiseBoth:
+        case Pose::RaiseV:
             return true;
         default:
             return false;
@@ -1726,6 +1877,7 @@ void drawGuestFrame(cairo_t* cr, const Design& d, View view, int step) {
             hairBehind(c);
             legs(c);
             body(c);
+            wreath(c);
             scarfFront(c);
             if (c.pose == Pose::RaiseBoth) {
                 arm(c, c.sax, c.say, c.ax, c.ay, false);
@@ -1754,6 +1906,7 @@ void drawGuestFrame(cairo_t* cr, const Design& d, View view, int step) {
             }
             legs(c);
             body(c);
+            wreath(c);
             arm(c, c.sax, c.say, c.ax, c.ay, false);
             arm(c, c.sbx, c.sby, c.bx, c.by, false);
             if (!twoHands) {
@@ -1771,7 +1924,8 @@ void drawGuestFrame(cairo_t* cr, const Design& d, View view, int step) {
         case View::Left: {
             // In profile a raised arm passes behind the head (only the hand and what it holds
             // show in front), and a thing carried on the shoulder points backwards.
-            bool raised = c.pose == Pose::RaiseA || c.pose == Pose::RaiseBoth;
+            bool raised =
+                c.pose == Pose::RaiseA || c.pose == Pose::RaiseBoth || c.pose == Pose::RaiseV;
             bool shoulder = c.pose == Pose::ShoulderA;
             arm(c, c.sbx, c.sby, c.bx, c.by, true);
             if (twoHands) hand(c, c.bx, c.by);
@@ -1779,6 +1933,7 @@ void drawGuestFrame(cairo_t* cr, const Design& d, View view, int step) {
             backItems(c);
             legs(c);
             body(c);
+            wreath(c);
             scarfFront(c);
             if (shoulder) {
                 propObject(c, 1);

@@ -28,6 +28,7 @@ enum class Hair {
     Ponytail,
     Bun,
     Tufts,
+    Wild,
     Afro,
     Messy
 };
@@ -56,6 +57,7 @@ enum class Hat {
     Headband,
     RaceHelmet,
     SafariHat,
+    WitchHat,
 };
 enum class Prop {
     None,
@@ -90,6 +92,9 @@ enum class Prop {
     MagicWand,
     Wave,
     Boo,
+    Cheer,
+    Point,
+    Map,
 };
 
 // Extras, combined as bits.
@@ -116,6 +121,7 @@ enum Extra : unsigned {
     kScared = 1u << 19,
     kDots = 1u << 20,
     kLongBeard = 1u << 21,
+    kWreath = 1u << 22,
 };
 
 struct Design {
