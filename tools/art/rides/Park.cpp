@@ -125,10 +125,10 @@ Canvas ground(bool night) {
             fill(cr, hex(0x3c8a3a, 0.07));
         }
     // Back garden: a hedge and trees behind the top row.
-    for (int i = 0; i < 12; ++i) bush(cr, 20 + i * 56, 124, 18);
+    for (int i = 0; i < 12; ++i) bush(cr, 20 + i * 56, 92, 16);
     for (int i = 0; i < 9; ++i)
-        treeAt(cr, 30 + i * 73 + (i % 2) * 10, 92 + (i % 2) * 14, 24 + (i % 3) * 3, i);
-    flowers(cr, rng, 10, 100, 620, 40, 36);
+        treeAt(cr, 30 + i * 73 + (i % 2) * 10, 70 + (i % 2) * 12, 22 + (i % 3) * 3, i);
+    flowers(cr, rng, 10, 110, 620, 30, 36);
     // Flower beds in the plaza corners.
     for (int side = 0; side < 2; ++side) {
         double x = side ? 560 : 10;
@@ -148,7 +148,7 @@ Canvas ground(bool night) {
         cairo_pattern_destroy(v);
         Rng fr(99);
         for (int i = 0; i < 24; ++i) {
-            double x = fr.uniform(0, kParkW), y = fr.uniform(60, 160);
+            double x = fr.uniform(0, kParkW), y = fr.uniform(20, 130);
             glow(cr, x, y, 6, hex(0xeaff8a, 0.7));
         }
     }
@@ -188,7 +188,7 @@ Canvas road(bool night) {
         }
         // Paths up from the top promenade to the back garden.
         for (double x : kPathX)
-            pathRoundRect(cr, x - grow, 130 - grow, kPathW + 2 * grow, kWalkY[0] - 110 + 2 * grow,
+            pathRoundRect(cr, x - grow, 100 - grow, kPathW + 2 * grow, kWalkY[0] - 80 + 2 * grow,
                           8);
         pathRoundRect(cr, kAvenueX - grow, kWalkY[2] + 20 - grow, kAvenueW + 2 * grow,
                       kParkH - kWalkY[2] + 2 * grow, 20);
@@ -264,14 +264,14 @@ Canvas fence(bool night) {
     // Side fences: posts with a rail, seen from above.
     for (int side = 0; side < 2; ++side) {
         double x = side ? kParkW - 5 : 5;
-        rod(cr, x, 142, x, kParkH - 40, 3.5, hex(0xe05a5a), s);
-        for (double y = 160; y < kParkH - 40; y += 46) {
+        rod(cr, x, 104, x, kParkH - 40, 3.5, hex(0xe05a5a), s);
+        for (double y = 124; y < kParkH - 40; y += 46) {
             box(cr, x - 4.5, y - 6, 9, 12, 3, wood, s);
             if (night) bulbs(cr, x, y - 9, x, y - 9, 1, 2.2, true);
         }
     }
     // Back fence across the top behind the hedge, and the front fence either side of the gate.
-    picketRow(cr, 0, kParkW, 142, 26, wood);
+    picketRow(cr, 0, kParkW, 104, 26, wood);
     picketRow(cr, 0, 214, kParkH - 2, 30, wood);
     picketRow(cr, 426, kParkW, kParkH - 2, 30, wood);
     for (double x : {6.0, 214.0, 426.0, 634.0}) {
@@ -284,10 +284,10 @@ Canvas fence(bool night) {
             bulbs(cr, x, kParkH - 42, x, kParkH - 42, 1, 5, true);
         for (int side = 0; side < 2; ++side) {
             double x = side ? kParkW - 5 : 5;
-            for (double y = 160; y < kParkH - 40; y += 46)
+            for (double y = 124; y < kParkH - 40; y += 46)
                 bulbs(cr, x, y - 9, x, y - 9, 1, 2.2, true);
         }
-        for (double x = 20; x < kParkW; x += 40) bulbs(cr, x, 126, x, 126, 1, 2, true);
+        for (double x = 20; x < kParkW; x += 40) bulbs(cr, x, 88, x, 88, 1, 2, true);
     }
     return c;
 }
