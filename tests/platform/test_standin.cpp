@@ -487,3 +487,21 @@ TEST_F(OverlayTest, ScriptCommandsAndStateKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OverlayTest, WhenAScriptDrivesTheProgramOnlyTheScriptEndsAVideo) {
+    engine::Automation::instance().setScripted(true);
+    StandIn::instance().install();
+    JavaBridge::callVoid("showMovie", "(I)V", {JavaArg::ofInt(0)});
+    for (int i = 0; i < 600; ++i) engine::Stage::instance().frame(kFrame);
+    EXPECT_TRUE(StandIn::instance().videoShowing());
+    EXPECT_TRUE(answers().empty());
+    std::string out;
+    EXPECT_EQ(engine::Automation::instance().runCommand("video", {"finish"}, out), "");
+    auto got = answers();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].entry, JavaBridge::kMovieCallback);
+}
+
+}  // namespace
