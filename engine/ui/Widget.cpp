@@ -50,8 +50,8 @@ void Widget::setAutoSize(bool on) {
     autoSize_ = on;
     if (on) {
         adaptSize();
-    } else if (hasFixedSize_) {
-        applySize(fixedSize_);
+    } else {
+        applySize(hasFixedSize_ ? fixedSize_ : contentSize());
     }
 }
 
