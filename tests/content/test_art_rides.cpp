@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/FrameCache.h"
+
 namespace {
 
 const std::string kRes = VORN_TEST_RESOURCES;
@@ -250,6 +252,24 @@ TEST(ArtRides, SheetsFollowTheSheetFormatAndFramesAreRealPictures) {
         EXPECT_EQ(ls.sheet.sizeW, ls.texture.w);
         EXPECT_EQ(ls.sheet.sizeH, ls.texture.h);
         ASSERT_GE(ls.sheet.frames.size(), 4u) << "an animation needs at least four frames";
+        // The engine's own reader sees the same frames, in the same order.
+        std::string xml, texture, error;
+        ASSERT_TRUE(readFile(kAttr + name("attraction%d_%d.plist", c.plot, c.version), xml));
+        std::vector<engine::FrameCache::ParsedFrame> parsed;
+        ASSERT_TRUE(engine::FrameCache::parse(xml, parsed, texture, error)) << error;
+        EXPECT_EQ(texture, ls.sheet.texture);
+        ASSERT_EQ(parsed.size(), ls.sheet.frames.size());
+        for (size_t n = 0; n < parsed.size(); ++n) {
+            const Frame& f = ls.sheet.frames[n];
+            EXPECT_EQ(parsed[n].name, f.name);
+            EXPECT_EQ(parsed[n].rect.origin.x, f.x);
+            EXPECT_EQ(parsed[n].rect.origin.y, f.y);
+            EXPECT_EQ(parsed[n].rect.size.width, f.w);
+            EXPECT_EQ(parsed[n].rect.size.height, f.h);
+            EXPECT_FLOAT_EQ(parsed[n].offset.x, f.ox);
+            EXPECT_FLOAT_EQ(parsed[n].offset.y, f.oy);
+            EXPECT_EQ(parsed[n].sourceSize, engine::Size(f.srcW, f.srcH));
+        }
         for (size_t n = 0; n < ls.sheet.frames.size(); ++n) {
             const Frame& f = ls.sheet.frames[n];
             // Frames are numbered from 0 without gaps: the game stops at the first missing one.
