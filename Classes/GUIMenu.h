@@ -1,0 +1,104 @@
+// GUIMenu: the heads-up menu over the park. It shows the balances — smiles ("Life"), the smile
+// total of a running smile change ("Life_temp"), coins ("Money") and gold smiles ("GoldSmile")
+// — with counters that run towards their targets; the level-up mode switch and the item
+// button with its badge (something in the item list is affordable); Rida's speech bubble
+// ("dead"); and two self-removing messages (a one-line message from "ShortPopup.csb" and a big
+// one with a title and two pictures from "BigPopup.csb"). It owns the popup container
+// "popupmenu" (every popup is its child, the newest last) and the list popup "etc_menu" (a
+// hidden child of "menu_ui").
+//
+// The counter rule, shared with the return popup: a shown big number d runs to its target t by
+// step = (t - d) / 15 (truncated) plus one per frame, and never past t; so a rise climbs by a
+// fifteenth of the gap and lands exactly, a fall lands at once.
+//
+// Lifecycle and ownership: the main scene creates the menu (create()), names it "menu", adds it
+// to its layer at (0, 100) with z 4 and calls Setting() once; it lives as long as that park:
+// a rebuild replaces it, and with it the container and every open popup. The menu holds its
+// layout root "menu_ui" and the container; nodes are looked up by name when needed. It reads
+// the game manager (GameManager::getInstance()) every frame and does nothing that needs it
+// while there is none. Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "BigNumber.h"
+#include "engine/Events.h"
+#include "engine/Node.h"
+
+namespace engine {
+class Widget;
+}
+
+class GUIMenu : public engine::Node {
+  public:
+    // The messages' and the bubble's text style.
+    static constexpr int kMessageOutlineWidth = 1;
+    static constexpr int kBubbleOutlineWidth = 2;
+
+    GUIMenu();
+    ~GUIMenu() override;
+
+    // A new menu after its set-up: "Menu.csb" as "menu_ui", the container "popupmenu" (z 1)
+    // and one step of 0.1 s. A layout that cannot be loaded is logged; the menu then has the
+    // container alone (popups still open), never null.
+    static std::shared_ptr<GUIMenu> create();
+
+    const char* typeName() const override { return "GUIMenu"; }
+
+    // Wires the two buttons (grey look off, handlers acting on touch ended) and adds the list
+    // popup. Called once by the main scene after creation.
+    void Setting();
+
+    // Buttons, badge, the two smile texts and the three counters; `dt` in seconds (unused).
+    void step(float dt) override;
+
+    // A one-line message: "ShortPopup.csb" opened as popup "popup" with `text` on "BonusText";
+    // "sound/level.mp3" when `playSound`; it fades in (0.5 s), stays 2.7 s, fades out (0.5 s)
+    // and removes itself.
+    void StartLevelupBonusInfo(const std::string& text, bool playSound);
+    // The big message: "BigPopup.csb" with `title`, `text` and the sprite frames `picture0`
+    // and `picture1` on "icon0" and "icon1"; 0.5 s in, 3.3 s, 0.5 s out, then removed.
+    void StartBigInfo(const std::string& text, const std::string& title,
+                      const std::string& picture0, const std::string& picture1, bool playSound);
+    // Rida's bubble with `text` and the face picture "tutorialdead_<face>.png"; it stays until
+    // hidden or replaced.
+    void DeadComment(const std::string& text, int face);
+    void DeadCommentVisible(bool show);
+
+    // The counter rule: the next shown value from `shown` towards `target`.
+    static cpp_int countTowards(const cpp_int& shown, const cpp_int& target);
+
+    // The layout file a child of the popup container shows: a Popup's layoutFile(), a bare
+    // layout root's file, or the file of the first layout root among a plain layer's children;
+    // "" when none (the automation's `popups` state).
+    static std::string popupLayoutOf(const engine::Node* child);
+
+    // The counters as shown now.
+    cpp_int getDisplayedResource() const { return displayedResource_; }
+    cpp_int getDisplayedResourceTemp() const { return displayedResourceTemp_; }
+    cpp_int getDisplayedMoney() const { return displayedMoney_; }
+
+    // The layout root "menu_ui" (null when "Menu.csb" could not be loaded), the popup
+    // container "popupmenu", and the flights' targets "CommonStatus/MoneyIcon" and
+    // "CommonStatus/LifeIcon" (null when missing).
+    engine::Node* getMenuUi() const { return menuUi_.get(); }
+    engine::Node* getPopupLayer() const { return popupLayer_.get(); }
+    engine::Node* getMoneyIcon() const;
+    engine::Node* getLifeIcon() const;
+
+  private:
+    bool init();
+    engine::Node* ui(const std::string& path) const;
+    void onUpgradeButton(engine::TouchPhase phase);
+    void onItemButton(engine::TouchPhase phase);
+    // Adds a message root to the container through the game manager (sound included).
+    void openMessage(const engine::NodePtr& root);
+
+    engine::NodePtr menuUi_;
+    engine::NodePtr popupLayer_;
+    cpp_int displayedResource_ = 0;
+    cpp_int displayedResourceTemp_ = 0;
+    cpp_int displayedMoney_ = 0;
+    std::string upgradeTexture_;  // the switch's normal picture as last set
+};
