@@ -92,7 +92,7 @@ void takeTouchesInside(const std::shared_ptr<engine::Node>& node) {
 }
 
 // A button: a box with a caption that runs `press` when a touch that began on it ends on it.
-// The press runs after the touch is over, so it may rebuild the overlay.
+// The press may rebuild the overlay: the dispatcher holds the button while it calls it.
 NodePtr button(const std::string& name, const std::string& title, const Rect& r,
                std::function<void()> press) {
     auto b = box(name, r, Color4(70, 110, 200, 255));
