@@ -99,10 +99,10 @@ void drawTrack(cairo_t* cr, const Track& tr, const Color& rail, const Color& tie
     for (double d = 0; d < tr.total; d += 10) {
         double x, y, a;
         tr.at(d, x, y, a);
-        double nx = -std::sin(a) * 5, ny = std::cos(a) * 5;
+        double nx = -std::sin(a) * 3.8, ny = std::cos(a) * 3.8;
         cairo_move_to(cr, x - nx, y - ny);
         cairo_line_to(cr, x + nx, y + ny);
-        stroke(cr, 2.2, tie);
+        stroke(cr, 1.8, withAlpha(tie, 0.8));
     }
     tr.path(cr);
     stroke(cr, 6.5, palette::outline);
