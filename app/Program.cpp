@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "app/ScriptRunner.h"
+#include "app/JavaCommands.h"
 #include "app/StoreCommands.h"
 #include "engine/Audio.h"
 #include "engine/Automation.h"
@@ -94,6 +95,7 @@ bool Program::setUp(std::string& error) {
         engine::Automation::instance().setScripted(true);
     }
     registerStoreCommands();
+    registerJavaCommands();
 
     engine::StageOptions so;
     so.headless = options_.headless;

@@ -42,6 +42,8 @@ std::string sceneName() {
 picojson::object fullState() {
     picojson::object st = engine::Automation::instance().state();
     st["scene"] = picojson::value(sceneName());
+    // Frames run so far: a native entry recorded with this number ran in the next frame.
+    st["frame"] = picojson::value(static_cast<double>(engine::Stage::instance().frameCount()));
     return st;
 }
 
