@@ -462,6 +462,12 @@ TEST(ArtRides, GenerationIsDeterministicAndMatchesTheResourceTree) {
         auto it = fb.find(rel);
         ASSERT_NE(it, fb.end()) << rel;
         EXPECT_TRUE(bytes == it->second) << rel << " differs between two runs";
+        if (rel.size() > 4 && rel.compare(rel.size() - 4, 4, ".png") == 0) {
+            // 8 bits per channel RGBA, as the sheet format asks (IHDR bit depth and colour type).
+            ASSERT_GT(bytes.size(), 26u) << rel;
+            EXPECT_EQ(static_cast<unsigned char>(bytes[24]), 8) << rel;
+            EXPECT_EQ(static_cast<unsigned char>(bytes[25]), 6) << rel << " is not RGBA";
+        }
         // The build's tree holds the same bytes at the same place.
         std::string built;
         EXPECT_TRUE(readFile(kRes + "/" + rel, built)) << rel << " missing from the resource tree";

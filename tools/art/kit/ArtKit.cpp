@@ -1,5 +1,6 @@
 #include "ArtKit.h"
 
+#include <png.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -108,17 +109,62 @@ static std::string parentOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+// The libpng calls, on their own so that no local of the caller lives across the setjmp.
+static bool pngWrite(png_structp png, png_infop info, FILE* f, int w, int h, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png)) != 0) return false;
+    png_init_io(png, f);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    return true;
+}
+
 bool Canvas::writePng(const std::string& path) const {
     std::string dir = parentOf(path);
     if (!dir.empty() && !makeDirs(dir)) return false;
+    // libpng directly rather than cairo's writer: cairo drops the alpha channel of an opaque
+    // picture, and the sheet format wants 8-bit RGBA always. No time chunk is written.
     cairo_surface_flush(surface_);
-    cairo_status_t st = cairo_surface_write_to_png(surface_, path.c_str());
-    if (st != CAIRO_STATUS_SUCCESS) {
-        std::fprintf(stderr, "artkit: cannot write %s: %s\n", path.c_str(),
-                     cairo_status_to_string(st));
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    int stride = cairo_image_surface_get_stride(surface_);
+    std::vector<unsigned char> rgba(static_cast<size_t>(w_) * h_ * 4);
+    for (int y = 0; y < h_; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+        unsigned char* out = &rgba[static_cast<size_t>(y) * w_ * 4];
+        for (int x = 0; x < w_; ++x) {
+            uint32_t p = row[x], a = p >> 24;
+            auto un = [a](uint32_t c) {
+                return static_cast<unsigned char>(a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a)
+                                                    : 0);
+            };
+            out[x * 4 + 0] = un((p >> 16) & 0xFF);
+            out[x * 4 + 1] = un((p >> 8) & 0xFF);
+            out[x * 4 + 2] = un(p & 0xFF);
+            out[x * 4 + 3] = static_cast<unsigned char>(a);
+        }
+    }
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        std::fprintf(stderr, "artkit: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
         return false;
     }
-    return true;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info) {
+        if (png) png_destroy_write_struct(&png, nullptr);
+        std::fclose(f);
+        std::fprintf(stderr, "artkit: cannot write %s: out of memory\n", path.c_str());
+        return false;
+    }
+    std::vector<png_bytep> rows(h_);
+    for (int y = 0; y < h_; ++y) rows[y] = &rgba[static_cast<size_t>(y) * w_ * 4];
+    bool ok = pngWrite(png, info, f, w_, h_, rows.data());
+    png_destroy_write_struct(&png, &info);
+    ok = (std::fclose(f) == 0) && ok;
+    if (!ok) std::fprintf(stderr, "artkit: cannot write %s: write failed\n", path.c_str());
+    return ok;
 }
 
 uint32_t Canvas::pixel(int x, int y) const {

@@ -19,8 +19,8 @@
 // it. The packer keeps its own copies of the frames it was given. Nothing here is global or
 // threaded: one generator thread draws with it.
 //
-// Determinism: nothing reads the clock or an unseeded random source; PNGs carry no time
-// chunk, so the same drawing code writes the same bytes.
+// Determinism: nothing reads the clock or an unseeded random source; PNGs (always 8-bit RGBA,
+// written with libpng) carry no time chunk, so the same drawing code writes the same bytes.
 //
 // Failure: file writes return false and print the file and the reason to stderr (the tools
 // do not link the engine's log); the generator then exits non-zero so the build stops.
