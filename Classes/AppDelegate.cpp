@@ -6,6 +6,7 @@
 #include "engine/Audio.h"
 #include "engine/Files.h"
 #include "engine/Stage.h"
+#include "platform/JavaBridge.h"
 
 AppDelegate::AppDelegate() = default;
 
@@ -27,6 +28,11 @@ bool AppDelegate::start() {
     stage.setFrameInterval(1.0f / 60);
     stage.setDesignSize(engine::Size(640, 1136));
     engine::Files::instance().setSearchPaths(searchPaths());
+    // A video closed before its end reports "onMovieClosed": the park, paused for the video,
+    // resumes without a reward.
+    platform::JavaBridge::setHandler(platform::JavaBridge::kMovieClosed, [](const platform::EntryArgs&) {
+        if (GameManager* gm = GameManager::getInstance()) gm->restart();
+    });
     stage.runScene(SplashScene::createScene());
     GAME_TRACE();
     return true;
