@@ -176,6 +176,12 @@ void SplashScene::loadAll() {
     md->load("item", "item.csv");
     md->load("level", "level.csv");
     md->load("human", "human.csv");
+    loadSheets();
+    engine::Stage::instance().replaceScene(MainScene::createScene());
+    engine::Stage::instance().setDesignSize(engine::Size(640, 1136));
+}
+
+void SplashScene::loadSheets() {
     engine::FrameCache& frames = engine::FrameCache::instance();
     char name[256];
     for (int type = 0; type <= 8; ++type) {
@@ -190,6 +196,4 @@ void SplashScene::loadAll() {
     }
     frames.addSheet("band.plist");
     frames.addSheet("deadanime.plist");
-    engine::Stage::instance().replaceScene(MainScene::createScene());
-    engine::Stage::instance().setDesignSize(engine::Size(640, 1136));
 }

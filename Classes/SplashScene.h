@@ -39,6 +39,8 @@ public:
     int loads() const { return loads_; }
 
     static std::string configUrl();
+    // Adds every sprite sheet of the game to the frame cache, in the loading order.
+    static void loadSheets();
     static constexpr double kConnectTimeout = 20;
     // The device clock may differ from the host's by this much.
     static constexpr double kClockTolerance = 600;

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "AppDelegate.h"
+#include "SplashScene.h"
 #include "app/ScriptRunner.h"
 #include "app/JavaCommands.h"
 #include "app/StoreCommands.h"
@@ -17,6 +19,7 @@
 #include "engine/Events.h"
 #include "engine/Files.h"
 #include "engine/Http.h"
+#include "engine/Layout.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Stage.h"
@@ -150,8 +153,24 @@ void Program::enterForeground() {
 }
 
 int Program::renderLayout() {
-    std::fprintf(stderr, "vorn: layout preview needs the layout loader\n");
-    return 2;
+    // The layout alone, as the game would show it: the game's search paths and sheets, a
+    // park-sized root above the 100-unit banner, a few frames for its timeline.
+    engine::Files::instance().setSearchPaths(AppDelegate::searchPaths());
+    SplashScene::loadSheets();
+    engine::NodePtr root = engine::Layout::load(options_.layout);
+    if (!root) {
+        std::fprintf(stderr, "vorn: cannot load the layout %s\n", options_.layout.c_str());
+        return 1;
+    }
+    auto scene = engine::Scene::create();
+    if (root->contentSize().height <= 1036) root->setPosition(0, 100);
+    scene->addChild(root);
+    if (engine::TimelinePtr tl = engine::Layout::timeline(root.get())) tl->play(0, true);
+    engine::Stage& stage = engine::Stage::instance();
+    stage.runScene(scene);
+    for (int i = 0; i < 30; ++i) stage.frame(kStep);
+    if (!stage.screenshot(options_.screenshot)) return 1;
+    return 0;
 }
 
 int Program::runHeadless() {
