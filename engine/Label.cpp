@@ -332,6 +332,7 @@ void Label::relayout() {
 
 void Label::render() {
     dirty_ = false;
+    ++renders_;
     texture_.reset();
     texW_ = texH_ = 0;
     if (lines_.empty() || blockW_ <= 0 || !Renderer::instance().sdl()) return;

@@ -108,6 +108,8 @@ class Label : public Node {
     // Renders the texture now if it is out of date (draw() does it itself); null when there is
     // nothing to draw or no renderer.
     const Texture* texture();
+    // How many times the texture was made (the label renders only after a change).
+    uint64_t renderCount() const { return renders_; }
 
   private:
     struct Line {
@@ -148,6 +150,7 @@ class Label : public Node {
     Size textSize_;
 
     bool dirty_ = true;
+    uint64_t renders_ = 0;
     TexturePtr texture_;
     int texW_ = 0, texH_ = 0;
     int bodyX_ = 0, bodyY_ = 0;  // where the body (text plus outline) lies in the texture

@@ -53,6 +53,9 @@ class Text : public Widget {
     Size naturalSize() const override { return label_->textSize(); }
     void sizeChanged() override;
     void greyChanged() override { label_->setGrey(isGrey()); }
+    void autoSizeChanged(bool on) override {
+        if (on) label_->setAutoSize();
+    }
 
   private:
     void textChanged();

@@ -48,6 +48,7 @@ void Widget::setGrey(bool grey) {
 
 void Widget::setAutoSize(bool on) {
     autoSize_ = on;
+    autoSizeChanged(on);
     if (on) {
         adaptSize();
     } else {

@@ -88,6 +88,8 @@ class Widget : public Node {
     // Called after the size changed (subclasses size their picture or label to it).
     virtual void sizeChanged() {}
     virtual void greyChanged() {}
+    // Called when auto size is switched, before the size is adapted.
+    virtual void autoSizeChanged(bool /*on*/) {}
     // Takes the natural size when auto-sized (subclasses call it when their content changes).
     void adaptSize();
     // Sets the size without touching the auto-size setting.
