@@ -293,10 +293,34 @@ void GameManager::updateIcon(bool hideForMenu) {
 }
 
 void GameManager::spawnHumans() {
-    bool boost = isBoost();
-    if (!(d_.frameCounter > 59 || (boost && d_.frameCounter > 19))) return;
-    // Guests are spawned once they exist.
+    if (!(d_.frameCounter > 59 || (isBoost() && d_.frameCounter > 19))) return;
     d_.frameCounter = 0;
+    MasterData* md = MasterData::getInstance();
+    float rate = static_cast<float>(GameData::getInstance()->getDead());
+    unsigned draw = Random::getRandomCheatNum({100 - rate, rate});
+    if (draw == 1 && AdUtils::loadMovieCheck()) {
+        engine::Node* area = mainscene_ ? mainscene_->child("area") : nullptr;
+        std::string rida = convertString(md->getDataForKey("human", idcheck(36)), "name");
+        if (area && !area->child(rida)) {
+            createHuman(36);
+            return;
+        }
+    }
+    std::vector<int> candidates;
+    for (int k = 0; k < 36; ++k) {
+        const MasterRow& row = md->getDataForKey("human", idcheck(k));
+        if (plotUnlocks(convertInteger(row, "unlock_house"), convertInteger(row, "unlock_lv")))
+            candidates.push_back(k);
+    }
+    if (candidates.empty()) return;
+    int pick = Random::getRandom(static_cast<int>(candidates.size()) - 1, 0);
+    createHuman(candidates[static_cast<size_t>(pick)]);
+}
+
+bool GameManager::plotUnlocks(int plot, int level) const {
+    (void)plot;
+    (void)level;
+    return false;  // no plot is open before House exists
 }
 
 void GameManager::zsort() {

@@ -254,6 +254,8 @@ class GameManager {
 
   private:
     void spawnHumans();
+    // Plot `plot` is open at `level` or above (a guest kind's unlock rule).
+    bool plotUnlocks(int plot, int level) const;
     void handleBackKey();
     void updateIcon(bool hideForMenu);
     void registerState();
