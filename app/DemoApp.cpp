@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/Action.h"
+#include "engine/Files.h"
+#include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Stage.h"
@@ -74,6 +76,18 @@ bool DemoApp::start() {
     spinner->setScale(3, 1.5f);
     spinner->runAction(actions::forever(actions::rotateBy(2.0f, 360)));
     layer->addChild(spinner);
+
+    // Text through the font chain: Japanese with an outline and a shadow, and a glyph the
+    // main font lacks (♥) from the fallback.
+    Files::instance().setSearchPaths({"res", "res/fonts"});
+    auto title = Label::create("ようこそ、ヴォルン遊園地へ ♥", "res/fonts/rounded-x-mplus-1p-bold.ttf", 40);
+    title->setName("title");
+    title->setTextColor(Color4(255, 255, 255, 255));
+    title->setOutline(Color4(106, 48, 40, 255), 3);
+    title->setShadow(Color4(110, 110, 110, 255), Vec2(2, -2));
+    title->setPosition(320, 1000);
+    title->runAction(actions::forever(actions::sequence({actions::scaleTo(0.6f, 1.08f), actions::scaleTo(0.6f, 1.0f)})));
+    layer->addChild(title);
 
     Stage::instance().runScene(scene);
     VLOGI("Demo", "demo scene running");
