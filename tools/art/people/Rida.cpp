@@ -330,37 +330,37 @@ namespace {
 // The boost banner: a ribbon with "BOOST" and "×3"; the second frame lights the other bulbs
 // and brightens the ribbon, so the two frames blink.
 Canvas bandFrame(int n) {
-    Canvas c(240, 120);
+    Canvas c(264, 120);
     cairo_t* cr = c.cr();
     Style st;
     st.outline = 3;
     Color ribbon = n == 0 ? hex(0xf0524f) : hex(0xff6a5a);
     // Ribbon tails.
     for (int s = -1; s <= 1; s += 2) {
-        double x = 120 + s * 100;
+        double x = 132 + s * 112;
         pathPolygon(
             cr, {x - s * 18, 46, x + s * 16, 46, x + s * 4, 66, x + s * 16, 86, x - s * 18, 86});
         shade(cr, darker(ribbon, 0.2), st);
     }
-    pathRoundRect(cr, 22, 30, 196, 66, 18);
+    pathRoundRect(cr, 22, 30, 220, 66, 18);
     shade(cr, ribbon, st);
-    pathRoundRect(cr, 30, 37, 180, 52, 13);
+    pathRoundRect(cr, 30, 37, 204, 52, 13);
     stroke(cr, 2, hex(0xffffff, 0.7));
-    bulbs(cr, 40, 33, 200, 33, 9, 3.2, n == 0);
-    bulbs(cr, 40, 93, 200, 93, 9, 3.2, n == 1);
-    text(cr, "BOOST", 104, 62, 34, palette::yellow, 3.5);
+    bulbs(cr, 40, 33, 224, 33, 10, 3.2, n == 0);
+    bulbs(cr, 40, 93, 224, 93, 10, 3.2, n == 1);
+    text(cr, "BOOST", 128, 63, 31, palette::yellow, 3.5);
+    // Play mark: a video starts the boost.
+    circle(cr, 47, 63, 14, palette::white, thinStyle(2.5));
+    pathPolygon(cr, {42, 55, 55, 63, 42, 71});
+    flat(cr, palette::red, thinStyle(0));
     // A round "×3" medal.
-    circle(cr, 190, 40, 25, palette::gold, st);
-    pathStar(cr, 190, 40, 21, 17, 12, n == 0 ? 0 : 0.26);
+    circle(cr, 222, 38, 25, palette::gold, st);
+    pathStar(cr, 222, 38, 21, 17, 12, n == 0 ? 0 : 0.26);
     flat(cr, n == 0 ? palette::yellow : hex(0xfff0a0), thinStyle(1.5));
     text(cr,
          "\xC3\x97"
          "3",
-         190, 41, 22, palette::red, 2.5);
-    // Play mark: a video starts the boost.
-    circle(cr, 44, 62, 14, palette::white, thinStyle(2.5));
-    pathPolygon(cr, {39, 54, 52, 62, 39, 70});
-    flat(cr, palette::red, thinStyle(0));
+         222, 39, 22, palette::red, 2.5);
     return c;
 }
 
@@ -370,9 +370,9 @@ bool drawRida(Output& out) {
     // Idle animation: a bounce with a wing beat, a wave of the wand and a blink.
     std::vector<std::pair<std::string, Canvas>> anim;
     for (int i = 0; i < 8; ++i) {
-        Canvas c(132, 140);
+        Canvas c(164, 144);
         Mood mood = i == 6 ? Mood::Calm : Mood::Talk;
-        drawRidaFigure(c.cr(), 66, 134, 92, View::Front, mood, i / 8.0, i >= 2 && i <= 5);
+        drawRidaFigure(c.cr(), 80, 138, 92, View::Front, mood, i / 8.0, i >= 2 && i <= 5);
         char name[32];
         std::snprintf(name, sizeof name, "deadanime_%d.png", i);
         anim.emplace_back(name, std::move(c));
@@ -400,7 +400,7 @@ bool drawRida(Output& out) {
         cairo_save(cr);
         pathCircle(cr, 90, 92, 82);
         cairo_clip(cr);
-        drawRidaFigure(cr, 90, 176, 112, View::Front, faces[i], 0.0, faces[i] == Mood::Cheer);
+        drawRidaFigure(cr, 90, 202, 150, View::Front, faces[i], 0.0, faces[i] == Mood::Cheer);
         cairo_restore(cr);
         pathCircle(cr, 90, 92, 84);
         stroke(cr, 4);

@@ -1,7 +1,8 @@
 // vorn_people: draws the guests, Rida and the user-interface pictures into a resource tree.
-// Usage: vorn_people <resource dir> [--contact <dir>]
-// With --contact it also writes montages of what it drew (guests.png, ui.png, ...) into <dir>,
-// for looking at the art; they are not part of the resource tree.
+// Usage: vorn_people <resource dir> [--contact <dir>] [--zoom <kind>]
+// With --contact it also writes montages of what it drew (portrait.png, walk<n>.png, ui.png,
+// items.png, rida.png, scenes.png) into <dir>, for looking at the art; they are not part of the
+// resource tree. --zoom adds zoom.png, one guest kind's eight frames at four times their size.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -114,14 +115,23 @@ bool writeMontage(const std::string& path, const std::vector<const artkit::Canva
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <resource dir> [--contact <dir>]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <resource dir> [--contact <dir>] [--zoom <kind>]\n",
+                     argv[0]);
         return 2;
     }
     std::string contact;
     int zoom = -1;
-    for (int i = 2; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--contact") == 0) contact = argv[i + 1];
-        if (std::strcmp(argv[i], "--zoom") == 0) zoom = std::atoi(argv[i + 1]);
+    for (int i = 2; i < argc; i += 2) {
+        bool known = std::strcmp(argv[i], "--contact") == 0 || std::strcmp(argv[i], "--zoom") == 0;
+        if (!known || i + 1 >= argc) {
+            std::fprintf(stderr, "usage: %s <resource dir> [--contact <dir>] [--zoom <kind>]\n",
+                         argv[0]);
+            return 2;
+        }
+        if (std::strcmp(argv[i], "--contact") == 0)
+            contact = argv[i + 1];
+        else
+            zoom = std::atoi(argv[i + 1]);
     }
 
     people::Output out(argv[1]);
