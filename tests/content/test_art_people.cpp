@@ -279,4 +279,231 @@ TEST_F(PeopleArt, TheThirtySevenKindsDifferInOutline) {
     std::printf("closest pair of guest outlines overlaps %.3f\n", worst);
 }
 
+// The single pictures the game names and the ones the layouts are built from (the layouts'
+// helper relies on these names), in res/img/common.
+std::vector<std::string> commonPictures() {
+    std::vector<std::string> v = {"balloon000.png",
+                                  "buildmenubutton_0.png",
+                                  "buildmenubutton_1.png",
+                                  "badge.png",
+                                  "badge_new.png",
+                                  "smilebudge.png",
+                                  "goldsmile.png",
+                                  "NotificationON_0.png",
+                                  "NotificationON_1.png",
+                                  "NotificationOFF_0.png",
+                                  "NotificationOFF_1.png",
+                                  "collection_base.png",
+                                  "collection2_base.png",
+                                  "guestcell.png",
+                                  "rirekisyo.png",
+                                  "rirekisyo_1.png",
+                                  "rirekisyo_2.png",
+                                  "tutorial_arrow.png",
+                                  "splash.png",
+                                  "sns.png",
+                                  "profile_frame.png",
+                                  "popup_bg.png",
+                                  "popup_small.png",
+                                  "popup_title.png",
+                                  "message_bar.png",
+                                  "menu_bar.png",
+                                  "status_slot.png",
+                                  "list_tabbar.png",
+                                  "list_bg.png",
+                                  "dead_bubble.png",
+                                  "tab_0.png",
+                                  "tab_1.png",
+                                  "toggle_0.png",
+                                  "toggle_1.png"};
+    for (int i = 0; i < 4; ++i) {
+        v.push_back("faceicon_" + std::to_string(i) + ".png");
+        v.push_back("tutorialdead_" + std::to_string(i) + ".png");
+    }
+    for (int i = 0; i < 3; ++i) v.push_back("note_" + std::to_string(i) + ".png");
+    for (int i = 0; i < 5; ++i) v.push_back("tabicon_" + std::to_string(i) + ".png");
+    for (const char* b : {"itembutton", "close", "twitter", "facebook", "ranking"})
+        for (int look = 0; look < 2; ++look)
+            v.push_back(std::string(b) + "_" + std::to_string(look) + ".png");
+    for (const char* b : {"decide", "movie", "buy"})
+        for (int look = 0; look < 3; ++look)
+            v.push_back(std::string(b) + "_" + std::to_string(look) + ".png");
+    for (int a = 0; a < 8; ++a)
+        for (int b = 0; b < 4; ++b)
+            v.push_back("music" + std::to_string(a) + "_" + std::to_string(b) + ".png");
+    return v;
+}
+
+std::string itemPortrait(int item) {
+    return "human_" + std::to_string(item) + ".png";
+}
+
+TEST(PeopleArtPictures, EveryNamedPictureIsARealPicture) {
+    for (const std::string& name : commonPictures()) {
+        Picture p = loadPng(kCommon + "/" + name);
+        ASSERT_TRUE(p.ok()) << name << " does not load";
+        EXPECT_EQ(emptiness(p), "") << name;
+    }
+    // The title picture covers the whole design area, opaque.
+    Picture splash = loadPng(kCommon + "/splash.png");
+    ASSERT_EQ(splash.w, 640);
+    ASSERT_EQ(splash.h, 1136);
+    for (int y = 0; y < splash.h; y += 71)
+        for (int x = 0; x < splash.w; x += 63) EXPECT_EQ(splash.alpha(x, y), 255) << x << "," << y;
+}
+
+TEST(PeopleArtPictures, ItemPortraitsAreFortyDifferentPictures) {
+    std::vector<Picture> items;
+    for (int i = 0; i < 40; ++i) {
+        items.push_back(loadPng(kHuman + "/" + itemPortrait(i)));
+        ASSERT_TRUE(items.back().ok()) << itemPortrait(i);
+        EXPECT_EQ(emptiness(items.back()), "") << itemPortrait(i);
+    }
+    for (int a = 0; a < 40; ++a)
+        for (int b = a + 1; b < 40; ++b)
+            EXPECT_GT(differingShare(items[a], items[b]), 0.05)
+                << itemPortrait(a) << " and " << itemPortrait(b) << " look the same";
+}
+
+TEST(PeopleArtPictures, LooksThatTheGameSwitchesBetweenDiffer) {
+    // Pressed and disabled looks, the two states of the level-up switch and of the
+    // notification switch, the two sides of the list's switch, the three card colours.
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"buildmenubutton_0.png", "buildmenubutton_1.png"},
+        {"NotificationON_0.png", "NotificationON_1.png"},
+        {"NotificationOFF_0.png", "NotificationOFF_1.png"},
+        {"NotificationON_0.png", "NotificationOFF_0.png"},
+        {"toggle_0.png", "toggle_1.png"},
+        {"tab_0.png", "tab_1.png"},
+        {"close_0.png", "close_1.png"},
+        {"decide_0.png", "decide_1.png"},
+        {"decide_0.png", "decide_2.png"},
+        {"movie_0.png", "movie_1.png"},
+        {"buy_0.png", "buy_2.png"},
+        {"itembutton_0.png", "itembutton_1.png"},
+        {"note_0.png", "note_1.png"},
+        {"note_1.png", "note_2.png"},
+        {"rirekisyo.png", "rirekisyo_1.png"},
+        {"rirekisyo_1.png", "rirekisyo_2.png"},
+        {"collection_base.png", "collection2_base.png"},
+        {"tutorialdead_0.png", "tutorialdead_2.png"},
+        {"tutorialdead_2.png", "tutorialdead_3.png"},
+    };
+    for (const auto& pr : pairs) {
+        Picture a = loadPng(kCommon + "/" + pr.first), b = loadPng(kCommon + "/" + pr.second);
+        ASSERT_TRUE(a.ok() && b.ok()) << pr.first << " " << pr.second;
+        EXPECT_EQ(a.w, b.w) << pr.first << " and " << pr.second << " differ in size";
+        EXPECT_EQ(a.h, b.h) << pr.first << " and " << pr.second << " differ in size";
+        EXPECT_GT(differingShare(a, b), 0.02) << pr.first << " and " << pr.second;
+    }
+}
+
+TEST(PeopleArtPictures, RidaIdlesAndTheBoostBannerBlinks) {
+    Sheet dead, band;
+    ASSERT_TRUE(loadSheet(kHuman, "deadanime", dead));
+    ASSERT_TRUE(loadSheet(kHuman, "band", band));
+    ASSERT_EQ(dead.order.size(), 8u);
+    for (int i = 0; i < 8; ++i) {
+        std::string name = "deadanime_" + std::to_string(i) + ".png";
+        ASSERT_EQ(dead.order[i], name);
+        EXPECT_EQ(emptiness(dead.frames[name]), "") << name;
+        std::string next = "deadanime_" + std::to_string((i + 1) % 8) + ".png";
+        EXPECT_GT(differingShare(dead.frames[name], dead.frames[next]), 0.005)
+            << name << " and " << next;
+    }
+    ASSERT_EQ(band.order.size(), 2u);
+    EXPECT_EQ(band.order[0], "band_0.png");
+    EXPECT_EQ(band.order[1], "band_1.png");
+    EXPECT_EQ(emptiness(band.frames["band_0.png"]), "");
+    EXPECT_GT(differingShare(band.frames["band_0.png"], band.frames["band_1.png"]), 0.01);
+}
+
+// Every file below `dir`, by path relative to it.
+void listFiles(const std::string& dir, const std::string& rel, std::vector<std::string>& out) {
+    DIR* d = opendir((dir + "/" + rel).c_str());
+    if (!d) return;
+    while (dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n == "." || n == "..") continue;
+        std::string r = rel.empty() ? n : rel + "/" + n;
+        struct stat st;
+        if (stat((dir + "/" + r).c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode))
+            listFiles(dir, r, out);
+        else
+            out.push_back(r);
+    }
+    closedir(d);
+    std::sort(out.begin(), out.end());
+}
+
+std::string baseName(const std::string& path) {
+    size_t s = path.find_last_of('/');
+    return s == std::string::npos ? path : path.substr(s + 1);
+}
+
+std::string tool() {
+    // The generator is built beside the resource tree: <build>/tools/art/people/vorn_people.
+    std::string build = kRes.substr(0, kRes.find_last_of('/'));
+    return build + "/tools/art/people/vorn_people";
+}
+
+std::string tempDir() {
+    char tmpl[] = "/tmp/vorn_people_XXXXXX";
+    const char* d = mkdtemp(tmpl);
+    return d ? d : "";
+}
+
+int run(const std::string& args) {
+    return std::system(("'" + tool() + "' " + args + " >/dev/null 2>&1").c_str());
+}
+
+TEST(PeopleArtGenerator, WritesTheSameBytesEveryRunAndTheTreeHoldsThemOnce) {
+    std::string a = tempDir(), b = tempDir();
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    ASSERT_EQ(0, run("'" + a + "'"));
+    ASSERT_EQ(0, run("'" + b + "'"));
+    std::vector<std::string> fa, fb;
+    listFiles(a, "", fa);
+    listFiles(b, "", fb);
+    ASSERT_EQ(fa, fb);
+    // Guests, Rida, banner, portraits and every named interface picture are among them.
+    std::set<std::string> written;
+    for (const std::string& f : fa) written.insert(baseName(f));
+    for (int k = 0; k < kKinds; ++k) {
+        EXPECT_EQ(written.count(guestSheet(k) + ".plist"), 1u) << guestSheet(k);
+        EXPECT_EQ(written.count(guestSheet(k) + ".png"), 1u) << guestSheet(k);
+    }
+    for (const char* n : {"deadanime.plist", "band.plist"}) EXPECT_EQ(written.count(n), 1u) << n;
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(written.count(itemPortrait(i)), 1u) << i;
+    for (const std::string& n : commonPictures()) EXPECT_EQ(written.count(n), 1u) << n;
+    std::vector<std::string> tree;
+    listFiles(kRes, "", tree);
+    std::map<std::string, int> seen;
+    for (const std::string& f : tree) ++seen[baseName(f)];
+    for (const std::string& f : fa) {
+        SCOPED_TRACE(f);
+        std::string first = readFile(a + "/" + f);
+        EXPECT_FALSE(first.empty());
+        EXPECT_TRUE(first == readFile(b + "/" + f)) << "differs between two runs";
+        EXPECT_TRUE(first == readFile(kRes + "/" + f)) << "missing or stale in the resource tree";
+        // The search paths would silently pick one of two files of the same name.
+        EXPECT_EQ(seen[baseName(f)], 1) << "name occurs more than once in the resource tree";
+    }
+    std::system(("rm -rf '" + a + "' '" + b + "'").c_str());
+}
+
+TEST(PeopleArtGenerator, RefusesBadArgumentsAndUnwritableOutput) {
+    EXPECT_NE(0, std::system(("'" + tool() + "' >/dev/null 2>&1").c_str()));
+    EXPECT_NE(0, run("/tmp --bogus"));
+    EXPECT_NE(0, run("/tmp --contact"));
+    // A file where the output folder should be: the generator reports failure.
+    std::string dir = tempDir();
+    ASSERT_FALSE(dir.empty());
+    std::ofstream(dir + "/res") << "not a folder";
+    EXPECT_NE(0, run("'" + dir + "'"));
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
 }  // namespace
