@@ -285,14 +285,24 @@ TEST_F(LabelTest, AlignmentPlacesTheTextInsideItsFixedRectangle) {
         const Box b = find(shoot(), isWhite);
         ASSERT_FALSE(b.empty());
         const std::string which = std::to_string(int(c.h)) + "/" + std::to_string(int(c.v));
-        if (c.h == HAlign::Left) EXPECT_EQ(b.x0 - 100, left) << which;
-        if (c.h == HAlign::Right) EXPECT_EQ(499 - b.x1, right) << which;
-        if (c.h == HAlign::Center)
+        if (c.h == HAlign::Left) {
+            EXPECT_EQ(b.x0 - 100, left) << which;
+        }
+        if (c.h == HAlign::Right) {
+            EXPECT_EQ(499 - b.x1, right) << which;
+        }
+        if (c.h == HAlign::Center) {
             EXPECT_NEAR((b.x0 - left + b.x1 + right) * 0.5f, 299.5f, 1) << which;
-        if (c.v == VAlign::Top) EXPECT_EQ(b.y0 - 436, top) << which;
-        if (c.v == VAlign::Bottom) EXPECT_EQ(635 - b.y1, bottom) << which;
-        if (c.v == VAlign::Center)
+        }
+        if (c.v == VAlign::Top) {
+            EXPECT_EQ(b.y0 - 436, top) << which;
+        }
+        if (c.v == VAlign::Bottom) {
+            EXPECT_EQ(635 - b.y1, bottom) << which;
+        }
+        if (c.v == VAlign::Center) {
             EXPECT_NEAR((b.y0 - top + b.y1 + bottom) * 0.5f, 535.5f, 1) << which;
+        }
     }
 }
 
