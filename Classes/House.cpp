@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "GameData.h"
 #include "GameManager.h"
@@ -137,6 +138,18 @@ float frameDelay(int plot, int rank) {
         return 0.1f;
     if (plot == 2 || plot == 6 || plot == 8) return 0.2f;
     return 0.1f;
+}
+
+// The decimal value a table's number stands for: the shortest decimal text that reads back as
+// the same float ("0.1" for the float nearest to 0.1), so that a 10 % discount of 100 is 90,
+// not the 89 that the float's binary value (0.100000001...) would floor to.
+cpp_dec_float_50 decimalOf(float v) {
+    char buf[32];
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+        if (std::strtof(buf, nullptr) == v) return cpp_dec_float_50(buf);
+    }
+    return cpp_dec_float_50(static_cast<double>(v));
 }
 
 const engine::Color4 kBlack(0, 0, 0, 255);
@@ -330,7 +343,13 @@ cpp_int House::Discount(cpp_int price) {
         int target = convertInteger(row, "target");
         if (convertInteger(row, "effect_type") != 4 || (target != -1 && target != houseIndex_))
             continue;
-        d += cpp_dec_float_50(static_cast<double>(convertFloat(row, "effect_value")));
+        float value = convertFloat(row, "effect_value");
+        if (!std::isfinite(value)) {
+            VLOGW("House", "item %d: discount \"%s\" is no number: ignored", i,
+                  convertString(row, "effect_value").c_str());
+            continue;
+        }
+        d += decimalOf(value);
     }
     cpp_int result = decFloatToCppint(cpp_dec_float_50(price) * (cpp_dec_float_50(1.0) - d));
     // Discounts beyond the whole price would pay the player for buying.
