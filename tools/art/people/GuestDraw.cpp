@@ -194,10 +194,11 @@ void placeHands(Ctx& c) {
                 c.ay = f.shoulderY + 5;
                 break;
             case Pose::RaiseV:
-                c.ax = f.cx - f.halfW - 4;
-                c.ay = headTop - 1;
-                c.bx = f.cx + f.halfW + 2;
-                c.by = headTop - 1;
+                // Both hands up in front of the face, so they do not read as ears.
+                c.ax = f.cx - f.headR - 2;
+                c.ay = headTop + 3;
+                c.bx = f.cx - f.headR + 4;
+                c.by = headTop - 3;
                 break;
             case Pose::Nubs:
                 c.ax = f.cx - f.halfW - 4;
@@ -1864,6 +1865,8 @@ void drawGuestFrame(cairo_t* cr, const Design& d, View view, int step) {
                  0.28);
     if (d.prop == Prop::BigBall) bigBall(c);
     bool twoHands = propUsesBothHands(d.prop);
+    // Arms raised over the head pass behind it seen from the front.
+    bool overhead = c.pose == Pose::RaiseBoth || c.pose == Pose::RaiseV;
 
     if (d.body == Body::Ghost) {
         ghostBody(c);
@@ -1879,7 +1882,7 @@ void drawGuestFrame(cairo_t* cr, const Design& d, View view, int step) {
             body(c);
             wreath(c);
             scarfFront(c);
-            if (c.pose == Pose::RaiseBoth) {
+            if (overhead) {
                 arm(c, c.sax, c.say, c.ax, c.ay, false);
                 arm(c, c.sbx, c.sby, c.bx, c.by, false);
             }
@@ -1888,7 +1891,7 @@ void drawGuestFrame(cairo_t* cr, const Design& d, View view, int step) {
             face(c);
             hat(c);
             stars(c);
-            if (c.pose != Pose::RaiseBoth) {
+            if (!overhead) {
                 arm(c, c.sax, c.say, c.ax, c.ay, false);
                 arm(c, c.sbx, c.sby, c.bx, c.by, false);
             }
@@ -1909,7 +1912,7 @@ void drawGuestFrame(cairo_t* cr, const Design& d, View view, int step) {
             wreath(c);
             arm(c, c.sax, c.say, c.ax, c.ay, false);
             arm(c, c.sbx, c.sby, c.bx, c.by, false);
-            if (!twoHands) {
+            if (!twoHands || overhead) {
                 hand(c, c.ax, c.ay);
                 hand(c, c.bx, c.by);
             }
