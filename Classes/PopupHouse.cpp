@@ -1,0 +1,134 @@
+#include "PopupHouse.h"
+
+#include <climits>
+#include <cstdio>
+#include <stdexcept>
+#include <vector>
+
+#include "GameManager.h"
+#include "House.h"
+#include "MasterData.h"
+#include "PopupHuman.h"
+#include "PopupPersonal.h"
+#include "engine/Audio.h"
+#include "engine/Automation.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+
+int PopupHouse::unlockLevel(int version) {
+    MasterData* md = MasterData::getInstance();
+    int rows = md->getDataSizeForKey("level");
+    for (int i = 0; i < rows; ++i) {
+        const MasterRow& row = md->getDataForKey("level", idcheck(i));
+        if (convertInteger(row, "version") == version) return convertInteger(row, "lv");
+    }
+    return 0;
+}
+
+std::string PopupHouse::description(int plot, int version, int type, int rank, bool& unlocked) {
+    const MasterRow& row = MasterData::getInstance()->getDataForKey("house", idcheck(plot));
+    unlocked = version <= rank && type >= 0;
+    if (unlocked) return convertString(row, "rank" + std::to_string(version));
+    if (type < 0) return convertString(row, "name") + "でオープンでアンロック";
+    return convertString(row, "name") + "でlv" + std::to_string(unlockLevel(version)) +
+           "でリニューアル";
+}
+
+bool PopupHouse::Setting(int plot, int version) {
+    VCHECK(plot >= 0 && plot < House::kPlots, return false);
+    plot_ = plot;
+    char frame[64];
+    std::snprintf(frame, sizeof frame, "attraction%d_%d_0.png", plot, version);
+
+    int type = -1;
+    int rank = 0;
+    GameManager* gm = GameManager::getInstance();
+    if (gm && plot < gm->getHouseCount()) {
+        if (House* h = gm->getHouse(plot)) {
+            type = h->getType();
+            rank = h->getRank();
+        }
+    } else {
+        VLOGW("PopupHouse", "plot %d does not exist yet: shown as not open", plot);
+    }
+    std::string text = description(plot, version, type, rank, unlocked_);
+    const MasterRow& row = MasterData::getInstance()->getDataForKey("house", idcheck(plot));
+    std::string title = convertString(row, "name_rank" + std::to_string(version));
+
+    if (!SettingF("popup.csb", title, text, frame, "", [](engine::Widget*, engine::TouchPhase) {}))
+        return false;
+    if (!unlocked_) {
+        if (engine::Node* icon = root()->child("icon")) icon->setColor(engine::Color3(0, 0, 0));
+    }
+    ButtonOff();
+    return true;
+}
+
+// ---------------------------------------------------------------- automation
+
+namespace {
+
+// A whole decimal int (sign allowed), nothing else.
+bool parseInt(const std::string& text, int& out) {
+    if (text.empty()) return false;
+    size_t used = 0;
+    long v = 0;
+    try {
+        v = std::stol(text, &used);
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (used != text.size() || v < INT_MIN || v > INT_MAX) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+std::string openCard(const std::vector<std::string>& args) {
+    GameManager* gm = GameManager::getInstance();
+    if (!gm || !gm->getPopupLayer()) return "open: the park is not running";
+    const std::string usage = "usage: open house P V | open human K | open personal I";
+    if (args.empty()) return usage;
+    MasterData* md = MasterData::getInstance();
+    const std::string& what = args[0];
+    std::vector<int> n;
+    for (size_t i = 1; i < args.size(); ++i) {
+        int v = 0;
+        if (!parseInt(args[i], v)) return "open: " + args[i] + " is not a whole number";
+        n.push_back(v);
+    }
+    if (what == "house" && n.size() == 2) {
+        if (n[0] < 0 || n[0] >= House::kPlots) return "open house: no plot " + args[1];
+        auto card = Popup::create<PopupHouse>();
+        if (!card || !card->Setting(n[0], n[1])) return "open house: the card could not be made";
+        gm->setPopup(card, false);
+        return "";
+    }
+    if (what == "human" && n.size() == 1) {
+        if (n[0] < 0 || n[0] >= md->getDataSizeForKey("human"))
+            return "open human: no guest kind " + args[1];
+        auto card = Popup::create<PopupHuman>();
+        if (!card || !card->Setting(n[0])) return "open human: the card could not be made";
+        gm->setPopup(card, false);
+        return "";
+    }
+    if (what == "personal" && n.size() == 1) {
+        if (n[0] < 0 || n[0] >= md->getDataSizeForKey("item"))
+            return "open personal: no item " + args[1];
+        auto card = PopupPersonal::create();
+        if (!card->Setting("Personal.csb", n[0]))
+            return "open personal: the card could not be made";
+        gm->setPopup(card, false);
+        engine::Audio::instance().playEffect("sound/kaihatsu.mp3", 0.1f, 1.0f, 0.0f);
+        return "";
+    }
+    return usage;
+}
+
+}  // namespace
+
+void registerCardCommands(const void* owner) {
+    engine::Automation::instance().addCommand(
+        "open",
+        [](const std::vector<std::string>& args, std::string& /*out*/) { return openCard(args); },
+        owner);
+}
