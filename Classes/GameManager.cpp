@@ -5,11 +5,14 @@
 
 #include "AdUtils.h"
 #include "AlertViewManager.h"
+#include "GUIMenu.h"
 #include "GameData.h"
 #include "GameLog.h"
 #include "GoogleAnalyticsTracker.h"
 #include "Helpers.h"
+#include "House.h"
 #include "Lobi.h"
+#include "MainScene.h"
 #include "MasterData.h"
 #include "Random.h"
 #include "SaveKeys.h"
@@ -88,6 +91,10 @@ engine::Node* GameManager::getSceneLayer() const {
     return mainscene_ ? mainscene_->parent() : nullptr;
 }
 
+MainScene* GameManager::mainScene() const {
+    return dynamic_cast<MainScene*>(getSceneLayer());
+}
+
 // ---------------------------------------------------------------- start-up
 
 void GameManager::init(const engine::NodePtr& root) {
@@ -125,7 +132,22 @@ void GameManager::stageMake() {
 }
 
 void GameManager::createHouse() {
-    // The attraction plots are built here once House exists; until then the park is empty.
+    for (int i = 0; i < House::kPlots; ++i) {
+        auto house = House::create();
+        house->setHouseIndex(i);
+        house->load();
+        house->createHouse();
+        house->Setting();
+        char name[16];
+        std::snprintf(name, sizeof(name), "a%d", i);
+        if (engine::Node* plot = mainscene_ ? mainscene_->child(name) : nullptr) {
+            plot->addChild(house);
+        } else {
+            VLOGW("GameManager", "the park layout has no plot node \"%s\": plot %d is not shown",
+                  name, i);
+        }
+        houses_.push_back(house);
+    }
 }
 
 namespace {
@@ -318,9 +340,9 @@ void GameManager::spawnHumans() {
 }
 
 bool GameManager::plotUnlocks(int plot, int level) const {
-    (void)plot;
-    (void)level;
-    return false;  // no plot is open before House exists
+    if (plot < 0 || plot >= static_cast<int>(houses_.size())) return false;
+    const House& h = *houses_[static_cast<size_t>(plot)];
+    return h.getType() >= 0 && h.getLevel() >= level;
 }
 
 void GameManager::zsort() {
@@ -373,11 +395,18 @@ void GameManager::addResourceTemp(cpp_int x) {
 }
 
 cpp_int GameManager::getScore() const {
-    return 0;  // the plots' scores once House exists
+    cpp_int score = 0;
+    for (const auto& h : houses_) {
+        if (h->getType() >= 0) score += h->getScore();
+    }
+    return score;
 }
 
 bool GameManager::isHouseType() const {
-    return false;  // no plot can be open before House exists
+    for (const auto& h : houses_) {
+        if (h->getType() >= 0) return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- plots and guests
@@ -414,7 +443,11 @@ bool GameManager::isHumanHistory(int kind) const {
     return d_.humanHistory[kind];
 }
 
-void GameManager::houseStartInEffect(bool /*withSound*/) {}
+void GameManager::houseStartInEffect(bool withSound) {
+    for (const auto& h : houses_) {
+        if (h->getType() >= 0) h->startInEffect(withSound);
+    }
+}
 
 void GameManager::addTap() {}
 
@@ -439,15 +472,27 @@ bool GameManager::isNoPopup() const {
 }
 
 GUIMenu* GameManager::menu() const {
-    return nullptr;
+    engine::Node* layer = getSceneLayer();
+    return layer ? layer->childAs<GUIMenu>("menu") : nullptr;
 }
 
-void GameManager::StartShortPopup(const std::string& /*text*/, bool /*flag*/) {}
-void GameManager::StartBigPopup(const std::string& /*text*/, const std::string& /*title*/,
-                                const std::string& /*picture1*/, const std::string& /*picture2*/,
-                                bool /*flag*/) {}
-void GameManager::DeadComment(const std::string& /*text*/, int /*face*/) {}
-void GameManager::DeadCommentVisible(bool /*show*/) {}
+void GameManager::StartShortPopup(const std::string& text, bool flag) {
+    if (GUIMenu* m = menu()) m->StartLevelupBonusInfo(text, flag);
+}
+
+void GameManager::StartBigPopup(const std::string& text, const std::string& title,
+                                const std::string& picture1, const std::string& picture2,
+                                bool flag) {
+    if (GUIMenu* m = menu()) m->StartBigInfo(text, title, picture1, picture2, flag);
+}
+
+void GameManager::DeadComment(const std::string& text, int face) {
+    if (GUIMenu* m = menu()) m->DeadComment(text, face);
+}
+
+void GameManager::DeadCommentVisible(bool show) {
+    if (GUIMenu* m = menu()) m->DeadCommentVisible(show);
+}
 void GameManager::TutorialPopup(const std::string& /*text*/, int /*face*/) {}
 
 // ---------------------------------------------------------------- pause and sound
@@ -525,7 +570,21 @@ void GameManager::timeChange() {
 
 void GameManager::setBackgroundTimeInit() {}
 void GameManager::setBackgroundTime() {}
-void GameManager::timeskip(int /*hours*/) {}
+void GameManager::timeskip(int hours) {
+    for (const auto& h : houses_) {
+        if (h->getType() >= 0) h->ResourceUpdate(hours * 3600, 1.0, true, 0);
+    }
+    if (hours > 3) {
+        SaveKeys::setBoost(0);
+        s_dirtyBoost = true;
+    }
+    engine::Audio::instance().playEffect("sound/sceneswitch.mp3", 0.3f);
+    if (MainScene* scene = mainScene()) {
+        scene->FadeIn();
+        scene->rebuildAfter(2.0f);
+    }
+    stop();
+}
 
 // ---------------------------------------------------------------- boosts and videos
 
@@ -635,8 +694,16 @@ cpp_dec_float_50 GameManager::getBonus(const cpp_dec_float_50& x) const {
     return cpp_dec_float_50(1) + x * getGoldBonus();
 }
 
+cpp_int GameManager::nextLevelupSum() const {
+    cpp_int sum = 0;
+    for (const auto& h : houses_) sum += h->nextLevelupCost();
+    return sum;
+}
+
 cpp_int GameManager::addBonus() {
-    return 0;  // the sum of the next level-up prices once House exists
+    cpp_int s = nextLevelupSum();
+    addMoney(4 * s);
+    return s;
 }
 
 // ---------------------------------------------------------------- tutorial
@@ -751,7 +818,21 @@ void GameManager::registerState() {
     add("stopped", [this] { return picojson::value(d_.stopped); });
     add("boost", [this] { return picojson::value(isBoost()); });
     add("night", [] { return picojson::value(night()); });
-    add("houses", [] { return picojson::value(picojson::array()); });
+    add("houses", [this] {
+        picojson::array list;
+        for (const auto& h : houses_) {
+            picojson::object o;
+            o["index"] = num(h->getHouseIndex());
+            o["type"] = num(h->getType());
+            o["level"] = num(h->getLevel());
+            o["rank"] = num(h->getRank());
+            o["resource"] = big(h->getResource());
+            o["progress"] = num(h->getProgress());
+            o["cycleFrames"] = num(h->getCycleFrames());
+            list.push_back(picojson::value(o));
+        }
+        return picojson::value(list);
+    });
     add("humans", [] { return picojson::value(picojson::array()); });
     add("popups", [this] {
         picojson::array list;
@@ -759,7 +840,7 @@ void GameManager::registerState() {
             for (const engine::NodePtr& c : popupLayer_->children()) {
                 picojson::object o;
                 o["class"] = picojson::value(std::string(c->typeName()));
-                o["layout"] = picojson::value(std::string());
+                o["layout"] = picojson::value(GUIMenu::popupLayoutOf(c.get()));
                 list.push_back(picojson::value(o));
             }
         }

@@ -117,6 +117,8 @@ class GameManager {
     // The park root (null before init()), and the scene layer holding it.
     engine::Node* getMainscene() const { return mainscene_.get(); }
     engine::Node* getSceneLayer() const;
+    // The main scene holding the park (null when the park is not in one, as in some tests).
+    MainScene* getMainScene() const { return mainScene(); }
 
     // --- balances
     cpp_int getMoney() const { return d_.money; }
@@ -261,6 +263,9 @@ class GameManager {
     void registerState();
     bool insideMain(engine::Vec2 rootPoint) const;
     GUIMenu* menu() const;
+    MainScene* mainScene() const;
+    // The sum of every plot's next level-up price (an empty plot counts 0).
+    cpp_int nextLevelupSum() const;
 
     GameManagerData d_;
 

@@ -34,9 +34,13 @@ class MainScene : public engine::Node {
 
     // (Re)builds the park layout and the menu and hands them to the game manager.
     void Setting();
-    // Covers the screen with the overlay / uncovers it again.
+    // Covers the screen with the overlay (0.3 s) and hides the icon advertisement at once /
+    // uncovers it (0.3 s) and shows the icon again when the fade has ended.
     void FadeIn();
     void FadeOut();
+    // The rebuild of a time skip or a smile change: `seconds` after now (timed on this layer,
+    // which the park's pause does not stop), FadeOut() and Setting().
+    void rebuildAfter(float seconds);
     // The key-release handler: the back key asks the game manager to handle it next frame.
     void onKeyReleased(int keyCode);
 
