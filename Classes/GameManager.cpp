@@ -11,9 +11,12 @@
 #include "GoogleAnalyticsTracker.h"
 #include "Helpers.h"
 #include "House.h"
+#include "Human.h"
 #include "Lobi.h"
 #include "MainScene.h"
 #include "MasterData.h"
+#include "Popup.h"
+#include "PopupHouse.h"
 #include "Random.h"
 #include "SaveKeys.h"
 #include "ShareUtils.h"
@@ -74,6 +77,7 @@ GameManager::GameManager() {
     g_instance = this;
     ShareUtils::registerEntries();
     registerState();
+    registerCardCommands(this);
 }
 
 GameManager::~GameManager() {
@@ -419,10 +423,15 @@ House* GameManager::getHouse(int i) const {
     return houses_[static_cast<size_t>(i)].get();
 }
 
-// ---- guests: createHuman is completed by the guests' owner ----
+// ---- guests: createHuman (the guests' owner) ----
 void GameManager::createHuman(int kind) {
-    if (kind >= GameManagerData::kHumanKinds) return;
-    // Guests do not exist yet: nothing enters the park.
+    if (kind < 0 || kind >= GameManagerData::kHumanKinds) return;
+    if (!mainscene_) return;
+    // Whether the kind was met is taken now: a first meeting during the fade-in does not
+    // take the "new" balloon back.
+    bool met = isHumanHistory(kind);
+    if (std::shared_ptr<Human> human = Human::enterPark(mainscene_.get(), kind, met))
+        humans_.push_back(human);
 }
 // ---- end of createHuman ----
 
@@ -430,7 +439,22 @@ void GameManager::HumanClear() {
     humans_.clear();
 }
 
-void GameManager::dieHuman() {}
+// ---- guests: removal on leaving (the guests' owner) ----
+// A guest calls this as it leaves the park, so the list holds only guests still walking and
+// does not grow during long play.
+void GameManager::dieHuman() {
+    std::vector<std::shared_ptr<Human>> gone;
+    for (auto it = humans_.begin(); it != humans_.end();) {
+        if ((*it)->getDie()) {
+            gone.push_back(*it);
+            it = humans_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const std::shared_ptr<Human>& h : gone) h->removeFromParent();
+}
+// ---- end of removal on leaving ----
 
 void GameManager::setHumanHistory(int kind, bool seen) {
     if (kind < 0 || kind >= GameManagerData::kHumanKinds) return;
@@ -451,8 +475,26 @@ void GameManager::houseStartInEffect(bool withSound) {
 
 void GameManager::addTap() {}
 
-// ---- first meeting of a guest kind: completed by the guests' owner ----
-void GameManager::firstMeeting(Human* /*human*/) {}
+// ---- first meeting of a guest kind (the guests' owner) ----
+void GameManager::firstMeeting(Human* human) {
+    VCHECK(human != nullptr, return );
+    int kind = human->getKind();
+    setHumanHistory(kind, true);
+    cpp_int bonus = addBonus();
+    engine::Audio::instance().playEffect("sound/level.mp3", 0.6f, 1.0f, 0.0f);
+    std::string name;
+    MasterData* md = MasterData::getInstance();
+    if (kind >= 0 && kind < md->getDataSizeForKey("human"))
+        name = convertString(md->getDataForKey("human", idcheck(kind)), "name");
+    if (auto popup = Popup::create()) {
+        popup->SettingF("NewPopup.csb", Human::speedupText(kind), numSeparate(bonus),
+                        Human::frameName(kind, 4), name,
+                        [](engine::Widget*, engine::TouchPhase) {});
+        setPopup(popup);
+    }
+    human->setNextMental(9);
+    human->changeAi();
+}
 // ---- end of firstMeeting ----
 
 // ---------------------------------------------------------------- popups and messages
