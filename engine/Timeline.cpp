@@ -25,6 +25,8 @@ void Timeline::play(float startFrame, bool loop) {
     loop_ = loop;
     frame_ = start_;
     playing_ = true;
+    // The game may have changed a picture since: set the timeline's again.
+    for (TimelineTrack& track : tracks_) track.applied.clear();
     apply(frame_);
     if (target() != root.get()) root->runAction(shared_from_this());
 }
