@@ -8,6 +8,9 @@
 // Frames, as the game uses them: 0-1 walk left, 2-3 walk right, 4-5 walk down (towards the
 // viewer; frame 4 doubles as the portrait), 6-7 walk up. Every frame of a kind has the same
 // size, with the feet on the bottom edge (the game anchors guests at (0.5, 0)).
+//
+// Ownership and lifecycle: the designs are constant data for the whole run; drawing borrows
+// the caller's cairo context and leaves its state as it found it.
 #pragma once
 
 #include <cstdint>
