@@ -1,0 +1,296 @@
+#include "GUIMenu.h"
+
+#include <cstdio>
+
+#include "AdUtils.h"
+#include "GameManager.h"
+#include "MasterData.h"
+#include "Popup.h"
+#include "engine/Action.h"
+#include "engine/Audio.h"
+#include "engine/Layout.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+const engine::Color4 kShadowColor{110, 110, 110, 255};
+const engine::Vec2 kShadowOffset{2, -2};
+const engine::Color4 kOutlineColor{106, 48, 40, 255};
+
+const char* const kUpgradeOff = "buildmenubutton_0.png";
+const char* const kUpgradeOn = "buildmenubutton_1.png";
+
+// The message style: a hard grey shadow and a brown outline of `outlineWidth`.
+void styleMessage(engine::Text* text, float outlineWidth) {
+    text->setShadow(kShadowColor, kShadowOffset);
+    text->setOutline(kOutlineColor, outlineWidth);
+}
+
+void setShown(engine::Node* node, bool on) {
+    if (node) node->setVisible(on);
+}
+
+void showNumber(engine::Node* node, const cpp_int& value) {
+    if (auto* text = dynamic_cast<engine::Text*>(node)) text->setText(numSeparate(value));
+}
+
+}  // namespace
+
+GUIMenu::GUIMenu() = default;
+GUIMenu::~GUIMenu() = default;
+
+std::shared_ptr<GUIMenu> GUIMenu::create() {
+    auto menu = std::make_shared<GUIMenu>();
+    menu->init();
+    return menu;
+}
+
+bool GUIMenu::init() {
+    bool ok = true;
+    menuUi_ = engine::Layout::load("Menu.csb");
+    if (menuUi_) {
+        menuUi_->setName("menu_ui");
+        setContentSize(menuUi_->contentSize());
+        addChild(menuUi_);
+    } else {
+        VLOGE("GUIMenu", "Menu.csb: the menu layout could not be loaded; the menu shows nothing");
+        setContentSize(engine::Size(640, 1036));
+        ok = false;
+    }
+    scheduleStep();
+
+    if (GameManager* gm = GameManager::getInstance()) {
+        displayedResource_ = gm->getResource();
+        displayedMoney_ = gm->getMoney();
+    }
+
+    popupLayer_ = engine::Node::create();
+    popupLayer_->setContentSize(contentSize());
+    popupLayer_->setPosition(0, 0);
+    popupLayer_->setName("popupmenu");
+    addChild(popupLayer_, 1);
+
+    step(0.1f);
+    return ok;
+}
+
+engine::Node* GUIMenu::ui(const std::string& path) const {
+    return menuUi_ ? menuUi_->findPath(path) : nullptr;
+}
+
+engine::Node* GUIMenu::getMoneyIcon() const {
+    return ui("CommonStatus/MoneyIcon");
+}
+
+engine::Node* GUIMenu::getLifeIcon() const {
+    return ui("CommonStatus/LifeIcon");
+}
+
+void GUIMenu::Setting() {
+    // The list popup "etc_menu" joins "menu_ui" here, hidden, once the list exists; until then
+    // the item button finds no list and says so in the log.
+    std::weak_ptr<engine::Node> weak = weak_from_this();
+    auto wire = [&](const char* path, void (GUIMenu::*handler)(engine::TouchPhase)) {
+        auto* button = dynamic_cast<engine::Widget*>(ui(path));
+        if (!button) {
+            VLOGW("GUIMenu", "Menu.csb: no button %s", path);
+            return;
+        }
+        button->setGrey(false);
+        // The button may outlive the menu for the rest of a touch (the dispatcher holds it),
+        // so the handler holds the menu weakly.
+        button->setTouchHandler([weak, handler](engine::Widget*, engine::TouchPhase phase) {
+            if (auto self = std::static_pointer_cast<GUIMenu>(weak.lock()))
+                ((*self).*handler)(phase);
+        });
+    };
+    wire("EstateStatus/upgradebutton", &GUIMenu::onUpgradeButton);
+    wire("OtherButtons/ItemButton", &GUIMenu::onItemButton);
+}
+
+void GUIMenu::onUpgradeButton(engine::TouchPhase phase) {
+    if (phase != engine::TouchPhase::Ended) return;
+    GameManager* gm = GameManager::getInstance();
+    if (!gm || gm->getResetStep() >= 2) return;
+    engine::Audio::instance().playEffect("sound/button.mp3", 0.5f, 1.0f, 0.0f);
+    gm->setUpgradeMode(!gm->getUpgradeMode());
+    gm->houseStartInEffect(true);
+    if (gm->getUpgradeMode()) {
+        gm->DeadComment("アトラクションをレベルアップして回収できるお金を増やそう！", 3);
+    } else {
+        gm->DeadCommentVisible(false);
+    }
+    gm->tutorialCheck(3, 3, false);
+}
+
+void GUIMenu::onItemButton(engine::TouchPhase phase) {
+    if (phase != engine::TouchPhase::Ended) return;
+    GameManager* gm = GameManager::getInstance();
+    if (!gm || gm->getResetStep() >= 2) return;
+    engine::Audio::instance().playEffect("sound/pat.mp3", 0.5f, 1.0f, 0.0f);
+    if (engine::Node* list = ui("etc_menu")) {
+        list->setVisible(true);
+    } else {
+        VLOGI("GUIMenu", "item button: the list popup is not there yet");
+    }
+}
+
+cpp_int GUIMenu::countTowards(const cpp_int& shown, const cpp_int& target) {
+    cpp_int step = (target - shown) / 15;  // cpp_int division truncates toward zero
+    cpp_int next = shown + 1;
+    if (next + step > target) return target;
+    return next + step;
+}
+
+void GUIMenu::step(float /*dt*/) {
+    GameManager* gm = GameManager::getInstance();
+    if (!gm) return;
+    engine::Node* upgrade = ui("EstateStatus/upgradebutton");
+    engine::Node* item = ui("OtherButtons/ItemButton");
+    engine::Node* badge = ui("OtherButtons/badge");
+
+    if (gm->getResetStep() > 0) {
+        setShown(upgrade, false);
+        setShown(item, false);
+        setShown(badge, false);
+    } else {
+        bool coins = false;
+        bool smiles = false;
+        MasterData* md = MasterData::getInstance();
+        const int rows = std::min(md->getDataSizeForKey("item"), gm->getItemCount());
+        const cpp_int money = gm->getMoney();
+        const cpp_int resource = gm->getResource();
+        for (int i = 0; i < rows && !(coins && smiles); ++i) {
+            if (gm->isItem(i)) continue;
+            const MasterRow& row = md->getDataForKey("item", i);
+            const int type = convertInteger(row, "item_type");
+            if (type != 0 && type != 1) continue;  // gold-smile items never light the badge
+            cpp_int price =
+                getConvertCppint(convertFloat(row, "price"), convertInteger(row, "price_sub"));
+            if (type == 0 && money >= price) coins = true;
+            if (type == 1 && resource >= price) smiles = true;
+        }
+
+        if (gm->isHouseType() && gm->getTutorial() >= 3) {
+            setShown(item, gm->getTutorial() >= 5);
+            setShown(upgrade, true);
+            const char* texture = gm->getUpgradeMode() ? kUpgradeOn : kUpgradeOff;
+            if (auto* button = dynamic_cast<engine::Button*>(upgrade)) {
+                if (upgradeTexture_ != texture && button->loadNormal(texture))
+                    upgradeTexture_ = texture;
+            }
+            setShown(badge, coins || smiles);
+        } else {
+            setShown(item, false);
+            setShown(upgrade, false);
+            setShown(badge, false);
+        }
+    }
+
+    const bool smileChange = gm->getResetStep() >= 2;
+    engine::Node* life = ui("CommonStatus/Life");
+    engine::Node* lifeTemp = ui("CommonStatus/Life_temp");
+    setShown(life, !smileChange);
+    setShown(lifeTemp, smileChange);
+
+    displayedResource_ = countTowards(displayedResource_, gm->getResource());
+    showNumber(life, displayedResource_);
+    displayedResourceTemp_ = countTowards(displayedResourceTemp_, gm->getResourceTemp());
+    showNumber(lifeTemp, displayedResourceTemp_);
+    displayedMoney_ = countTowards(displayedMoney_, gm->getMoney());
+    showNumber(ui("CommonStatus/Money"), displayedMoney_);
+
+    if (auto* gold = dynamic_cast<engine::Text*>(ui("CommonStatus/GoldSmile")))
+        gold->setText(to_string_int(AdUtils::getItemNum()));
+}
+
+void GUIMenu::openMessage(const engine::NodePtr& root) {
+    root->setName("popup");
+    if (GameManager* gm = GameManager::getInstance()) {
+        gm->setPopup(root, false);
+    }
+    if (!root->parent()) {
+        // No game manager, or its container is not this menu's yet: the message still shows.
+        popupLayer_->addChild(root);
+        engine::Audio::instance().playEffect("sound/popup.mp3", 0.5f, 1.0f, 0.0f);
+    }
+}
+
+void GUIMenu::StartLevelupBonusInfo(const std::string& text, bool playSound) {
+    engine::NodePtr root = engine::Layout::load("ShortPopup.csb");
+    if (!root) {
+        VLOGE("GUIMenu", "ShortPopup.csb: the message could not be loaded: %s", text.c_str());
+        return;
+    }
+    openMessage(root);
+    if (auto* bonus = root->childAs<engine::Text>("BonusText")) {
+        bonus->setAutoSize(false);
+        bonus->setText(text);
+        styleMessage(bonus, kMessageOutlineWidth);
+    }
+    if (playSound) engine::Audio::instance().playEffect("sound/level.mp3", 0.6f, 1.0f, 0.0f);
+    namespace a = engine::actions;
+    root->runAction(
+        a::sequence({a::fadeIn(0.5f), a::delay(2.7f), a::fadeOut(0.5f), a::removeSelf()}));
+}
+
+void GUIMenu::StartBigInfo(const std::string& text, const std::string& title,
+                           const std::string& picture0, const std::string& picture1,
+                           bool playSound) {
+    engine::NodePtr root = engine::Layout::load("BigPopup.csb");
+    if (!root) {
+        VLOGE("GUIMenu", "BigPopup.csb: the message could not be loaded: %s", title.c_str());
+        return;
+    }
+    openMessage(root);
+    if (auto* t = root->childAs<engine::Text>("title")) {
+        t->setText(title);
+        styleMessage(t, kMessageOutlineWidth);
+    }
+    if (auto* bonus = root->childAs<engine::Text>("BonusText")) {
+        bonus->setAutoSize(false);
+        bonus->setText(text);
+        styleMessage(bonus, kMessageOutlineWidth);
+    }
+    if (auto* icon = root->childAs<engine::Sprite>("icon0")) icon->setFrame(picture0);
+    if (auto* icon = root->childAs<engine::Sprite>("icon1")) icon->setFrame(picture1);
+    if (playSound) engine::Audio::instance().playEffect("sound/level.mp3", 0.6f, 1.0f, 0.0f);
+    namespace a = engine::actions;
+    root->runAction(
+        a::sequence({a::fadeIn(0.5f), a::delay(3.3f), a::fadeOut(0.5f), a::removeSelf()}));
+}
+
+void GUIMenu::DeadComment(const std::string& text, int face) {
+    engine::Node* dead = ui("dead");
+    if (!dead) return;
+    dead->setVisible(true);
+    if (auto* icon = dead->childAs<engine::Sprite>("icon")) {
+        char file[256];
+        std::snprintf(file, sizeof(file), "tutorialdead_%d.png", face);
+        icon->setTexture(file);
+    }
+    if (auto* description = dead->childAs<engine::Text>("description")) {
+        description->setAutoSize(false);
+        description->setText(text);
+        styleMessage(description, kBubbleOutlineWidth);
+    }
+}
+
+void GUIMenu::DeadCommentVisible(bool show) {
+    setShown(ui("dead"), show);
+}
+
+std::string GUIMenu::popupLayoutOf(const engine::Node* child) {
+    if (!child) return "";
+    if (auto* popup = dynamic_cast<const Popup*>(child)) return popup->layoutFile();
+    std::string file = engine::Layout::fileOf(child);
+    if (!file.empty()) return file;
+    for (const engine::NodePtr& c : child->children()) {
+        file = engine::Layout::fileOf(c.get());
+        if (!file.empty()) return file;
+    }
+    return "";
+}
