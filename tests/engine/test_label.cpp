@@ -55,18 +55,23 @@ bool isInk(const uint8_t* p) {
 
 class LabelTest : public ::testing::Test {
   protected:
-    void SetUp() override { start(StageOptions{}); }
+    void SetUp() override {
+        savedRoot_ = Files::instance().resourceRoot();
+        savedPaths_ = Files::instance().searchPaths();
+        start(StageOptions{});
+    }
     void TearDown() override {
+        // Textures die with their renderer: the nodes go first.
+        scene.reset();
         Stage::instance().shutdown();
         FontChain::instance().setFallbacks(FontChain::defaultFallbacks());
         Files::instance().setResourceRoot(savedRoot_);
         Files::instance().setSearchPaths(savedPaths_);
     }
     void start(StageOptions o) {
+        scene.reset();
         Stage::instance().shutdown();
         Files& files = Files::instance();
-        savedRoot_ = files.resourceRoot();
-        savedPaths_ = files.searchPaths();
         files.setResourceRoot(VORN_TEST_RESOURCES);
         files.setSearchPaths({});
         FontChain::instance().setFallbacks(FontChain::defaultFallbacks());
@@ -332,6 +337,9 @@ TEST_F(LabelTest, TextIsRenderedAtTheOutputsPixelScale) {
     ASSERT_NE(small->texture(), nullptr);
     const int w1 = small->texture()->width();
     const Size size1 = small->contentSize();
+    // Textures die with their renderer: let the label go before the stage starts again.
+    scene->removeAllChildren();
+    small.reset();
 
     StageOptions twice;
     twice.headlessOutput = Size(1280, 2272);

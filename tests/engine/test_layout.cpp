@@ -68,6 +68,8 @@ class LayoutTest : public ::testing::Test {
     }
     void TearDown() override {
         setLogSink(nullptr);
+        // Textures die with their renderer: the nodes go first.
+        scene.reset();
         Stage::instance().shutdown();
         Files::instance().setResourceRoot(savedRoot_);
         Files::instance().setSearchPaths(savedPaths_);

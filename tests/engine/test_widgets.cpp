@@ -60,6 +60,8 @@ class WidgetTest : public ::testing::Test {
     }
     void TearDown() override {
         Events::instance().reset();
+        // Textures die with their renderer: the nodes go first.
+        scene.reset();
         Stage::instance().shutdown();
         Files::instance().setResourceRoot(savedRoot_);
         Files::instance().setSearchPaths(savedPaths_);
@@ -304,6 +306,10 @@ class ListTest : public WidgetTest {
     }
     // The world y of the centre of row i.
     float rowY(int i) { return list->item(i)->worldBoundingBox().midY(); }
+    void TearDown() override {
+        list.reset();
+        WidgetTest::TearDown();
+    }
     ListViewPtr list;
 };
 
