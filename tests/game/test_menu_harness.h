@@ -24,6 +24,7 @@
 #include "engine/Files.h"
 #include "engine/FrameCache.h"
 #include "engine/Layout.h"
+#include "engine/Scheduler.h"
 #include "engine/Stage.h"
 #include "engine/Store.h"
 #include "platform/JavaBridge.h"
@@ -124,11 +125,20 @@ class MenuHarness : public ::testing::Test {
         menu_->Setting();
         layer_->scheduleStep();
         engine::Stage::instance().runScene(scene_);
+        frame();
     }
 
+    // One frame of 1/60 s. The scene enters at the first; the later ones run the posted
+    // functions and the scheduler as the stage does, without drawing (the software renderer
+    // would take most of the test's time).
     void frame() {
         clock_->advance(1.0 / 60);
-        engine::Stage::instance().frame(1.0f / 60);
+        if (engine::Stage::instance().scene() != scene_.get()) {
+            engine::Stage::instance().frame(1.0f / 60);
+            return;
+        }
+        engine::Scheduler::instance().runPosted();
+        engine::Scheduler::instance().tick(1.0f / 60);
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
