@@ -156,7 +156,9 @@ TEST_F(Splash, LoadsOnceOnTheFirstFrameAfterMoreThanOneSecond) {
     for (int f = 1; f <= 90 && !loadedAt; ++f) {
         frame();
         if (splash->loads() > 0) loadedAt = f;
-        if (!loadedAt) EXPECT_EQ(sceneName(), "SplashScene");
+        if (!loadedAt) {
+            EXPECT_EQ(sceneName(), "SplashScene");
+        }
     }
     // Sixty steps of 1/60 s make one second, which is not more than one second.
     EXPECT_EQ(loadedAt, 61);
@@ -209,7 +211,7 @@ TEST_F(Splash, ACachedCopyCarriesAFailedOrBrokenDownload) {
     EXPECT_TRUE(splash->configReady());
     EXPECT_TRUE(alerts().empty());
     // A body that is not a valid configuration never replaces the good cache.
-    for (const std::string broken : {std::string("{"), std::string("{\"a\":1} trailing"), std::string("[1e999]"),
+    for (const std::string& broken : {std::string("{"), std::string("{\"a\":1} trailing"), std::string("[1e999]"),
                                      goodBody.substr(0, goodBody.size() / 2)}) {
         Host host;
         host.body = broken;
