@@ -8,6 +8,7 @@
 // The tables below follow the game's own naming rules (the formats it fills, the rows of its
 // tables) rather than listing what happens to be in the tree, so a renamed or forgotten file
 // fails here with its name.
+#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -362,6 +363,19 @@ void timelinePictures(const picojson::value& doc, std::set<std::string>& files,
     }
 }
 
+// The pictures layout `file` names, as PNG files and as sheet frames; false when the file does
+// not read or parse.
+bool layoutPictures(const std::string& file, std::set<std::string>& files,
+                    std::set<std::string>& frames) {
+    std::string text;
+    if (!engine::Files::instance().readText(file, text)) return false;
+    picojson::value doc;
+    if (!picojson::parse(doc, text).empty()) return false;
+    if (const picojson::value* root = member(doc, "root")) namedPictures(*root, files, frames);
+    timelinePictures(doc, files, frames);
+    return true;
+}
+
 TEST_F(ContentNames, EveryLayoutLoadsCleanAndEveryPictureItNamesExists) {
     const std::vector<std::string> layouts = layoutFiles();
     ASSERT_FALSE(layouts.empty());
@@ -378,20 +392,94 @@ TEST_F(ContentNames, EveryLayoutLoadsCleanAndEveryPictureItNamesExists) {
 
         // And by name: every picture the document mentions is a PNG in the search paths or a
         // frame of the loaded sheets, whichever the field says it is.
-        std::string text;
-        ASSERT_TRUE(engine::Files::instance().readText(file, text));
-        picojson::value doc;
-        const std::string err = picojson::parse(doc, text);
-        ASSERT_TRUE(err.empty()) << err;
         std::set<std::string> files, frames;
-        if (const picojson::value* root = member(doc, "root")) namedPictures(*root, files, frames);
-        timelinePictures(doc, files, frames);
+        ASSERT_TRUE(layoutPictures(file, files, frames)) << "is not JSON";
         for (const std::string& f : files) {
             engine::TexturePtr tex;
             warningsOf([&] { tex = engine::Textures::instance().get(f); });
             EXPECT_TRUE(tex) << "picture " << f << " does not load";
         }
         for (const std::string& f : frames) EXPECT_EQ(frameProblem(f), "") << "frame " << f;
+    }
+}
+
+// Decoded pictures by path, as straight-alpha RGBA, for looking at pixels.
+class Pixels {
+  public:
+    ~Pixels() {
+        for (auto& [path, s] : surfaces_)
+            if (s) SDL_FreeSurface(s);
+    }
+    SDL_Surface* get(const std::string& path) {
+        auto it = surfaces_.find(path);
+        if (it != surfaces_.end()) return it->second;
+        SDL_Surface* rgba = nullptr;
+        if (SDL_Surface* s = IMG_Load(path.c_str())) {
+            rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(s);
+        }
+        return surfaces_[path] = rgba;
+    }
+
+  private:
+    std::map<std::string, SDL_Surface*> surfaces_;
+};
+
+// Why the rectangle (x, y, w, h) of `s` is not a real picture, or "" when it is: at least 1 %
+// of it is visible, and the visible pixels are more than a flat fill of one to three colours.
+std::string pictureProblem(SDL_Surface* s, int x, int y, int w, int h) {
+    if (!s) return "does not decode";
+    if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > s->w || y + h > s->h)
+        return "its rectangle lies outside the texture";
+    size_t visible = 0;
+    std::set<uint32_t> colours;
+    for (int r = y; r < y + h; ++r) {
+        const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + r * s->pitch;
+        for (int c = x; c < x + w; ++c) {
+            const uint8_t* p = row + c * 4;
+            if (p[3] < 128) continue;
+            ++visible;
+            if (colours.size() < 4) colours.insert((p[0] << 16) | (p[1] << 8) | p[2]);
+        }
+    }
+    if (visible * 100 < static_cast<size_t>(w) * h) return "(nearly) nothing visible";
+    if (colours.size() < 4) return "a flat fill";
+    return "";
+}
+
+TEST_F(ContentNames, NoPictureTheGameCanShowIsEmptyOrFlat) {
+    // The art tests look closely at what each generator draws; this holds every name of the
+    // tables above and every picture the layouts name to one bar, so a picture that is drawn
+    // as nothing fails whichever generator or layout it comes from.
+    std::set<std::string> files, frames;
+    for (const std::string& f : singlePictures()) files.insert(f);
+    for (const std::string& layout : layoutFiles()) layoutPictures(layout, files, frames);
+    for (int p = 0; p < kPlots; ++p)
+        for (int v = 1; v <= kVersions; ++v)
+            for (int n = 0;
+                 engine::FrameCache::instance().has(format("attraction%d_%d_%d.png", p, v, n)); ++n)
+                frames.insert(format("attraction%d_%d_%d.png", p, v, n));
+    for (int k = 0; k < kKinds; ++k)
+        for (int f = 0; f < kWalkFrames; ++f) frames.insert(format("human_%03d_%02d.png", k, f));
+    for (int i = 0; i < 8; ++i) frames.insert(format("deadanime_%d.png", i));
+    for (int i = 0; i < 2; ++i) frames.insert(format("band_%d.png", i));
+
+    Pixels pixels;
+    for (const std::string& f : files) {
+        SDL_Surface* s = pixels.get(engine::Files::instance().fullPath(f));
+        EXPECT_EQ(s ? pictureProblem(s, 0, 0, s->w, s->h) : "does not decode", "") << f;
+    }
+    for (const std::string& f : frames) {
+        engine::SpriteFramePtr frame = engine::FrameCache::instance().has(f)
+                                           ? engine::FrameCache::instance().frame(f)
+                                           : nullptr;
+        if (!frame || !frame->texture()) continue;  // reported by the tests above
+        // A sheet's texture is cached under its path beside the ".plist".
+        const engine::Rect& r = frame->rect();
+        EXPECT_EQ(pictureProblem(pixels.get(frame->texture()->name()), int(r.origin.x),
+                                 int(r.origin.y), int(r.size.width), int(r.size.height)),
+                  "")
+            << f;
     }
 }
 
