@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "Human.h"
 #include "SaveKeys.h"
 #include "engine/Events.h"
+#include "engine/FrameCache.h"
 #include "engine/Label.h"
 #include "engine/Layout.h"
 #include "engine/Scheduler.h"
@@ -40,6 +42,22 @@ class GuestFixture : public parktest::ParkFixture {
   protected:
     void SetUp() override {
         ParkFixture::SetUp();
+        // The stage's restart emptied the frame cache; the park fixture loads the sheets once
+        // per process only.
+        engine::FrameCache& frames = engine::FrameCache::instance();
+        char name[64];
+        for (int type = 0; type <= 8; ++type) {
+            for (int version = 1; version <= 4; ++version) {
+                std::snprintf(name, sizeof name, "attraction%d_%d.plist", type, version);
+                frames.addSheet(name);
+            }
+        }
+        for (int kind = 0; kind <= Human::kRida; ++kind) {
+            std::snprintf(name, sizeof name, "human_%03d.plist", kind);
+            frames.addSheet(name);
+        }
+        frames.addSheet("band.plist");
+        frames.addSheet("deadanime.plist");
         scene_ = engine::Scene::create();
         layer_ = engine::Node::create();
         layer_->setContentSize(engine::Size(640, 1136));
