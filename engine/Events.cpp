@@ -70,6 +70,14 @@ void Events::touch(TouchPhase phase, Vec2 location) {
         down_ = false;
     }
     for (const Claim& c : claims) {
+        if (!c.node->isRunning()) {
+            // Its node left the tree during the touch: one `cancelled`, then nothing more.
+            if (c.listener->cancelled) c.listener->cancelled(current_);
+            claims_.erase(std::remove_if(claims_.begin(), claims_.end(),
+                                         [&c](const Claim& k) { return k.listener == c.listener; }),
+                          claims_.end());
+            continue;
+        }
         switch (phase) {
             case TouchPhase::Moved:
                 if (c.listener->moved) c.listener->moved(current_);

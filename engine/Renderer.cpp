@@ -2,16 +2,35 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "engine/Log.h"
 
 namespace engine {
 
+namespace {
+// Every Texture alive, so the SDL textures can be freed before their renderer goes.
+std::set<Texture*>& liveTextures() {
+    static std::set<Texture*> live;
+    return live;
+}
+}  // namespace
+
 Texture::Texture(SDL_Texture* tex, int w, int h, std::string name)
-    : tex_(tex), w_(w), h_(h), name_(std::move(name)) {}
+    : tex_(tex), w_(w), h_(h), name_(std::move(name)) {
+    liveTextures().insert(this);
+}
 
 Texture::~Texture() {
+    liveTextures().erase(this);
     if (tex_) SDL_DestroyTexture(tex_);
+}
+
+void Texture::releaseAll() {
+    for (Texture* t : liveTextures()) {
+        if (t->tex_) SDL_DestroyTexture(t->tex_);
+        t->tex_ = nullptr;
+    }
 }
 
 Renderer& Renderer::instance() {
@@ -99,7 +118,7 @@ void Renderer::setBatch(const Texture* tex, BlendMode blend) {
 }
 
 void Renderer::flush() {
-    if (vertices_.empty() || !sdl_) {
+    if (vertices_.empty() || !sdl_ || (batchTex_ && !batchTex_->sdl())) {
         vertices_.clear();
         indices_.clear();
         return;

@@ -23,9 +23,12 @@ namespace engine {
 
 enum class BlendMode { Normal, Additive };
 
-// A GPU texture with its pixel size. Owns the SDL_Texture.
+// A GPU texture with its pixel size. Owns the SDL_Texture. Textures may outlive the renderer
+// (a node kept by a test or a cache); the stage calls releaseAll() before it destroys the
+// renderer, which frees every SDL texture at once and leaves each Texture empty (sdl() null).
 class Texture {
 public:
+    static void releaseAll();
     Texture(SDL_Texture* tex, int w, int h, std::string name);
     ~Texture();
     Texture(const Texture&) = delete;

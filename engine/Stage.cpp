@@ -75,6 +75,7 @@ void Stage::shutdown() {
     FrameCache::instance().clear();
     Textures::instance().clear();
     Renderer::instance().detach();
+    Texture::releaseAll();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
     if (surface_) SDL_FreeSurface(surface_);

@@ -391,7 +391,7 @@ TEST_F(Core, TouchesGoFrontMostFirstAndRespectSwallowDeclineAndVisibility) {
 TEST_F(Core, AListenerMayRemoveItsNodeDuringTheTouch) {
     auto n = Node::create();
     scene->addChild(n);
-    int ended = 0;
+    int ended = 0, cancelled = 0;
     auto l = std::make_shared<TouchListener>();
     l->swallow = true;
     l->began = [n = n.get()](const Touch&) {
@@ -399,11 +399,27 @@ TEST_F(Core, AListenerMayRemoveItsNodeDuringTheTouch) {
         return true;
     };
     l->ended = [&](const Touch&) { ++ended; };
+    l->cancelled = [&](const Touch&) { ++cancelled; };
     n->addTouchListener(l);
     n.reset();
     Events::instance().touch(TouchPhase::Began, Vec2(1, 1));
-    Events::instance().touch(TouchPhase::Ended, Vec2(1, 1));
-    EXPECT_EQ(ended, 1);  // the dispatcher kept the node alive for the whole touch
+    Events::instance().touch(TouchPhase::Moved, Vec2(2, 2));
+    Events::instance().touch(TouchPhase::Ended, Vec2(2, 2));
+    // The dispatcher kept the node alive; having left the tree, it hears one `cancelled`.
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_EQ(ended, 0);
+}
+
+TEST_F(Core, PicturesHeldPastTheStageAreReleasedSafely) {
+    auto s = box(Color3(255, 0, 0), 10, 10);
+    scene->addChild(s);
+    frames(1);
+    scene->removeChild(s.get());
+    Stage::instance().shutdown();  // the renderer goes while the sprite still holds its texture
+    ASSERT_TRUE(s->texture());
+    EXPECT_EQ(s->texture()->sdl(), nullptr);
+    s.reset();  // frees nothing twice (AddressSanitizer watches)
+    start(StageOptions{});
 }
 
 // --- pixels
