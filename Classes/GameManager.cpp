@@ -279,6 +279,9 @@ void GameManager::update() {
         band->setVisible(!upgradeMode_ && resetStep_ == 0 && d_.tutorial == 5);
     if (engine::Node* boost = mainscene_->child("boost"))
         boost->setVisible(isBoost() && !upgradeMode_ && resetStep_ == 0);
+    // Guests drop out of the list as they leave (they tell dieHuman() themselves); this catches
+    // any that left without telling.
+    dieHuman();
     zsort();
     d_.frameCounter += 1;
     if (d_.tutorial != 5) {
@@ -436,6 +439,7 @@ void GameManager::createHuman(int kind) {
 // ---- end of createHuman ----
 
 void GameManager::HumanClear() {
+    for (const auto& h : humans_) h->setVisible(false);
     humans_.clear();
 }
 
@@ -473,7 +477,32 @@ void GameManager::houseStartInEffect(bool withSound) {
     }
 }
 
-void GameManager::addTap() {}
+void GameManager::addTap() {
+    if (upgradeMode_) return;
+    const float radius = 100 + 300 * blend_;
+    // A copy: touching a guest may change the list (a guest that leaves drops out of it).
+    std::vector<std::shared_ptr<Human>> guests = humans_;
+    for (const std::shared_ptr<Human>& h : guests) {
+        int ai = h->getAi();
+        if (ai < 2 || ai > 6) continue;
+        if (h->position().distance(touchTap_) > radius) continue;
+        int kind = h->getKind();
+        if (kind == Human::kRida) {
+            ridaOffer();
+            h->setNextAi(8);
+            h->changeAi();
+        } else if (isHumanHistory(kind)) {
+            h->touch();
+        } else {
+            firstMeeting(h.get());
+        }
+    }
+}
+
+void GameManager::ridaOffer() {
+    // Rida's coin offer (the bonus popup for a video) comes with the boosts and bonuses; until
+    // then touching him only sends him away.
+}
 
 // ---- first meeting of a guest kind (the guests' owner) ----
 void GameManager::firstMeeting(Human* human) {
@@ -547,12 +576,14 @@ void GameManager::stopCheck() {
     if (!d_.stopRequested) return;
     d_.stopRequested = false;
     d_.stopped = true;
+    for (const auto& h : humans_) h->pause();
     if (mainscene_) mainscene_->pause();
     stopNowSound();
 }
 
 void GameManager::restart() {
     if (!d_.stopped) return;
+    for (const auto& h : humans_) h->resume();
     if (mainscene_) mainscene_->resume();
     d_.stopped = false;
     d_.stopRequested = false;
@@ -875,7 +906,23 @@ void GameManager::registerState() {
         }
         return picojson::value(list);
     });
-    add("humans", [] { return picojson::value(picojson::array()); });
+    add("humans", [this] {
+        picojson::array list;
+        for (const auto& h : humans_) {
+            picojson::object o;
+            o["name"] = picojson::value(h->name());
+            o["kind"] = num(h->getKind());
+            o["ai"] = num(h->getAi());
+            o["mental"] = num(h->getMental());
+            // On the screen, in design units (where a script's `tap` reaches the guest).
+            engine::Vec2 p = h->position();
+            if (engine::Node* area = h->parent()) p = area->toWorld(p);
+            o["x"] = num(p.x);
+            o["y"] = num(p.y);
+            list.push_back(picojson::value(o));
+        }
+        return picojson::value(list);
+    });
     add("popups", [this] {
         picojson::array list;
         if (popupLayer_) {

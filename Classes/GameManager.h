@@ -263,6 +263,8 @@ class GameManager {
     void registerState();
     bool insideMain(engine::Vec2 rootPoint) const;
     GUIMenu* menu() const;
+    // Rida's coin offer when a tap reaches him.
+    void ridaOffer();
     MainScene* mainScene() const;
     // The sum of every plot's next level-up price (an empty plot counts 0).
     cpp_int nextLevelupSum() const;

@@ -7,137 +7,13 @@
 
 #include "GameManager.h"
 #include "SaveKeys.h"
-#include "engine/Sprite.h"
-#include "engine/ui/Widget.h"
 #include "test_park_support.h"
 
 namespace {
 
 using parktest::localTime;
-
-// A game manager that records the guests it is asked to create instead of creating them.
-class RecordingManager : public GameManager {
-  public:
-    void createHuman(int kind) override { spawned.push_back({frames, kind}); }
-    struct Spawn {
-        int frame;
-        int kind;
-        bool operator==(const Spawn& o) const { return frame == o.frame && kind == o.kind; }
-    };
-    std::vector<Spawn> spawned;
-    int frames = 0;
-};
-
-// A scene with a park root and the menu's containers, as the main scene builds them, made by
-// hand so that these rules are tested apart from the layouts.
-class ManagerTest : public parktest::ParkFixture {
-  protected:
-    void SetUp() override {
-        ParkFixture::SetUp();
-        scene_ = engine::Scene::create();
-        layer_ = engine::Node::create();
-        layer_->setContentSize(engine::Size(640, 1136));
-        scene_->addChild(layer_);
-        engine::Stage::instance().runScene(scene_);
-        engine::Stage::instance().frame(1.0f / 60);
-    }
-    void TearDown() override {
-        gm_.reset();
-        ParkFixture::TearDown();
-    }
-
-    static std::shared_ptr<engine::Sprite> sprite(engine::Node* parent, const std::string& name,
-                                                  const std::string& file) {
-        auto s = engine::Sprite::create(file);
-        s->setName(name);
-        parent->addChild(s);
-        return s;
-    }
-
-    // Builds the park and the menu and brings the game manager up on them.
-    void build() {
-        if (!gm_) gm_ = std::make_unique<RecordingManager>();
-        layer_->removeAllChildren();
-        root_ = engine::Node::create();
-        root_->setName("MainScene");
-        root_->setContentSize(engine::Size(640, 1036));
-        root_->setPosition(0, 100);
-        auto main = engine::Widget::create();
-        main->setName("Main");
-        main->setContentSize(engine::Size(640, 1036));
-        main->setAnchor(engine::Vec2(0.5f, 0.5f));
-        main->setPosition(320, 518);
-        root_->addChild(main, -40);
-        sprite(root_.get(), "base", "yuuenchibase.png");
-        sprite(root_.get(), "road", "road.png");
-        sprite(root_.get(), "fence", "fence.png");
-        auto gate = sprite(root_.get(), "gate", "gate.png");
-        sprite(gate.get(), "light", "gatelight.png")->setVisible(false);
-        auto area = engine::Node::create();
-        area->setName("area");
-        area->setContentSize(engine::Size(640, 1036));
-        root_->addChild(area, 5);
-        auto c0 = sprite(area.get(), "candy_0", "candy.png");
-        sprite(c0.get(), "light", "candylight.png")->setVisible(false);
-        auto c1 = sprite(area.get(), "candy_1", "candy_1.png");
-        sprite(c1.get(), "light", "candylight_1.png")->setVisible(false);
-        for (const char* n : {"start", "boost"}) {
-            auto node = engine::Node::create();
-            node->setName(n);
-            root_->addChild(node);
-        }
-        for (int i = 0; i < 9; ++i) {
-            auto plot = engine::Node::create();
-            plot->setName("a" + std::to_string(i));
-            root_->addChild(plot);
-        }
-        sprite(root_.get(), "dead", "")->setContentSize(engine::Size(100, 100));
-        sprite(root_.get(), "band", "")->setContentSize(engine::Size(100, 100));
-
-        auto menu = engine::Node::create();
-        menu->setName("menu");
-        menu->setPosition(0, 100);
-        auto ui = engine::Node::create();
-        ui->setName("menu_ui");
-        auto etc = engine::Node::create();
-        etc->setName("etc_menu");
-        etc->setVisible(false);
-        ui->addChild(etc);
-        menu->addChild(ui);
-        auto popups = engine::Node::create();
-        popups->setName("popupmenu");
-        menu->addChild(popups, 1);
-        popups_ = popups.get();
-
-        gm_->init(root_);
-        layer_->addChild(menu, 4);
-        layer_->addChild(root_, 0);
-        gm_->Setting();
-    }
-
-    void frame(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            clock_->advance(1.0 / 60);
-            gm_->frames += 1;
-            gm_->update();
-            parktest::tick();
-        }
-    }
-
-    std::string texture(const std::string& path) {
-        auto* s = root_->findPathAs<engine::Sprite>(path);
-        if (!s || !s->texture()) return "";
-        std::string name = s->texture()->name();
-        return name.substr(name.find_last_of('/') + 1);
-    }
-    bool shown(const std::string& path) { return root_->findPath(path)->isVisible(); }
-
-    engine::ScenePtr scene_;
-    engine::NodePtr layer_;
-    engine::NodePtr root_;
-    engine::Node* popups_ = nullptr;
-    std::unique_ptr<RecordingManager> gm_;
-};
+using parktest::ManagerTest;
+using parktest::RecordingManager;
 
 TEST_F(ManagerTest, InstanceExistsExactlyWhileAGameManagerLives) {
     EXPECT_EQ(GameManager::getInstance(), nullptr);
