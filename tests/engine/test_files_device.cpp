@@ -1,0 +1,128 @@
+// Files: the search order, reads and atomic writes; Device: the fake clock and local time,
+// and the seeded random device.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/Device.h"
+#include "engine/Files.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::path(::testing::TempDir()) / ("files-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        for (const char* d : {"res", "res/img", "abs"}) fs::create_directories(root / d);
+        write("res/a.txt", "from res");
+        write("res/img/a.txt", "from res/img");
+        write("res/img/b.txt", "only img");
+        write("c.txt", "root");
+        write("abs/d.txt", "absolute path entry");
+        Files& f = Files::instance();
+        savedRoot = f.resourceRoot();
+        savedPaths = f.searchPaths();
+        f.setResourceRoot(root.string());
+        f.setSearchPaths({"res", "res/img", (root / "abs").string()});
+    }
+    void TearDown() override {
+        Files::instance().setResourceRoot(savedRoot);
+        Files::instance().setSearchPaths(savedPaths);
+        fs::remove_all(root);
+    }
+    void write(const std::string& rel, const std::string& text) { std::ofstream(root / rel) << text; }
+    fs::path root;
+    std::string savedRoot;
+    std::vector<std::string> savedPaths;
+};
+
+TEST_F(FilesTest, TheFirstMatchOfTheSearchPathsWinsThenTheRoot) {
+    Files& f = Files::instance();
+    std::string text;
+    struct Case {
+        const char* name;
+        const char* content;  // nullptr: not found
+    } cases[] = {
+        {"a.txt", "from res"},        // both res and res/img have it: res comes first
+        {"b.txt", "only img"},        // the second path
+        {"d.txt", "absolute path entry"},
+        {"c.txt", "root"},            // in no search path: the root itself
+        {"img/b.txt", "only img"},    // a relative name below a search path
+        {"missing.txt", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        bool ok = f.readText(c.name, text);
+        EXPECT_EQ(ok, c.content != nullptr) << c.name;
+        if (c.content) EXPECT_EQ(text, c.content) << c.name;
+        else EXPECT_TRUE(text.empty()) << c.name;
+    }
+    EXPECT_EQ(f.fullPath((root / "c.txt").string()), (root / "c.txt").string());
+    EXPECT_EQ(f.fullPath((root / "nope.txt").string()), "");
+}
+
+TEST_F(FilesTest, AtomicWritesReplaceWholeFilesAndLeaveNoTemporary) {
+    std::string path = (root / "w.json").string();
+    ASSERT_TRUE(Files::writeFileAtomic(path, "first"));
+    ASSERT_TRUE(Files::writeFileAtomic(path, "second, longer"));
+    std::string out;
+    ASSERT_TRUE(Files::readFile(path, out));
+    EXPECT_EQ(out, "second, longer");
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    EXPECT_FALSE(Files::writeFileAtomic((root / "no/such/dir/x").string(), "x"));
+    Files::instance().setWritableDir((root / "made/here").string());
+    EXPECT_TRUE(fs::is_directory(root / "made/here"));
+    EXPECT_EQ(Files::instance().writableDir().back(), '/');
+}
+
+TEST(DeviceTest, TheFakeClockDefinesNowAndLocalTime) {
+    Device& d = Device::instance();
+    auto clock = std::make_shared<FakeClock>(0);
+    d.setClock(clock);
+    // 2026-12-22T19:59:00+09:00 is 10:59 UTC.
+    clock->set(1797937140.0, 9 * 3600);  // date -u -d 2026-12-22T10:59:00Z +%s
+    std::tm t = d.localTime();
+    EXPECT_EQ(t.tm_hour, 19);
+    EXPECT_EQ(t.tm_min, 59);
+    EXPECT_EQ(t.tm_mday, 22);
+    clock->advance(60);
+    t = d.localTime();
+    EXPECT_EQ(t.tm_hour, 20);
+    EXPECT_EQ(t.tm_min, 0);
+    // Across midnight the date moves on.
+    clock->advance(4 * 3600);
+    EXPECT_EQ(d.localTime().tm_mday, 23);
+    d.setClock(nullptr);
+    EXPECT_GT(d.now(), 1.7e9);  // the real clock is back
+}
+
+TEST(DeviceTest, ASeededRandomDeviceRepeatsItsDrawsAndKeepsBounds) {
+    Device& d = Device::instance();
+    auto draw = [&] {
+        std::vector<int> v;
+        for (int i = 0; i < 50; ++i) v.push_back(d.randomInt(-3, 3));
+        return v;
+    };
+    d.setRandom(std::make_shared<SeededRandom>(7));
+    std::vector<int> a = draw();
+    d.setRandom(std::make_shared<SeededRandom>(7));
+    EXPECT_EQ(draw(), a);
+    for (int v : a) {
+        EXPECT_GE(v, -3);
+        EXPECT_LE(v, 3);
+    }
+    EXPECT_EQ(d.randomInt(5, 5), 5);
+    for (int i = 0; i < 100; ++i) {
+        double r = d.randomReal(1.0, 2.0);
+        EXPECT_GE(r, 1.0);
+        EXPECT_LT(r, 2.0);
+    }
+    d.setRandom(nullptr);
+}
+
+}  // namespace
