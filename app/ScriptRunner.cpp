@@ -370,6 +370,9 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w, bool& quit)
             if (!root) return "no node at " + w[1];
         }
         std::cout << treeText(root);
+        // The Java-side stand-in's dialogs live in the overlay scene above the game.
+        engine::Scene* overlay = engine::Stage::instance().overlay();
+        if (w.size() == 1 && overlay && !overlay->children().empty()) std::cout << treeText(overlay);
         return "";
     }
     if (cmd == "wait" && w.size() == 4 && w[1] == "scene") {
