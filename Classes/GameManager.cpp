@@ -314,6 +314,9 @@ void GameManager::updateIcon(bool hideForMenu) {
     engine::Node* icon = layer ? layer->child("icon") : nullptr;
     if (!icon) return;
     bool show = isNoPopup();
+    // While the fade overlay covers a rebuild the icon stays hidden until the overlay has gone
+    // (the main scene shows it again at the end of its fade-out).
+    if (engine::Node* overlay = layer->child("splash")) show = show && !overlay->isVisible();
     if (hideForMenu && show) {
         engine::Node* etc = layer->findPath("menu/menu_ui/etc_menu");
         if (etc && etc->isVisible()) show = false;

@@ -103,17 +103,19 @@ class ParkFixture : public ::testing::Test {
         return text;
     }
 
-    // The four tables and every sheet, as the splash scene loads them (once per process).
+    // The four tables (once per process) and every sheet (the stage's shutdown drops them), as
+    // the splash scene loads them.
     static void loadTables() {
         static bool loaded = false;
-        if (loaded) return;
-        loaded = true;
-        MasterData* md = MasterData::getInstance();
-        md->clear();
-        md->load("house", "house.csv");
-        md->load("item", "item.csv");
-        md->load("level", "level.csv");
-        md->load("human", "human.csv");
+        if (!loaded) {
+            loaded = true;
+            MasterData* md = MasterData::getInstance();
+            md->clear();
+            md->load("house", "house.csv");
+            md->load("item", "item.csv");
+            md->load("level", "level.csv");
+            md->load("human", "human.csv");
+        }
         engine::FrameCache& frames = engine::FrameCache::instance();
         char name[64];
         for (int type = 0; type <= 8; ++type) {
