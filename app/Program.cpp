@@ -57,7 +57,9 @@ bool Program::setUp(std::string& error) {
     engine::Files& files = engine::Files::instance();
     files.setResourceRoot(options_.resources.empty() ? exeDir + "Resources" : options_.resources);
 
-    std::string data = options_.dataDir;
+    // Relative search-path entries are taken against the resource root, so the writable
+    // directory, which the search paths end with, must be absolute.
+    std::string data = options_.dataDir.empty() ? "" : fs::absolute(options_.dataDir).string();
     if (data.empty() && options_.headless) {
         // A fresh temporary directory per headless run: scripts start from an empty save
         // unless they name one.
