@@ -94,6 +94,9 @@ bool Program::setUp(std::string& error) {
     if (!config.host.empty() && config.host.back() != '/') config.host += '/';
 
     if (options_.headless) {
+        // No display and no sound card: SDL's dummy drivers (a caller's choice stands).
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         clock_ = std::make_shared<engine::FakeClock>(engine::SystemClock().now());
         engine::Device::instance().setClock(clock_);
         engine::Device::instance().setRandom(std::make_shared<engine::SeededRandom>(options_.seed));
