@@ -512,3 +512,35 @@ TEST_F(HumanTest, AMissingWalkingFrameIsReportedAndLeftOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// Guests keep coming every second for an hour of game time; those that leave go out of the
+// list as they leave the park, so the list is never longer than the crowd in the park.
+TEST_F(HumanTest, TheGuestListStaysTheCrowdInTheParkOverAnHourOfPlay) {
+    finishTutorial();
+    openPlot(0, 1);
+    openPlot(1, 30);
+    build();
+    gm_->spawning = true;
+    engine::Node* area = root_->child("area");
+    int firstSerial = 0;
+    int lastSerial = 0;
+    for (int second = 0; second < 3600; ++second) {
+        frame(60);
+        size_t walking = 0;
+        for (const engine::NodePtr& c : area->children()) {
+            if (dynamic_cast<Human*>(c.get())) ++walking;
+        }
+        ASSERT_EQ(gm_->getHumans().size(), walking) << second;
+        for (const auto& h : gm_->getHumans()) {
+            ASSERT_FALSE(h->getDie()) << second;
+            if (firstSerial == 0) firstSerial = h->getSerialNumber();
+            lastSerial = std::max(lastSerial, h->getSerialNumber());
+        }
+    }
+    // Guests came all the hour long, and most of them have gone again.
+    EXPECT_GT(lastSerial - firstSerial + 1, static_cast<int>(gm_->getHumans().size()));
+}
+
+}  // namespace
