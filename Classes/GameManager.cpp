@@ -103,6 +103,9 @@ MainScene* GameManager::mainScene() const {
 
 void GameManager::init(const engine::NodePtr& root) {
     VCHECK(root != nullptr, return );
+    // The old menu (and its popup container) may already be gone; the container is found again
+    // by Setting().
+    popupLayer_ = nullptr;
     mainscene_ = root;
     humans_.clear();
     d_.reset();
