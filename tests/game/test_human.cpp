@@ -10,7 +10,9 @@
 
 #include "GameData.h"
 #include "MasterData.h"
+#include "Popup.h"
 #include "Random.h"
+#include "engine/Audio.h"
 #include "test_human_support.h"
 
 namespace {
@@ -541,6 +543,72 @@ TEST_F(HumanTest, TheGuestListStaysTheCrowdInTheParkOverAnHourOfPlay) {
     }
     // Guests came all the hour long, and most of them have gone again.
     EXPECT_GT(lastSerial - firstSerial + 1, static_cast<int>(gm_->getHumans().size()));
+}
+
+}  // namespace
+
+namespace {
+
+// One tap within 100 units of two guests of kinds never met: both are met, in the order of
+// the guest list; each credits four times the sum of the next level-up prices (plot 0 at
+// level 1: 10) and opens its own popup with the kind's speed-up sentence, the coins credited,
+// its picture and its name.
+TEST_F(HumanTest, ATapOnTwoNewGuestsMeetsBothInListOrder) {
+    finishTutorial();
+    openPlot(0, 1);
+    build();
+    ASSERT_EQ(gm_->getHouse(0)->nextLevelupCost(), 10);
+    Human* first = standing(kOfficeLady, engine::Vec2(300, 300));
+    Human* second = standing(4, engine::Vec2(340, 360));  // the merry-go-round's, 72 units away
+    Human* far = standing(kBoy, engine::Vec2(300, 401));
+    cpp_int before = gm_->getMoney();
+    engine::Audio::instance().clearRecord();
+    engine::Vec2 world = root_->toWorld(engine::Vec2(300, 300));
+    gm_->touchBegan(world);
+    EXPECT_EQ(gm_->getMoney(), before + 80);
+    EXPECT_TRUE(SaveKeys::getHumanHistory(kOfficeLady));
+    EXPECT_TRUE(SaveKeys::getHumanHistory(4));
+    EXPECT_FALSE(gm_->isHumanHistory(kBoy));
+    ASSERT_EQ(popups_->childCount(), 2u);
+    struct Expect {
+        Human* guest;
+        const char* title;
+        const char* name;
+    };
+    const Expect expects[] = {
+        {first, "キャラに触れるとジェットコースターの時間が0.5秒経過する", "OLのミサキ"},
+        {second, "キャラに触れるとメリーゴーランドの時間が1.0秒経過する", "ちびっこハナ"},
+    };
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        auto* popup = dynamic_cast<Popup*>(popups_->children()[i].get());
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->layoutFile(), "NewPopup.csb");
+        std::string title, description, label;
+        popup->root()->child("title")->textForTree(title);
+        popup->root()->child("description")->textForTree(description);
+        popup->root()->findPath("decide/text")->textForTree(label);
+        EXPECT_EQ(title, expects[i].title);
+        EXPECT_EQ(description, "40.0");
+        EXPECT_EQ(label, expects[i].name);
+        auto* icon = popup->root()->childAs<engine::Sprite>("icon");
+        ASSERT_TRUE(icon && icon->frame());
+        EXPECT_EQ(icon->frame()->name(), Human::frameName(expects[i].guest->getKind(), 4));
+        // The guest goes on with the "new" balloon; its attraction is not advanced.
+        EXPECT_EQ(expects[i].guest->getMental(), 9);
+        EXPECT_TRUE(expects[i].guest->balloon()->isVisible());
+        EXPECT_EQ(expects[i].guest->balloonText()->text(), "new");
+    }
+    EXPECT_EQ(far->getAi(), 5);
+    EXPECT_TRUE(speedupLabels(0).empty());
+    int levelSounds = 0;
+    for (const auto& e : engine::Audio::instance().recentEffects()) {
+        if (e.name == "sound/level.mp3") {
+            ++levelSounds;
+            EXPECT_FLOAT_EQ(e.gain, 0.6f);
+        }
+    }
+    EXPECT_EQ(levelSounds, 2);
 }
 
 }  // namespace
