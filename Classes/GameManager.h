@@ -17,6 +17,15 @@
 //
 // Every balance and progress value is written to the store (SaveKeys) at the moment it
 // changes. Everything runs on the main thread; nothing is locked.
+//
+// The automation interface's `state` keys of the game manager (present while it exists):
+// "money", "resource", "moneyMax", "resourceMax", "resourceTemp", "bonusnum", "deadBonus"
+// (decimal strings); "tutorial", "subTutorial", "etcTutorial", "resetStep", "powerup" (as
+// getPowerup() answers), "goldSmile", "awaySeconds" (numbers); "upgradeMode", "stopped",
+// "boost", "night" (booleans); "houses" (per plot: index, type, level, rank, resource as a
+// decimal string, progress, cycleFrames), "humans" (name, kind, ai, mental, and x, y on the
+// screen in design units), "popups" (each child of the popup container, bottom to top:
+// class, the node's type name, and layout, the file it shows), "items" (owned item rows).
 #pragma once
 
 #include <memory>
