@@ -28,6 +28,7 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Stage.h"
+#include "engine/Store.h"
 #include "engine/Trail.h"
 #include "engine/ui/Widget.h"
 
@@ -56,6 +57,13 @@ int64_t clampToInt64(const cpp_int& v) {
     static const cpp_int kMax(INT64_MAX);
     if (v > kMax) return INT64_MAX;
     return static_cast<int64_t>(v);
+}
+
+cpp_int nonNegative(const cpp_int& v, const char* key) {
+    if (v >= 0) return v;
+    VLOGW("GameManager", "%s: stored %s is negative, reading 0",
+          engine::Store::instance().path().c_str(), key);
+    return 0;
 }
 
 picojson::value big(const cpp_int& v) {
@@ -111,16 +119,29 @@ void GameManager::init(const engine::NodePtr& root) {
     d_.reset();
     upgradeMode_ = false;
 
-    d_.money = SaveKeys::getMoney();
-    d_.resource = SaveKeys::getResource();
-    d_.moneyMax = SaveKeys::getMoneyMax();
-    d_.resourceMax = SaveKeys::getResourceMax();
+    // The game never stores a negative balance or a tutorial step outside 0..5; a value edited
+    // by hand that does is logged and brought into range, so the park cannot run backwards or
+    // stay in a step that does not exist.
+    d_.money = nonNegative(SaveKeys::getMoney(), "money");
+    d_.resource = nonNegative(SaveKeys::getResource(), "resource");
+    d_.moneyMax = nonNegative(SaveKeys::getMoneyMax(), "money_max");
+    d_.resourceMax = nonNegative(SaveKeys::getResourceMax(), "resource_max");
     int rows = MasterData::getInstance()->getDataSizeForKey("item");
     items_.assign(static_cast<size_t>(std::max(rows, 0)), false);
     for (int i = 0; i < rows; ++i) items_[static_cast<size_t>(i)] = SaveKeys::getItem(i);
     d_.bonusAdd = SaveKeys::getBonusAdd();
+    if (d_.bonusAdd < 0) {
+        VLOGW("GameManager", "%s: stored bonus_add is negative, reading 0",
+              engine::Store::instance().path().c_str());
+        d_.bonusAdd = 0;
+    }
     d_.powerup = SaveKeys::getPowerup();
     d_.tutorial = SaveKeys::getTutorial();
+    if (d_.tutorial < 0 || d_.tutorial > 5) {
+        VLOGW("GameManager", "%s: stored tutorial step %d is outside 0..5, reading %d",
+              engine::Store::instance().path().c_str(), d_.tutorial, d_.tutorial < 0 ? 0 : 5);
+        d_.tutorial = d_.tutorial < 0 ? 0 : 5;
+    }
     d_.etcTutorial[0] = SaveKeys::getTutorialEtc(0);
     for (int k = 0; k < GameManagerData::kHumanKinds; ++k)
         d_.humanHistory[k] = SaveKeys::getHumanHistory(k);

@@ -98,6 +98,25 @@ TEST_F(ManagerTest, BalancesAndProgressComeBackFromTheStore) {
     EXPECT_EQ(gm_->getItemCount(), MasterData::getInstance()->getDataSizeForKey("item"));
 }
 
+TEST_F(ManagerTest, HandEditedValuesOutOfRangeAreBroughtBackIntoIt) {
+    engine::Store& store = engine::Store::instance();
+    store.setString("money", "-50");
+    store.setString("resource_max", "-1");
+    store.setString("bonus_add", "-7");
+    store.setInt("tutorial", 9);
+    gametest::LogCapture log;
+    build();
+    EXPECT_EQ(gm_->getMoney(), 0);
+    EXPECT_EQ(gm_->getResourceMax(), 0);
+    EXPECT_EQ(gm_->getBonusAdd(), 0);
+    EXPECT_EQ(gm_->getTutorial(), 5);
+    EXPECT_TRUE(log.contains("stored money is negative"));
+    EXPECT_TRUE(log.contains("tutorial step 9"));
+    store.setInt("tutorial", -2);
+    build();
+    EXPECT_EQ(gm_->getTutorial(), 0);
+}
+
 TEST_F(ManagerTest, PauseTakesEffectAtTheNextFrameAndRestartOnlyResumesAPause) {
     build();
     engine::Audio& audio = engine::Audio::instance();
