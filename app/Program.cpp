@@ -111,6 +111,7 @@ bool Program::setUp(std::string& error) {
         error = "cannot start the display";
         return false;
     }
+    if (options_.headless) engine::Stage::instance().setDrawEveryFrame(false);
     // The record of native entries names the frame at which each ran.
     platform::JavaBridge::setFrameSource([] { return engine::Stage::instance().frameCount(); });
     // The desktop's Java side: its overlay above the game, its script commands and state keys.
@@ -174,6 +175,7 @@ int Program::renderLayout() {
     engine::Stage& stage = engine::Stage::instance();
     stage.runScene(scene);
     for (int i = 0; i < 30; ++i) stage.frame(kStep);
+    stage.render();
     if (!stage.screenshot(options_.screenshot)) return 1;
     return 0;
 }

@@ -10,9 +10,11 @@ namespace engine {
 
 namespace {
 // Every Texture alive, so the SDL textures can be freed before their renderer goes.
+// Never freed: caches with static lifetime (the frame cache) release their textures during
+// static destruction, after a function-local set would be gone.
 std::set<Texture*>& liveTextures() {
-    static std::set<Texture*> live;
-    return live;
+    static auto* live = new std::set<Texture*>();
+    return *live;
 }
 }  // namespace
 

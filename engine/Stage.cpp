@@ -131,7 +131,7 @@ void Stage::frame(float dt) {
     Scheduler::instance().runPosted();
     if (!paused_) Scheduler::instance().tick(dt);
     ++frames_;
-    render();
+    if (drawEveryFrame_ || !options_.headless) render();
 }
 
 void Stage::render() {

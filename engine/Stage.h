@@ -65,8 +65,12 @@ public:
     void end() { ended_ = true; }
     bool ended() const { return ended_; }
 
-    // One frame of `dt` seconds, then draw it.
+    // One frame of `dt` seconds, then draw it (unless drawing every frame is off).
     void frame(float dt);
+    // Headless runs draw only when a picture is asked for (render(), screenshot()); the
+    // software renderer would otherwise spend most of each frame on pixels nobody sees.
+    void setDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
+    bool drawEveryFrame() const { return drawEveryFrame_; }
     // Draws the running scene into the output (and presents it in window mode).
     void render();
     float deltaTime() const { return dt_; }
@@ -106,6 +110,7 @@ private:
     bool paused_ = false;
     bool ended_ = false;
     bool stats_ = false;
+    bool drawEveryFrame_ = true;
     float dt_ = 1.0f / 60;
     float interval_ = 1.0f / 60;
     uint64_t frames_ = 0;
