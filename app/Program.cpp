@@ -45,6 +45,8 @@ Program::~Program() {
 }
 
 bool Program::setUp(std::string& error) {
+    // A layout preview is a picture of the design area, never a window.
+    if (!options_.layout.empty()) options_.headless = true;
     if (!options_.logLevel.empty()) {
         engine::LogLevel level;
         if (!engine::parseLogLevel(options_.logLevel, level)) {
