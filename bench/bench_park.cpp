@@ -23,6 +23,7 @@
 #include "MasterData.h"
 #include "Random.h"
 #include "SaveKeys.h"
+#include "SplashScene.h"
 #include "engine/Device.h"
 #include "engine/Files.h"
 #include "engine/FrameCache.h"
@@ -104,20 +105,7 @@ struct LatePark {
         md->load("item", "item.csv");
         md->load("level", "level.csv");
         md->load("human", "human.csv");
-        engine::FrameCache& frames = engine::FrameCache::instance();
-        char name[64];
-        for (int type = 0; type <= 8; ++type) {
-            for (int version = 1; version <= 4; ++version) {
-                std::snprintf(name, sizeof name, "attraction%d_%d.plist", type, version);
-                frames.addSheet(name);
-            }
-        }
-        for (int kind = 0; kind <= 36; ++kind) {
-            std::snprintf(name, sizeof name, "human_%03d.plist", kind);
-            frames.addSheet(name);
-        }
-        frames.addSheet("band.plist");
-        frames.addSheet("deadanime.plist");
+        SplashScene::loadSheets();
     }
 
     static void prepareSave() {

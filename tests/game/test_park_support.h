@@ -32,6 +32,7 @@
 #include "engine/ui/Widget.h"
 #include "platform/JavaBridge.h"
 #include "platform/desktop/StandIn.h"
+#include "SplashScene.h"
 #include "test_game_support.h"
 
 namespace parktest {
@@ -116,20 +117,7 @@ class ParkFixture : public ::testing::Test {
             md->load("level", "level.csv");
             md->load("human", "human.csv");
         }
-        engine::FrameCache& frames = engine::FrameCache::instance();
-        char name[64];
-        for (int type = 0; type <= 8; ++type) {
-            for (int version = 1; version <= 4; ++version) {
-                std::snprintf(name, sizeof name, "attraction%d_%d.plist", type, version);
-                frames.addSheet(name);
-            }
-        }
-        for (int kind = 0; kind <= 36; ++kind) {
-            std::snprintf(name, sizeof name, "human_%03d.plist", kind);
-            frames.addSheet(name);
-        }
-        frames.addSheet("band.plist");
-        frames.addSheet("deadanime.plist");
+        SplashScene::loadSheets();
     }
 
     void setClock(double t) { clock_->set(t, kOffset); }
