@@ -19,6 +19,7 @@
 #include "GameManager.h"
 #include "MasterData.h"
 #include "Random.h"
+#include "SplashScene.h"
 #include "engine/Audio.h"
 #include "engine/Automation.h"
 #include "engine/Device.h"
@@ -32,7 +33,6 @@
 #include "engine/ui/Widget.h"
 #include "platform/JavaBridge.h"
 #include "platform/desktop/StandIn.h"
-#include "SplashScene.h"
 #include "test_game_support.h"
 
 namespace parktest {
