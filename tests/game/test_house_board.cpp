@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AppDelegate.h"
+#include "GUIMenu.h"
 #include "GameData.h"
 #include "GameManager.h"
 #include "House.h"
@@ -91,6 +92,7 @@ class HouseBoardTest : public ::testing::Test {
 
     void TearDown() override {
         gm_.reset();
+        menu_.reset();
         engine::Stage::instance().shutdown();
         engine::Store::instance().close();
         engine::Device::instance().setClock(nullptr);
@@ -109,8 +111,9 @@ class HouseBoardTest : public ::testing::Test {
 
     // The scene: a layer holding the park root, whose plot nodes a0..a8 stand in a row of
     // three (200 units apart) from (10, 300), and a stand-in of the menu's status bar with the
-    // two flight targets.
-    void build() {
+    // two flight targets, or with `realMenu` the heads-up menu itself (its messages and Rida's
+    // bubble show what the plots say).
+    void build(bool realMenu = false) {
         scene_ = engine::Scene::create();
         engine::Stage::instance().runScene(scene_);
         layer_ = engine::Node::create();
@@ -137,7 +140,15 @@ class HouseBoardTest : public ::testing::Test {
         status_->addChild(life, 0, "LifeIcon");
         ui->addChild(status_, 0, "CommonStatus");
         menu->addChild(ui, 0, "menu_ui");
-        layer_->addChild(menu, 4, "menu");
+        if (realMenu) {
+            menu_ = GUIMenu::create();
+            ASSERT_NE(menu_->getMenuUi(), nullptr);
+            menu_->setPosition(0, 100);
+            layer_->addChild(menu_, 4, "menu");
+            status_ = menu_->getMenuUi()->child("CommonStatus")->shared_from_this();
+        } else {
+            layer_->addChild(menu, 4, "menu");
+        }
         gm_ = std::make_unique<GameManager>();
         gm_->init(root_);
         ASSERT_EQ(gm_->getHouseCount(), House::kPlots);
@@ -181,6 +192,7 @@ class HouseBoardTest : public ::testing::Test {
     engine::NodePtr layer_;
     engine::NodePtr root_;
     engine::NodePtr status_;
+    std::shared_ptr<GUIMenu> menu_;
     std::unique_ptr<GameManager> gm_;
 };
 
@@ -353,13 +365,13 @@ TEST_F(HouseBoardTest, UpgradeModeShowsTheLevelUpBoard) {
                                "bar_parent/Bar_Bg", "bar_parent/guage_max"})
         EXPECT_FALSE(shown(0, hidden)) << hidden;
     EXPECT_EQ(text(0, "levelupBoard/Level"), "30");
-    EXPECT_EQ(text(0, "levelupBoard/Price"), numSeparate(plot(0).nextLevelupCost()));
+    EXPECT_EQ(text(0, "levelupBoard/Price"), "127");  // 11 + 29 x 4
     EXPECT_NE(picture(part(0, "levelupBoard/House")).find("icon_attraction0_1.png"),
               std::string::npos);
     auto* expensive = dynamic_cast<engine::Widget*>(part(0, "levelupBoard/BoardButton"));
     auto* cheap = dynamic_cast<engine::Widget*>(part(1, "levelupBoard/BoardButton"));
-    EXPECT_FALSE(expensive->isTouchEnabled());  // 127 coins
-    EXPECT_TRUE(cheap->isTouchEnabled());       // 11 coins
+    EXPECT_FALSE(expensive->isTouchEnabled());
+    EXPECT_TRUE(cheap->isTouchEnabled());  // 11 coins
     EXPECT_EQ(cheap->color(), engine::Color3::white());
     // The milestone bar: level 30 lies 5 of 24 levels past milestone 25 on the way to 49.
     EXPECT_NEAR(part(0, "levelupBoard/Bar")->scaleX(), 5.0f / 24, 1e-6);
@@ -505,10 +517,9 @@ TEST_F(HouseBoardTest, SmileFacesCycleThroughTheFourPicturesAcrossPlots) {
         touch(TouchPhase::Began, centre(p));
         touch(TouchPhase::Ended, centre(p));
         EXPECT_EQ(House::faceCounter(), i + 1);
-        if (status_->childCount() > before)
-            faces.push_back(picture(status_->children().back().get()));
+        ASSERT_EQ(status_->childCount(), before + 1);
+        faces.push_back(picture(status_->children().back().get()));
     }
-    // The face pictures are content still to come; when present they cycle 0, 1, 2, 3, 0, 1.
     for (size_t i = 0; i < faces.size(); ++i)
         EXPECT_NE(faces[i].find("faceicon_" + std::to_string(i % 4) + ".png"), std::string::npos);
     EXPECT_EQ(plot(0).getResetTouchCount(), 3);
@@ -544,6 +555,41 @@ TEST_F(HouseBoardTest, TheOpeningButtonOpensOnPressDownWithNineCoinBursts) {
     frames(1);
     EXPECT_TRUE(shown(1, "house"));
     EXPECT_FALSE(shown(1, "newBoard"));
+}
+
+TEST_F(HouseBoardTest, OpeningLevelUpsAndRenewalsSayWhatTheyDid) {
+    store(0, 0);
+    build(true);
+    gm_->addMoney(cpp_int("1000000000"));
+    frames(1);
+    House& h = plot(0);
+    engine::Node* popups = menu_->getPopupLayer();
+    auto message = [&](const char* name) {
+        EXPECT_FALSE(popups->children().empty());
+        if (popups->children().empty()) return std::string("<no message>");
+        auto* t = popups->children().back()->childAs<engine::Text>(name);
+        return t ? t->text() : std::string("<no text>");
+    };
+    auto rida = [&] {
+        auto* t = dynamic_cast<engine::Text*>(menu_->getMenuUi()->findPath("dead/description"));
+        return t ? t->text() : std::string("<no text>");
+    };
+
+    ASSERT_TRUE(h.open());
+    EXPECT_EQ(message("BonusText"), "ジェットコースターがオープン!");
+    // A bought level-up: Rida names the takings per cycle of the new level, 10 x 2.
+    h.addLevel();
+    EXPECT_EQ(rida(), "ジェットコースターの稼ぎが20.0にUP!\n(各稼ぎUPボーナスは除く)");
+    // Level 50 renews the coaster to its second version.
+    h.setLevel(49);
+    h.addLevel();
+    EXPECT_EQ(rida(), "ジェットコースターの稼ぎが500にUP!\n(各稼ぎUPボーナスは除く)");
+    EXPECT_EQ(message("title"), "スーパーコースターにリニューアル!");
+    EXPECT_EQ(message("BonusText"), "ジェットコースターの稼ぎが3倍になった!");
+    EXPECT_NE(picture(popups->children().back()->child("icon0")).find("attraction0_1_0.png"),
+              std::string::npos);
+    EXPECT_NE(picture(popups->children().back()->child("icon1")).find("attraction0_2_0.png"),
+              std::string::npos);
 }
 
 TEST_F(HouseBoardTest, TheLevelUpButtonLevelsUpOnPressAndRestsAtItsScaleOnRelease) {
