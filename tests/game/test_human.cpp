@@ -517,9 +517,10 @@ TEST_F(HumanTest, AMissingWalkingFrameIsReportedAndLeftOut) {
 
 namespace {
 
-// Guests keep coming every second for an hour of game time; those that leave go out of the
-// list as they leave the park, so the list is never longer than the crowd in the park.
-TEST_F(HumanTest, TheGuestListStaysTheCrowdInTheParkOverAnHourOfPlay) {
+// Guests keep coming every second; those that leave go out of the list as they leave the park,
+// so the list is never longer than the crowd in the park. Checked every second for ten minutes
+// of play here (the automation test plays an hour).
+TEST_F(HumanTest, TheGuestListStaysTheCrowdInTheParkWhileGuestsComeAndGo) {
     finishTutorial();
     openPlot(0, 1);
     openPlot(1, 30);
@@ -528,7 +529,7 @@ TEST_F(HumanTest, TheGuestListStaysTheCrowdInTheParkOverAnHourOfPlay) {
     engine::Node* area = root_->child("area");
     int firstSerial = 0;
     int lastSerial = 0;
-    for (int second = 0; second < 3600; ++second) {
+    for (int second = 0; second < 600; ++second) {
         frame(60);
         size_t walking = 0;
         for (const engine::NodePtr& c : area->children()) {
@@ -541,7 +542,7 @@ TEST_F(HumanTest, TheGuestListStaysTheCrowdInTheParkOverAnHourOfPlay) {
             lastSerial = std::max(lastSerial, h->getSerialNumber());
         }
     }
-    // Guests came all the hour long, and most of them have gone again.
+    // Guests came all the time, and most of them have gone again.
     EXPECT_GT(lastSerial - firstSerial + 1, static_cast<int>(gm_->getHumans().size()));
 }
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -288,6 +289,46 @@ TEST_F(GuestScript, GuestsWalkInMeetTheBackKeyAndSpeedUpTheirAttraction) {
     EXPECT_LE(landing, 72);
     // Nobody else was touched: the six others still walk or wander.
     for (size_t i = 0; i < 6; ++i) EXPECT_LE(num(guest(st["touched"], i), "ai"), 6) << i;
+}
+
+// An hour of play: a guest comes every second and each leaves a little later; at every
+// ten minutes the guest list is exactly the guests walking in the park (`tree` of "area").
+TEST_F(GuestScript, OverAnHourTheGuestListIsTheCrowdInThePark) {
+    ASSERT_EQ(run("store set tutorial int 5\n"
+                  "store set house_save_0 int 0\n"
+                  "store set house_level_save_0 int 1\n"
+                  "quit\n"),
+              0)
+        << stderr_;
+    Script s;
+    for (int minutes = 10; minutes <= 60; minutes += 10) {
+        s.at(minutes * 3600).state(std::to_string(minutes)).line("tree MainScene/area");
+    }
+    ASSERT_EQ(run(s.text()), 0) << stderr_;
+    auto st = states(s);
+    ASSERT_EQ(st.size(), 6u);
+    // The walking guests of each `tree`, in the order of the states.
+    std::vector<size_t> walking;
+    std::istringstream lines(stdout_);
+    std::string line;
+    bool inTree = false;
+    while (std::getline(lines, line)) {
+        if (line.rfind("area Node", 0) == 0) {
+            walking.push_back(0);
+            inTree = true;
+        } else if (line.empty() || line[0] != ' ') {
+            inTree = false;
+        } else if (inTree && line.find(" Human ") != std::string::npos) {
+            ++walking.back();
+        }
+    }
+    ASSERT_EQ(walking.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) {
+        std::string label = std::to_string(10 * (i + 1));
+        SCOPED_TRACE(label);
+        EXPECT_EQ(humans(st[label]).size(), walking[i]);
+        EXPECT_GT(walking[i], 0u);
+    }
 }
 
 }  // namespace
