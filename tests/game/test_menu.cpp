@@ -219,6 +219,18 @@ TEST_F(Menu, LevelUpSwitchTogglesTheModeAndRidasComment) {
     EXPECT_NE(button->currentFrame()->name().find("buildmenubutton_0.png"), std::string::npos);
 }
 
+TEST_F(Menu, TheLevelUpSwitchMovesTheTutorialOnOnlyAtItsOwnStep) {
+    if (!openPlotAndStart(3)) GTEST_SKIP() << "the park builds no plots yet";
+    for (int i = 0; i < 3; ++i) gm_->addSubTutorial();  // step 3, sub-step 3: "press UP"
+    frame();
+    engine::Node* button = ui("EstateStatus/upgradebutton");
+    tap(button);
+    EXPECT_EQ(gm_->getTutorial(), 3);
+    EXPECT_EQ(gm_->getSubTutorial(), 4);
+    tap(button);  // the sub-step has moved on: no further advance
+    EXPECT_EQ(gm_->getSubTutorial(), 4);
+}
+
 TEST_F(Menu, ButtonsIgnoreTouchesFromTheSmileChangesTouchingStepOn) {
     if (!openPlotAndStart(5)) GTEST_SKIP() << "the park builds no plots yet";
     frame();
