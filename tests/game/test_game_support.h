@@ -1,6 +1,7 @@
-// Small fixtures shared by the game-data tests: a temporary directory that is removed again,
-// a capture of the engine log, and a resource set-up (root, search paths, writable directory)
-// that puts the engine's file lookup back as it was afterwards.
+// Small fixtures shared by the game tests: a temporary directory that is removed again, a
+// capture of the engine log, a resource set-up (root, search paths, writable directory) that
+// puts the engine's file lookup back as it was afterwards, and a headless stage for the
+// game's classes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,8 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "AppDelegate.h"
+#include "engine/Device.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/Stage.h"
+#include "engine/Store.h"
 
 namespace gametest {
 
@@ -114,5 +119,24 @@ class ResourceFixture : public ::testing::Test {
     std::vector<std::string> oldPaths_;
     std::string oldWritable_;
 };
+
+// A headless stage for the game's classes: the build's resource tree with the game's search
+// paths, `dir` as the writable directory holding a fresh store, checks that only log, and a
+// fake clock at `start` (returned, so the test can move it).
+inline std::shared_ptr<engine::FakeClock> startHeadlessGame(const TempDir& dir, double start) {
+    engine::setAbortOnCheck(false);
+    engine::Stage::instance().shutdown();
+    engine::StageOptions options;
+    options.headless = true;
+    EXPECT_TRUE(engine::Stage::instance().init(options));
+    engine::Files& files = engine::Files::instance();
+    files.setResourceRoot(VORN_TEST_RESOURCES);
+    files.setWritableDir(dir.path());
+    files.setSearchPaths(AppDelegate::searchPaths());
+    EXPECT_TRUE(engine::Store::instance().open(dir.file("save.sqlite")));
+    auto clock = std::make_shared<engine::FakeClock>(start);
+    engine::Device::instance().setClock(clock);
+    return clock;
+}
 
 }  // namespace gametest

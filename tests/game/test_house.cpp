@@ -66,18 +66,7 @@ HouseData testPlot() {
 class HouseTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::setAbortOnCheck(false);
-        engine::Stage::instance().shutdown();
-        engine::StageOptions options;
-        options.headless = true;
-        ASSERT_TRUE(engine::Stage::instance().init(options));
-        engine::Files& files = engine::Files::instance();
-        files.setResourceRoot(VORN_TEST_RESOURCES);
-        files.setWritableDir(dir_.path());
-        files.setSearchPaths(AppDelegate::searchPaths());
-        ASSERT_TRUE(engine::Store::instance().open(dir_.file("save.sqlite")));
-        clock_ = std::make_shared<engine::FakeClock>(1800000000.0);
-        engine::Device::instance().setClock(clock_);
+        clock_ = gametest::startHeadlessGame(dir_, 1800000000.0);
         engine::Device::instance().setRandom(std::make_shared<engine::SeededRandom>(7));
         Random::reset();
         House::resetFaceCounter();

@@ -58,18 +58,7 @@ inline std::string readAll(const std::string& path) {
 class MenuHarness : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::setAbortOnCheck(false);
-        engine::Stage::instance().shutdown();
-        engine::StageOptions o;
-        o.headless = true;
-        ASSERT_TRUE(engine::Stage::instance().init(o));
-        engine::Files& files = engine::Files::instance();
-        files.setResourceRoot(VORN_TEST_RESOURCES);
-        files.setWritableDir(data_.path());
-        files.setSearchPaths(AppDelegate::searchPaths());
-        ASSERT_TRUE(engine::Store::instance().open(data_.file("save.sqlite")));
-        clock_ = std::make_shared<engine::FakeClock>(1798000000.0);
-        engine::Device::instance().setClock(clock_);
+        clock_ = gametest::startHeadlessGame(data_, 1798000000.0);
         platform::JavaBridge::reset();
         platform::desktop::StandIn::instance().reset();
         AdUtils::reloadForTesting();
