@@ -513,6 +513,8 @@ void GameManager::addTap() {
         int ai = h->getAi();
         if (ai < 2 || ai > 6) continue;
         if (h->position().distance(touchTap_) > radius) continue;
+        if (std::find(metThisTouch_.begin(), metThisTouch_.end(), h.get()) != metThisTouch_.end())
+            continue;
         int kind = h->getKind();
         if (kind == Human::kRida) {
             ridaOffer();
@@ -521,6 +523,7 @@ void GameManager::addTap() {
         } else if (isHumanHistory(kind)) {
             h->touch();
         } else {
+            metThisTouch_.push_back(h.get());
             firstMeeting(h.get());
         }
     }
@@ -861,6 +864,7 @@ void GameManager::touchBegan(engine::Vec2 world) {
     mainscene_->addChild(trail, 10000, kTrailTag);
     engine::Vec2 p = mainscene_->toLocal(world);
     touchTap_ = p;
+    metThisTouch_.clear();
     if (insideMain(p)) addTap();
     touch_ = p;
     if (insideMain(p)) trail->setPosition(p);

@@ -286,6 +286,10 @@ class GameManager {
     std::vector<std::shared_ptr<House>> houses_;
     std::vector<bool> items_;
     std::vector<std::shared_ptr<Human>> humans_;
+    // Guests met for the first time during the current touch: the rest of that touch (its
+    // moves and its end call addTap() again) must not count as a second touch that advances
+    // their attraction. Compared by address only; cleared when a touch begins.
+    std::vector<const Human*> metThisTouch_;
     int awaySeconds_ = 0;
     engine::Vec2 touch_;
     engine::Vec2 touchTap_;

@@ -612,4 +612,23 @@ TEST_F(HumanTest, ATapOnTwoNewGuestsMeetsBothInListOrder) {
     EXPECT_EQ(levelSounds, 2);
 }
 
+// The touch that meets a guest goes on over it (moves, the release): the park's handler asks
+// addTap() at every phase, yet that first touch must not advance the attraction; the next
+// touch does.
+TEST_F(HumanTest, TheWholeTouchThatMeetsAGuestDoesNotAdvanceItsAttraction) {
+    finishTutorial();
+    openPlot(0, 1);
+    build();
+    Human* guest = standing(kOfficeLady, engine::Vec2(300, 300));
+    engine::Vec2 world = root_->toWorld(engine::Vec2(300, 300));
+    gm_->touchBegan(world);
+    gm_->touchMoved(world + engine::Vec2(3, 0));
+    gm_->touchEnded(world + engine::Vec2(3, 0));
+    EXPECT_TRUE(gm_->isHumanHistory(kOfficeLady));
+    EXPECT_NE(guest->getAi(), 7);  // not jumping onto its attraction
+    EXPECT_EQ(guest->getMental(), 9);
+    gm_->touchBegan(world);  // a new touch: now a known guest, it jumps
+    EXPECT_EQ(guest->getAi(), 7);
+}
+
 }  // namespace
