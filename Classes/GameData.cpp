@@ -99,26 +99,26 @@ class Reader {
     }
 
     // A required array of at most nine numbers; element k goes to plot k.
-    bool plotArray(const PlotArray& spec, HouseData (&houses)[GameData::kPlots]) {
-        const picojson::value* v = find(spec.key);
-        if (!v) return fail(std::string("required key \"") + spec.key + "\" is missing");
+    bool plotArray(const PlotArray& rule, HouseData (&houses)[GameData::kPlots]) {
+        const picojson::value* v = find(rule.key);
+        if (!v) return fail(std::string("required key \"") + rule.key + "\" is missing");
         if (!v->is<picojson::array>()) {
-            return fail(std::string("key \"") + spec.key + "\" is not an array");
+            return fail(std::string("key \"") + rule.key + "\" is not an array");
         }
         const picojson::array& a = v->get<picojson::array>();
         if (a.size() > static_cast<size_t>(GameData::kPlots)) {
-            return fail(std::string("key \"") + spec.key + "\" has " + std::to_string(a.size()) +
+            return fail(std::string("key \"") + rule.key + "\" has " + std::to_string(a.size()) +
                         " elements, more than 9");
         }
         for (size_t k = 0; k < a.size(); ++k) {
-            std::string name = std::string(spec.key) + "[" + std::to_string(k) + "]";
+            std::string name = std::string(rule.key) + "[" + std::to_string(k) + "]";
             if (!a[k].is<double>()) return fail("key \"" + name + "\" is not a number");
             double d = a[k].get<double>();
-            if (spec.exponent && std::fabs(d) > kMaxThousandsExponent) {
+            if (rule.exponent && std::fabs(d) > kMaxThousandsExponent) {
                 return fail("key \"" + name + "\" is an exponent beyond " +
                             std::to_string(kMaxThousandsExponent));
             }
-            houses[k].*spec.field = d;
+            houses[k].*rule.field = d;
         }
         return true;
     }
@@ -213,8 +213,8 @@ bool GameData::parseInto(const std::string& body, GameData& d, std::string& reas
     }
     d.interstitialCount_ = static_cast<int>(count);
 
-    for (const PlotArray& spec : kPlotArrays) {
-        if (!r.plotArray(spec, d.houses_)) return false;
+    for (const PlotArray& rule : kPlotArrays) {
+        if (!r.plotArray(rule, d.houses_)) return false;
     }
 
     if (!r.number("background_blend", d.backgroundBlend_) ||
