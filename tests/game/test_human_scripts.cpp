@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "test_program_runs.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -72,35 +74,8 @@ class Script {
     std::vector<std::string> labels_;
 };
 
-class GuestScript : public ::testing::Test {
+class GuestScript : public gametest::ProgramRuns {
   protected:
-    void SetUp() override {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::path(::testing::TempDir()) /
-                ("guests-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
-    int run(const std::string& script) {
-        ++runs_;
-        fs::path file = root_ / ("run" + std::to_string(runs_) + ".vorn");
-        fs::path out = root_ / "out.txt";
-        fs::path err = root_ / "err.txt";
-        std::ofstream(file) << script;
-        std::string cmd = std::string(VORN_TEST_PROGRAM) +
-                          " --headless --log-level warn --data-dir " + (root_ / "data").string() +
-                          " --script " + file.string() + " >" + out.string() + " 2>" + err.string();
-        int status = std::system(cmd.c_str());
-        stdout_ = read(out);
-        stderr_ = read(err);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    static std::string read(const fs::path& p) {
-        std::ifstream in(p);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     // The `state` lines of the last run, by the labels the script gave them.
     std::map<std::string, picojson::object> states(const Script& s) const {
         std::map<std::string, picojson::object> out;
@@ -116,10 +91,6 @@ class GuestScript : public ::testing::Test {
         }
         return out;
     }
-
-    fs::path root_;
-    int runs_ = 0;
-    std::string stdout_, stderr_;
 };
 
 const picojson::array& humans(const picojson::object& st) {

@@ -9,41 +9,14 @@
 #include <fstream>
 #include <string>
 
+#include "test_program_runs.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-class ParkScript : public ::testing::Test {
+class ParkScript : public gametest::ProgramRuns {
   protected:
-    void SetUp() override {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::path(::testing::TempDir()) /
-                ("park-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
-    // Runs `script` on the test's data directory; the exit status, with stdout and stderr kept.
-    int run(const std::string& script) {
-        ++runs_;
-        fs::path file = root_ / ("run" + std::to_string(runs_) + ".vorn");
-        fs::path out = root_ / "out.txt";
-        fs::path err = root_ / "err.txt";
-        std::ofstream(file) << script;
-        std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy " +
-                          std::string(VORN_TEST_PROGRAM) +
-                          " --headless --log-level warn --data-dir " + (root_ / "data").string() +
-                          " --script " + file.string() + " >" + out.string() + " 2>" + err.string();
-        int status = std::system(cmd.c_str());
-        stdout_ = read(out);
-        stderr_ = read(err);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    static std::string read(const fs::path& p) {
-        std::ifstream in(p);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     // A save with the tutorial done and `money` coins.
     void prepare(const std::string& money) {
         ASSERT_EQ(run("store set tutorial int 5\n"
@@ -52,10 +25,6 @@ class ParkScript : public ::testing::Test {
                   0)
             << stderr_;
     }
-
-    fs::path root_;
-    int runs_ = 0;
-    std::string stdout_, stderr_;
 };
 
 // Plot centres on the screen: the bottom row of the park, its attraction pictures at
