@@ -47,21 +47,7 @@ const char* kItems =
     "auto all,d,e,2,1,-1,0,1,0\n"        // 6: aimed at every plot: switches nothing on
     "takings four,d,e,1,3,4,0,1,0\n";    // 7: x3 takings on plot 4
 
-// Every plot: opening price 100, level-up base C = 10 with U = 400 and F = 0 (price from
-// level L: 11 + (L - 1) x 4), takings 10 per level and cycle, a 10 s cycle (600 frames),
-// smile score 0.04 per level.
-HouseData testPlot() {
-    HouseData h;
-    h.price_ini = 100;
-    h.levelup_cost_ini = 10;
-    h.costup = 400;
-    h.inflation = 0;
-    h.produce_ini = 10;
-    h.produce_interval = 10;
-    h.gold_blend = 0.04;
-    h.human_speedup = 30;
-    return h;
-}
+using gametest::testPlot;
 
 class HouseTest : public ::testing::Test {
   protected:

@@ -36,19 +36,7 @@ namespace {
 using engine::TouchPhase;
 using engine::Vec2;
 
-// Every plot: opening price 100, takings 10 per level and cycle, a 10 s cycle, level-up price
-// from level L: 11 + (L - 1) x 4.
-HouseData testPlot() {
-    HouseData h;
-    h.price_ini = 100;
-    h.levelup_cost_ini = 10;
-    h.costup = 400;
-    h.produce_ini = 10;
-    h.produce_interval = 10;
-    h.gold_blend = 0.04;
-    h.human_speedup = 30;
-    return h;
-}
+using gametest::testPlot;
 
 class HouseBoardTest : public ::testing::Test {
   protected:
