@@ -13,8 +13,14 @@ AppDelegate::AppDelegate() = default;
 AppDelegate::~AppDelegate() = default;
 
 std::vector<std::string> AppDelegate::searchPaths() {
-    return {"res",           "res/img",       "fonts",          "sound",
-            "res/img/common", "res/img/stage", "res/img/human", "res/img/attraction",
+    return {"res",
+            "res/img",
+            "fonts",
+            "sound",
+            "res/img/common",
+            "res/img/stage",
+            "res/img/human",
+            "res/img/attraction",
             engine::Files::instance().writableDir()};
 }
 
@@ -30,9 +36,11 @@ bool AppDelegate::start() {
     engine::Files::instance().setSearchPaths(searchPaths());
     // A video closed before its end reports "onMovieClosed": the park, paused for the video,
     // resumes without a reward.
-    platform::JavaBridge::setHandler(platform::JavaBridge::kMovieClosed, [](const platform::EntryArgs&) {
-        if (GameManager* gm = GameManager::getInstance()) gm->restart();
-    });
+    platform::JavaBridge::setHandler(platform::JavaBridge::kMovieClosed,
+                                     [](const platform::EntryArgs&) {
+                                         if (GameManager* gm = GameManager::getInstance())
+                                             gm->restart();
+                                     });
     stage.runScene(SplashScene::createScene());
     GAME_TRACE();
     return true;

@@ -14,7 +14,7 @@
 #include "engine/Application.h"
 
 class AppDelegate : public engine::Application {
-public:
+  public:
     AppDelegate();
     ~AppDelegate() override;
 

@@ -24,7 +24,8 @@ bool parseHttpDate(const std::string& text, double& out) {
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     char wday[4] = {0}, mon[4] = {0};
     int day, year, h, m, s;
-    if (std::sscanf(text.c_str(), "%3s, %d %3s %d %d:%d:%d", wday, &day, mon, &year, &h, &m, &s) != 7) {
+    if (std::sscanf(text.c_str(), "%3s, %d %3s %d %d:%d:%d", wday, &day, mon, &year, &h, &m, &s) !=
+        7) {
         return false;
     }
     int mi = -1;
@@ -45,7 +46,9 @@ bool parseHttpDate(const std::string& text, double& out) {
 
 }  // namespace
 
-std::string SplashScene::configUrl() { return engine::Config::instance().host + "vorn/android/init.json"; }
+std::string SplashScene::configUrl() {
+    return engine::Config::instance().host + "vorn/android/init.json";
+}
 
 engine::ScenePtr SplashScene::createScene() {
     auto scene = engine::Scene::create();

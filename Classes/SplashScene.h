@@ -17,7 +17,7 @@
 #include "engine/Node.h"
 
 class SplashScene : public engine::Node {
-public:
+  public:
     // A scene node holding a set-up splash layer.
     static engine::ScenePtr createScene();
     static std::shared_ptr<SplashScene> create();
@@ -45,7 +45,7 @@ public:
     // The device clock may differ from the host's by this much.
     static constexpr double kClockTolerance = 600;
 
-private:
+  private:
     bool setUp();
     void loadAll();
     float splashElapsed_ = 0;

@@ -24,7 +24,8 @@ engine::TexturePtr ballTexture(uint8_t r, uint8_t g, uint8_t b) {
         for (int x = 0; x < n; ++x) {
             float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
             float d = std::sqrt(dx * dx + dy * dy);
-            float light = std::max(0.0f, 1.0f - std::sqrt((dx + 0.35f) * (dx + 0.35f) + (dy + 0.35f) * (dy + 0.35f)));
+            float light = std::max(
+                0.0f, 1.0f - std::sqrt((dx + 0.35f) * (dx + 0.35f) + (dy + 0.35f) * (dy + 0.35f)));
             uint8_t* p = row + x * 4;
             bool edge = d > 0.9f;
             float k = edge ? 0.35f : 0.75f + 0.5f * light;
@@ -40,7 +41,7 @@ engine::TexturePtr ballTexture(uint8_t r, uint8_t g, uint8_t b) {
 }
 
 class DemoLayer : public engine::Node {
-public:
+  public:
     const char* typeName() const override { return "DemoScene"; }
 };
 
@@ -80,13 +81,15 @@ bool DemoApp::start() {
     // Text through the font chain: Japanese with an outline and a shadow, and a glyph the
     // main font lacks (♥) from the fallback.
     Files::instance().setSearchPaths({"res", "res/fonts"});
-    auto title = Label::create("ようこそ、ヴォルン遊園地へ ♥", "res/fonts/rounded-x-mplus-1p-bold.ttf", 40);
+    auto title =
+        Label::create("ようこそ、ヴォルン遊園地へ ♥", "res/fonts/rounded-x-mplus-1p-bold.ttf", 40);
     title->setName("title");
     title->setTextColor(Color4(255, 255, 255, 255));
     title->setOutline(Color4(106, 48, 40, 255), 3);
     title->setShadow(Color4(110, 110, 110, 255), Vec2(2, -2));
     title->setPosition(320, 1000);
-    title->runAction(actions::forever(actions::sequence({actions::scaleTo(0.6f, 1.08f), actions::scaleTo(0.6f, 1.0f)})));
+    title->runAction(actions::forever(
+        actions::sequence({actions::scaleTo(0.6f, 1.08f), actions::scaleTo(0.6f, 1.0f)})));
     layer->addChild(title);
 
     Stage::instance().runScene(scene);
@@ -94,7 +97,11 @@ bool DemoApp::start() {
     return true;
 }
 
-void DemoApp::enterBackground() { engine::Stage::instance().pause(); }
-void DemoApp::enterForeground() { engine::Stage::instance().resume(); }
+void DemoApp::enterBackground() {
+    engine::Stage::instance().pause();
+}
+void DemoApp::enterForeground() {
+    engine::Stage::instance().resume();
+}
 
 }  // namespace vorn

@@ -11,7 +11,7 @@
 namespace vorn {
 
 class DemoApp : public engine::Application {
-public:
+  public:
     bool start() override;
     void enterBackground() override;
     void enterForeground() override;

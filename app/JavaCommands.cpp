@@ -38,12 +38,14 @@ std::string javaCall(const std::vector<std::string>& args, std::string& out) {
     std::string params;
     char result;
     if (!parameters(args[1], params, result)) return "unsupported signature " + args[1];
-    if (args.size() - 2 != params.size()) return "the signature takes " + std::to_string(params.size()) + " arguments";
+    if (args.size() - 2 != params.size())
+        return "the signature takes " + std::to_string(params.size()) + " arguments";
     platform::JavaArgs jargs;
     for (size_t i = 0; i < params.size(); ++i) {
         const std::string& a = args[i + 2];
         if (params[i] == 'S') {
-            jargs.push_back(a == "null" ? platform::JavaArg::null() : platform::JavaArg::ofString(a));
+            jargs.push_back(a == "null" ? platform::JavaArg::null()
+                                        : platform::JavaArg::ofString(a));
             continue;
         }
         char* end = nullptr;
@@ -67,6 +69,8 @@ std::string javaCall(const std::vector<std::string>& args, std::string& out) {
 
 }  // namespace
 
-void registerJavaCommands() { engine::Automation::instance().addCommand("java call", javaCall); }
+void registerJavaCommands() {
+    engine::Automation::instance().addCommand("java call", javaCall);
+}
 
 }  // namespace vorn

@@ -51,7 +51,9 @@ bool parsePath(const std::string& path, std::vector<PathStep>& steps, std::strin
 
 namespace {
 
-bool matches(const Node* n, const PathStep& st) { return st.name == "*" || n->name() == st.name; }
+bool matches(const Node* n, const PathStep& st) {
+    return st.name == "*" || n->name() == st.name;
+}
 
 void collectAll(Node* n, const PathStep& st, std::vector<Node*>& out) {
     for (const auto& c : n->children()) {
@@ -97,8 +99,9 @@ std::string treeText(Node* root) {
     std::function<void(Node*, int)> walk = [&](Node* n, int depth) {
         engine::Rect bb = n->worldBoundingBox();
         char geo[160];
-        std::snprintf(geo, sizeof geo, "x=%ld y=%ld w=%ld h=%ld", std::lround(bb.minX()), std::lround(bb.minY()),
-                      std::lround(bb.size.width), std::lround(bb.size.height));
+        std::snprintf(geo, sizeof geo, "x=%ld y=%ld w=%ld h=%ld", std::lround(bb.minX()),
+                      std::lround(bb.minY()), std::lround(bb.size.width),
+                      std::lround(bb.size.height));
         out.append(static_cast<size_t>(depth) * 2, ' ');
         out += n->name().empty() ? "-" : n->name();
         out += ' ';

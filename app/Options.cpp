@@ -47,8 +47,11 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
             }
             out.seed = static_cast<unsigned>(n);
         } else if (a == "--help" || a == "-h") {
-            error = "usage: vorn [--headless] [--script FILE] [--resources DIR] [--data-dir DIR] [--host URL] "
-                    "[--seed N] [--log-level debug|info|warn|error|off] [--layout NAME.csb --screenshot FILE.png] [--demo]";
+            error =
+                "usage: vorn [--headless] [--script FILE] [--resources DIR] [--data-dir DIR] "
+                "[--host URL] "
+                "[--seed N] [--log-level debug|info|warn|error|off] [--layout NAME.csb "
+                "--screenshot FILE.png] [--demo]";
             return false;
         } else {
             error = "unknown option " + a;

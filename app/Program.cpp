@@ -10,8 +10,8 @@
 
 #include "AppDelegate.h"
 #include "SplashScene.h"
-#include "app/ScriptRunner.h"
 #include "app/JavaCommands.h"
+#include "app/ScriptRunner.h"
 #include "app/StoreCommands.h"
 #include "engine/Audio.h"
 #include "engine/Automation.h"
@@ -219,22 +219,27 @@ int Program::runWindow() {
                 case SDL_MOUSEBUTTONDOWN:
                     if (e.button.button == SDL_BUTTON_LEFT) {
                         mouseDown = true;
-                        engine::Events::instance().touch(engine::TouchPhase::Began, toDesign(e.button.x, e.button.y));
+                        engine::Events::instance().touch(engine::TouchPhase::Began,
+                                                         toDesign(e.button.x, e.button.y));
                     }
                     break;
                 case SDL_MOUSEMOTION:
-                    if (mouseDown) engine::Events::instance().touch(engine::TouchPhase::Moved, toDesign(e.motion.x, e.motion.y));
+                    if (mouseDown)
+                        engine::Events::instance().touch(engine::TouchPhase::Moved,
+                                                         toDesign(e.motion.x, e.motion.y));
                     break;
                 case SDL_MOUSEBUTTONUP:
                     if (e.button.button == SDL_BUTTON_LEFT && mouseDown) {
                         mouseDown = false;
-                        engine::Events::instance().touch(engine::TouchPhase::Ended, toDesign(e.button.x, e.button.y));
+                        engine::Events::instance().touch(engine::TouchPhase::Ended,
+                                                         toDesign(e.button.x, e.button.y));
                     }
                     break;
                 case SDL_KEYDOWN:
                 case SDL_KEYUP: {
                     int code = e.key.keysym.sym;
-                    if (code == SDLK_ESCAPE || code == SDLK_AC_BACK) code = static_cast<int>(engine::KeyCode::Back);
+                    if (code == SDLK_ESCAPE || code == SDLK_AC_BACK)
+                        code = static_cast<int>(engine::KeyCode::Back);
                     if (!e.key.repeat) engine::Events::instance().key(code, e.type == SDL_KEYDOWN);
                     break;
                 }

@@ -20,7 +20,7 @@
 namespace vorn {
 
 class Program {
-public:
+  public:
     using AppFactory = std::function<std::unique_ptr<engine::Application>()>;
     explicit Program(Options options);
     ~Program();
@@ -38,7 +38,7 @@ public:
     engine::FakeClock& clock() { return *clock_; }
     static constexpr float kStep = 1.0f / 60;
 
-private:
+  private:
     bool setUp(std::string& error);
     int runWindow();
     int runHeadless();

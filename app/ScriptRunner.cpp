@@ -53,7 +53,8 @@ const picojson::value* lookup(const picojson::value& root, const std::string& pa
     size_t pos = 0;
     while (pos <= path.size()) {
         size_t dot = path.find('.', pos);
-        std::string part = path.substr(pos, dot == std::string::npos ? std::string::npos : dot - pos);
+        std::string part =
+            path.substr(pos, dot == std::string::npos ? std::string::npos : dot - pos);
         if (cur->is<picojson::object>()) {
             const auto& o = cur->get<picojson::object>();
             auto it = o.find(part);
@@ -74,7 +75,8 @@ const picojson::value* lookup(const picojson::value& root, const std::string& pa
 }
 
 bool jsonEqual(const picojson::value& a, const picojson::value& b) {
-    if (a.is<double>() && b.is<double>()) return std::fabs(a.get<double>() - b.get<double>()) < 1e-9;
+    if (a.is<double>() && b.is<double>())
+        return std::fabs(a.get<double>() - b.get<double>()) < 1e-9;
     if (a.is<picojson::array>() && b.is<picojson::array>()) {
         const auto& x = a.get<picojson::array>();
         const auto& y = b.get<picojson::array>();
@@ -131,7 +133,8 @@ std::string rawAfterWords(const std::string& line, int n) {
 
 }  // namespace
 
-bool ScriptRunner::splitWords(const std::string& line, std::vector<std::string>& words, std::string& error) {
+bool ScriptRunner::splitWords(const std::string& line, std::vector<std::string>& words,
+                              std::string& error) {
     words.clear();
     size_t i = 0;
     while (i < line.size()) {
@@ -157,7 +160,8 @@ bool ScriptRunner::splitWords(const std::string& line, std::vector<std::string>&
                 return false;
             }
         } else {
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') w += line[i++];
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+                w += line[i++];
         }
         words.push_back(w);
     }
@@ -168,7 +172,8 @@ bool ScriptRunner::parseIsoTime(const std::string& text, double& seconds, long& 
     int y, mo, d, h, mi;
     double s = 0;
     int used = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d%n", &y, &mo, &d, &h, &mi, &used) != 5) return false;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d%n", &y, &mo, &d, &h, &mi, &used) != 5)
+        return false;
     const char* rest = text.c_str() + used;
     if (*rest == ':') {
         char* end = nullptr;
@@ -246,7 +251,8 @@ int ScriptRunner::run(std::istream& in, const std::string& name) {
         error = execute(words, quit);
         std::cout.flush();
         if (!error.empty()) {
-            std::fprintf(stderr, "%s:%d: %s: %s\n", name.c_str(), lineNo, line.c_str(), error.c_str());
+            std::fprintf(stderr, "%s:%d: %s: %s\n", name.c_str(), lineNo, line.c_str(),
+                         error.c_str());
             return 1;
         }
         if (quit || engine::Stage::instance().ended()) break;
@@ -278,24 +284,29 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w, bool& quit)
         double x, y;
         if (!need(3) || !toNumber(w[2], x) || !toNumber(w[3], y)) return bad();
         engine::TouchPhase phase;
-        if (w[1] == "down") phase = engine::TouchPhase::Began;
-        else if (w[1] == "move") phase = engine::TouchPhase::Moved;
-        else if (w[1] == "up") phase = engine::TouchPhase::Ended;
-        else return bad();
+        if (w[1] == "down")
+            phase = engine::TouchPhase::Began;
+        else if (w[1] == "move")
+            phase = engine::TouchPhase::Moved;
+        else if (w[1] == "up")
+            phase = engine::TouchPhase::Ended;
+        else
+            return bad();
         engine::Events::instance().touch(phase, engine::Vec2(float(x), float(y)));
         return "";
     }
     if (cmd == "swipe") {
         double x1, y1, x2, y2;
         long n;
-        if (!need(5) || !toNumber(w[1], x1) || !toNumber(w[2], y1) || !toNumber(w[3], x2) || !toNumber(w[4], y2) ||
-            !toInt(w[5], n) || n < 1)
+        if (!need(5) || !toNumber(w[1], x1) || !toNumber(w[2], y1) || !toNumber(w[3], x2) ||
+            !toNumber(w[4], y2) || !toInt(w[5], n) || n < 1)
             return bad();
         engine::Events& ev = engine::Events::instance();
         ev.touch(engine::TouchPhase::Began, engine::Vec2(float(x1), float(y1)));
         for (long i = 1; i <= n; ++i) {
             double t = double(i) / n;
-            ev.touch(engine::TouchPhase::Moved, engine::Vec2(float(x1 + (x2 - x1) * t), float(y1 + (y2 - y1) * t)));
+            ev.touch(engine::TouchPhase::Moved,
+                     engine::Vec2(float(x1 + (x2 - x1) * t), float(y1 + (y2 - y1) * t)));
             program_.frame();
         }
         ev.touch(engine::TouchPhase::Ended, engine::Vec2(float(x2), float(y2)));
@@ -309,7 +320,8 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w, bool& quit)
         if (!parsePath(w[1], steps, error)) return error;
         engine::Node* root = engine::Stage::instance().scene();
         engine::Node* n = resolvePath(root, steps);
-        if (!n && engine::Stage::instance().overlay()) n = resolvePath(engine::Stage::instance().overlay(), steps);
+        if (!n && engine::Stage::instance().overlay())
+            n = resolvePath(engine::Stage::instance().overlay(), steps);
         if (!n) return "no node at " + w[1];
         if (!n->visibleInTree()) return "the node at " + w[1] + " is not visible";
         engine::Rect bb = n->worldBoundingBox();
@@ -372,7 +384,8 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w, bool& quit)
         std::cout << treeText(root);
         // The Java-side stand-in's dialogs live in the overlay scene above the game.
         engine::Scene* overlay = engine::Stage::instance().overlay();
-        if (w.size() == 1 && overlay && !overlay->children().empty()) std::cout << treeText(overlay);
+        if (w.size() == 1 && overlay && !overlay->children().empty())
+            std::cout << treeText(overlay);
         return "";
     }
     if (cmd == "wait" && w.size() == 4 && w[1] == "scene") {
@@ -396,7 +409,8 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w, bool& quit)
         picojson::value st(fullState());
         const picojson::value* got = lookup(st, w[1]);
         if (!got) return "the state has no " + w[1];
-        if (!jsonEqual(*got, want)) return w[1] + " is " + got->serialize() + ", expected " + want.serialize();
+        if (!jsonEqual(*got, want))
+            return w[1] + " is " + got->serialize() + ", expected " + want.serialize();
         return "";
     }
     if (cmd == "quit") {

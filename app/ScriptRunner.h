@@ -17,18 +17,19 @@ namespace vorn {
 class Program;
 
 class ScriptRunner {
-public:
+  public:
     explicit ScriptRunner(Program& program) : program_(program) {}
     // Runs the script; 0 when it ran to its end or to `quit`, 1 on a script error.
     int run(std::istream& in, const std::string& name);
 
     // Splits a line into words; double quotes group words (with \" and \\ escapes).
-    static bool splitWords(const std::string& line, std::vector<std::string>& words, std::string& error);
+    static bool splitWords(const std::string& line, std::vector<std::string>& words,
+                           std::string& error);
     // Parses "2026-12-22T19:59:00+09:00" (or Z, or no offset = UTC) into seconds since 1970 and
     // the UTC offset in seconds.
     static bool parseIsoTime(const std::string& text, double& seconds, long& offset);
 
-private:
+  private:
     // Runs one command; "" on success, else the error.
     std::string execute(const std::vector<std::string>& words, bool& quit);
     std::string frames(long n);

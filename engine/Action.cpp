@@ -18,7 +18,9 @@ uint8_t lerp8(uint8_t a, uint8_t b, float t) {
 }
 }  // namespace
 
-void Action::start(Node* target) { target_ = target; }
+void Action::start(Node* target) {
+    target_ = target;
+}
 
 IntervalAction::IntervalAction(float duration) : duration_(std::max(0.0f, duration)) {}
 
@@ -62,7 +64,7 @@ void drive(Action* a, float t) {
 }
 
 class MoveTo : public IntervalAction {
-public:
+  public:
     MoveTo(float d, Vec2 to, bool relative) : IntervalAction(d), to_(to), relative_(relative) {}
     void start(Node* t) override {
         IntervalAction::start(t);
@@ -74,13 +76,13 @@ public:
     }
     ActionPtr clone() const override { return std::make_shared<MoveTo>(duration_, to_, relative_); }
 
-private:
+  private:
     Vec2 to_, from_, delta_;
     bool relative_;
 };
 
 class JumpTo : public IntervalAction {
-public:
+  public:
     JumpTo(float d, Vec2 to, float h, int jumps, bool relative)
         : IntervalAction(d), to_(to), height_(h), jumps_(std::max(1, jumps)), relative_(relative) {}
     void start(Node* t) override {
@@ -100,7 +102,7 @@ public:
         return std::make_shared<JumpTo>(duration_, to_, height_, jumps_, relative_);
     }
 
-private:
+  private:
     Vec2 to_, from_, delta_;
     float height_;
     int jumps_;
@@ -108,8 +110,9 @@ private:
 };
 
 class ScaleTo : public IntervalAction {
-public:
-    ScaleTo(float d, float sx, float sy, bool relative) : IntervalAction(d), sx_(sx), sy_(sy), relative_(relative) {}
+  public:
+    ScaleTo(float d, float sx, float sy, bool relative)
+        : IntervalAction(d), sx_(sx), sy_(sy), relative_(relative) {}
     void start(Node* t) override {
         IntervalAction::start(t);
         fx_ = t->scaleX();
@@ -120,16 +123,19 @@ public:
     void update(float t) override {
         if (target_) target_->setScale(fx_ + (ex_ - fx_) * t, fy_ + (ey_ - fy_) * t);
     }
-    ActionPtr clone() const override { return std::make_shared<ScaleTo>(duration_, sx_, sy_, relative_); }
+    ActionPtr clone() const override {
+        return std::make_shared<ScaleTo>(duration_, sx_, sy_, relative_);
+    }
 
-private:
+  private:
     float sx_, sy_, fx_ = 1, fy_ = 1, ex_ = 1, ey_ = 1;
     bool relative_;
 };
 
 class RotateTo : public IntervalAction {
-public:
-    RotateTo(float d, float deg, bool relative) : IntervalAction(d), deg_(deg), relative_(relative) {}
+  public:
+    RotateTo(float d, float deg, bool relative)
+        : IntervalAction(d), deg_(deg), relative_(relative) {}
     void start(Node* t) override {
         IntervalAction::start(t);
         from_ = t->rotation();
@@ -138,15 +144,17 @@ public:
     void update(float t) override {
         if (target_) target_->setRotation(from_ + delta_ * t);
     }
-    ActionPtr clone() const override { return std::make_shared<RotateTo>(duration_, deg_, relative_); }
+    ActionPtr clone() const override {
+        return std::make_shared<RotateTo>(duration_, deg_, relative_);
+    }
 
-private:
+  private:
     float deg_, from_ = 0, delta_ = 0;
     bool relative_;
 };
 
 class FadeTo : public IntervalAction {
-public:
+  public:
     FadeTo(float d, uint8_t to) : IntervalAction(d), to_(to) {}
     void start(Node* t) override {
         IntervalAction::start(t);
@@ -157,18 +165,20 @@ public:
     }
     ActionPtr clone() const override { return std::make_shared<FadeTo>(duration_, to_); }
 
-private:
+  private:
     uint8_t to_, from_ = 255;
 };
 
 // Fades in from transparent (or out to transparent) whatever the opacity was.
 class FadeFull : public IntervalAction {
-public:
+  public:
     FadeFull(float d, bool in) : IntervalAction(d), in_(in) {}
     void start(Node* t) override {
         IntervalAction::start(t);
-        if (in_) t->setOpacity(0);
-        else from_ = t->opacity();
+        if (in_)
+            t->setOpacity(0);
+        else
+            from_ = t->opacity();
     }
     void update(float t) override {
         if (!target_) return;
@@ -176,13 +186,13 @@ public:
     }
     ActionPtr clone() const override { return std::make_shared<FadeFull>(duration_, in_); }
 
-private:
+  private:
     bool in_;
     uint8_t from_ = 255;
 };
 
 class TintTo : public IntervalAction {
-public:
+  public:
     TintTo(float d, Color3 to) : IntervalAction(d), to_(to) {}
     void start(Node* t) override {
         IntervalAction::start(t);
@@ -190,17 +200,18 @@ public:
     }
     void update(float t) override {
         if (target_) {
-            target_->setColor(Color3(lerp8(from_.r, to_.r, t), lerp8(from_.g, to_.g, t), lerp8(from_.b, to_.b, t)));
+            target_->setColor(Color3(lerp8(from_.r, to_.r, t), lerp8(from_.g, to_.g, t),
+                                     lerp8(from_.b, to_.b, t)));
         }
     }
     ActionPtr clone() const override { return std::make_shared<TintTo>(duration_, to_); }
 
-private:
+  private:
     Color3 to_, from_;
 };
 
 class Delay : public IntervalAction {
-public:
+  public:
     explicit Delay(float d) : IntervalAction(d) {}
     void update(float) override {}
     ActionPtr clone() const override { return std::make_shared<Delay>(duration_); }
@@ -217,7 +228,7 @@ bool combinable(const ActionPtr& a) {
 }
 
 class Sequence : public IntervalAction {
-public:
+  public:
     explicit Sequence(std::vector<ActionPtr> parts) : IntervalAction(0), parts_(std::move(parts)) {
         float t = 0;
         for (const auto& p : parts_) {
@@ -262,14 +273,14 @@ public:
     }
     ActionPtr clone() const override { return std::make_shared<Sequence>(cloneAll(parts_)); }
 
-private:
+  private:
     std::vector<ActionPtr> parts_;
     std::vector<float> starts_;
     std::vector<bool> started_, finished_;
 };
 
 class Together : public IntervalAction {
-public:
+  public:
     explicit Together(std::vector<ActionPtr> parts) : IntervalAction(0), parts_(std::move(parts)) {
         for (const auto& p : parts_) duration_ = std::max(duration_, p->duration());
     }
@@ -302,15 +313,16 @@ public:
     }
     ActionPtr clone() const override { return std::make_shared<Together>(cloneAll(parts_)); }
 
-private:
+  private:
     std::vector<ActionPtr> parts_;
     std::vector<bool> finished_;
 };
 
 class Repeat : public IntervalAction {
-public:
+  public:
     Repeat(ActionPtr inner, int times)
-        : IntervalAction(inner->duration() * std::max(1, times)), inner_(std::move(inner)),
+        : IntervalAction(inner->duration() * std::max(1, times)),
+          inner_(std::move(inner)),
           times_(std::max(1, times)) {}
     void start(Node* t) override {
         IntervalAction::start(t);
@@ -320,7 +332,8 @@ public:
     void update(float t) override {
         float len = inner_->duration();
         // Run every repetition that the progress has passed, then drive the current one.
-        int reached = len > 0 ? static_cast<int>(std::floor(t * duration_ / len + kEpsilon)) : times_;
+        int reached =
+            len > 0 ? static_cast<int>(std::floor(t * duration_ / len + kEpsilon)) : times_;
         if (t >= 1.0f) reached = times_;
         reached = std::min(reached, times_);
         while (done_count_ < reached && target_) {
@@ -339,14 +352,14 @@ public:
     }
     ActionPtr clone() const override { return std::make_shared<Repeat>(inner_->clone(), times_); }
 
-private:
+  private:
     ActionPtr inner_;
     int times_;
     int done_count_ = 0;
 };
 
 class Forever : public Action {
-public:
+  public:
     explicit Forever(ActionPtr inner) : inner_(std::move(inner)) {}
     void start(Node* t) override {
         Action::start(t);
@@ -372,12 +385,12 @@ public:
     float duration() const override { return 1e30f; }
     ActionPtr clone() const override { return std::make_shared<Forever>(inner_->clone()); }
 
-private:
+  private:
     ActionPtr inner_;
 };
 
 class Call : public InstantAction {
-public:
+  public:
     explicit Call(std::function<void()> fn) : fn_(std::move(fn)) {}
     void execute() override {
         if (fn_) {
@@ -388,24 +401,24 @@ public:
     }
     ActionPtr clone() const override { return std::make_shared<Call>(fn_); }
 
-private:
+  private:
     std::function<void()> fn_;
 };
 
 class Visibility : public InstantAction {
-public:
+  public:
     explicit Visibility(bool show) : show_(show) {}
     void execute() override {
         if (target_) target_->setVisible(show_);
     }
     ActionPtr clone() const override { return std::make_shared<Visibility>(show_); }
 
-private:
+  private:
     bool show_;
 };
 
 class RemoveSelf : public InstantAction {
-public:
+  public:
     void execute() override {
         if (target_) target_->removeFromParent(true);
     }
@@ -413,22 +426,27 @@ public:
 };
 
 class Animate : public IntervalAction {
-public:
+  public:
     Animate(std::vector<SpriteFramePtr> frames, float delay, bool restore, int loops)
-        : IntervalAction(frames.size() * delay * std::max(1, loops)), frames_(std::move(frames)),
-          delay_(delay), restore_(restore), loops_(std::max(1, loops)) {}
+        : IntervalAction(frames.size() * delay * std::max(1, loops)),
+          frames_(std::move(frames)),
+          delay_(delay),
+          restore_(restore),
+          loops_(std::max(1, loops)) {}
     void start(Node* t) override {
         IntervalAction::start(t);
         auto* s = dynamic_cast<Sprite*>(t);
-        VCHECK(s, return);
+        VCHECK(s, return );
         original_ = s->frame();
     }
     void update(float t) override {
         auto* s = dynamic_cast<Sprite*>(target_);
         if (!s || frames_.empty()) return;
         if (t >= 1.0f) {
-            if (restore_ && original_) s->setFrame(original_);
-            else s->setFrame(frames_.back());
+            if (restore_ && original_)
+                s->setFrame(original_);
+            else
+                s->setFrame(frames_.back());
             return;
         }
         size_t total = frames_.size() * static_cast<size_t>(loops_);
@@ -436,9 +454,11 @@ public:
         if (idx >= total) idx = total - 1;
         s->setFrame(frames_[idx % frames_.size()]);
     }
-    ActionPtr clone() const override { return std::make_shared<Animate>(frames_, delay_, restore_, loops_); }
+    ActionPtr clone() const override {
+        return std::make_shared<Animate>(frames_, delay_, restore_, loops_);
+    }
 
-private:
+  private:
     std::vector<SpriteFramePtr> frames_;
     float delay_;
     bool restore_;
@@ -447,7 +467,7 @@ private:
 };
 
 class Ease : public IntervalAction {
-public:
+  public:
     Ease(ActionPtr inner, float rate, bool in)
         : IntervalAction(inner->duration()), inner_(std::move(inner)), rate_(rate), in_(in) {}
     void start(Node* t) override {
@@ -464,7 +484,7 @@ public:
     }
     ActionPtr clone() const override { return std::make_shared<Ease>(inner_->clone(), rate_, in_); }
 
-private:
+  private:
     ActionPtr inner_;
     float rate_;
     bool in_;
@@ -474,39 +494,67 @@ private:
 
 namespace actions {
 
-ActionPtr moveTo(float d, Vec2 to) { return std::make_shared<MoveTo>(d, to, false); }
-ActionPtr moveBy(float d, Vec2 delta) { return std::make_shared<MoveTo>(d, delta, true); }
-ActionPtr jumpTo(float d, Vec2 to, float h, int jumps) { return std::make_shared<JumpTo>(d, to, h, jumps, false); }
+ActionPtr moveTo(float d, Vec2 to) {
+    return std::make_shared<MoveTo>(d, to, false);
+}
+ActionPtr moveBy(float d, Vec2 delta) {
+    return std::make_shared<MoveTo>(d, delta, true);
+}
+ActionPtr jumpTo(float d, Vec2 to, float h, int jumps) {
+    return std::make_shared<JumpTo>(d, to, h, jumps, false);
+}
 ActionPtr jumpBy(float d, Vec2 delta, float h, int jumps) {
     return std::make_shared<JumpTo>(d, delta, h, jumps, true);
 }
-ActionPtr scaleTo(float d, float s) { return std::make_shared<ScaleTo>(d, s, s, false); }
-ActionPtr scaleTo(float d, float sx, float sy) { return std::make_shared<ScaleTo>(d, sx, sy, false); }
-ActionPtr scaleBy(float d, float f) { return std::make_shared<ScaleTo>(d, f, f, true); }
-ActionPtr rotateTo(float d, float deg) { return std::make_shared<RotateTo>(d, deg, false); }
-ActionPtr rotateBy(float d, float deg) { return std::make_shared<RotateTo>(d, deg, true); }
-ActionPtr fadeIn(float d) { return std::make_shared<FadeFull>(d, true); }
-ActionPtr fadeOut(float d) { return std::make_shared<FadeFull>(d, false); }
-ActionPtr fadeTo(float d, uint8_t o) { return std::make_shared<FadeTo>(d, o); }
-ActionPtr tintTo(float d, Color3 c) { return std::make_shared<TintTo>(d, c); }
-ActionPtr delay(float d) { return std::make_shared<Delay>(d); }
+ActionPtr scaleTo(float d, float s) {
+    return std::make_shared<ScaleTo>(d, s, s, false);
+}
+ActionPtr scaleTo(float d, float sx, float sy) {
+    return std::make_shared<ScaleTo>(d, sx, sy, false);
+}
+ActionPtr scaleBy(float d, float f) {
+    return std::make_shared<ScaleTo>(d, f, f, true);
+}
+ActionPtr rotateTo(float d, float deg) {
+    return std::make_shared<RotateTo>(d, deg, false);
+}
+ActionPtr rotateBy(float d, float deg) {
+    return std::make_shared<RotateTo>(d, deg, true);
+}
+ActionPtr fadeIn(float d) {
+    return std::make_shared<FadeFull>(d, true);
+}
+ActionPtr fadeOut(float d) {
+    return std::make_shared<FadeFull>(d, false);
+}
+ActionPtr fadeTo(float d, uint8_t o) {
+    return std::make_shared<FadeTo>(d, o);
+}
+ActionPtr tintTo(float d, Color3 c) {
+    return std::make_shared<TintTo>(d, c);
+}
+ActionPtr delay(float d) {
+    return std::make_shared<Delay>(d);
+}
 
 ActionPtr sequence(std::vector<ActionPtr> parts) {
-    parts.erase(std::remove_if(parts.begin(), parts.end(), [](const ActionPtr& a) {
-                    bool ok = combinable(a);
-                    VCHECK(ok);
-                    return !ok;
-                }),
+    parts.erase(std::remove_if(parts.begin(), parts.end(),
+                               [](const ActionPtr& a) {
+                                   bool ok = combinable(a);
+                                   VCHECK(ok);
+                                   return !ok;
+                               }),
                 parts.end());
     return std::make_shared<Sequence>(std::move(parts));
 }
 
 ActionPtr together(std::vector<ActionPtr> parts) {
-    parts.erase(std::remove_if(parts.begin(), parts.end(), [](const ActionPtr& a) {
-                    bool ok = combinable(a);
-                    VCHECK(ok);
-                    return !ok;
-                }),
+    parts.erase(std::remove_if(parts.begin(), parts.end(),
+                               [](const ActionPtr& a) {
+                                   bool ok = combinable(a);
+                                   VCHECK(ok);
+                                   return !ok;
+                               }),
                 parts.end());
     return std::make_shared<Together>(std::move(parts));
 }
@@ -521,14 +569,25 @@ ActionPtr forever(const ActionPtr& inner) {
     return std::make_shared<Forever>(inner);
 }
 
-ActionPtr call(std::function<void()> fn) { return std::make_shared<Call>(std::move(fn)); }
-ActionPtr show() { return std::make_shared<Visibility>(true); }
-ActionPtr hide() { return std::make_shared<Visibility>(false); }
-ActionPtr removeSelf() { return std::make_shared<RemoveSelf>(); }
+ActionPtr call(std::function<void()> fn) {
+    return std::make_shared<Call>(std::move(fn));
+}
+ActionPtr show() {
+    return std::make_shared<Visibility>(true);
+}
+ActionPtr hide() {
+    return std::make_shared<Visibility>(false);
+}
+ActionPtr removeSelf() {
+    return std::make_shared<RemoveSelf>();
+}
 
-ActionPtr animate(std::vector<SpriteFramePtr> frames, float delayPerFrame, bool restoreOriginal, int loops) {
+ActionPtr animate(std::vector<SpriteFramePtr> frames, float delayPerFrame, bool restoreOriginal,
+                  int loops) {
     frames.erase(std::remove(frames.begin(), frames.end(), nullptr), frames.end());
-    if (loops <= 0) return forever(std::make_shared<Animate>(std::move(frames), delayPerFrame, restoreOriginal, 1));
+    if (loops <= 0)
+        return forever(
+            std::make_shared<Animate>(std::move(frames), delayPerFrame, restoreOriginal, 1));
     return std::make_shared<Animate>(std::move(frames), delayPerFrame, restoreOriginal, loops);
 }
 

@@ -27,7 +27,7 @@ class SpriteFrame;
 using SpriteFramePtr = std::shared_ptr<SpriteFrame>;
 
 class Action {
-public:
+  public:
     virtual ~Action() = default;
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
@@ -43,14 +43,14 @@ public:
     // Duration in seconds (0 for instant actions; a huge value for forever).
     virtual float duration() const = 0;
 
-protected:
+  protected:
     Node* target_ = nullptr;
     int tag_ = -1;
 };
 
 // An action over a duration; update(t) receives the progress t in [0, 1].
 class IntervalAction : public Action {
-public:
+  public:
     explicit IntervalAction(float duration);
     void start(Node* target) override;
     void step(float dt) override;
@@ -60,7 +60,7 @@ public:
     // Sets progress directly (used by combinations).
     virtual void update(float t) = 0;
 
-protected:
+  protected:
     float duration_;
     float elapsed_ = 0;
     bool done_ = false;
@@ -68,14 +68,14 @@ protected:
 
 // An action that happens at once, on its first step.
 class InstantAction : public Action {
-public:
+  public:
     void start(Node* target) override;
     void step(float dt) override;
     bool isDone() const override { return done_; }
     float duration() const override { return 0; }
     virtual void execute() = 0;
 
-protected:
+  protected:
     bool done_ = false;
 };
 

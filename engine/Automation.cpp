@@ -35,7 +35,8 @@ picojson::object Automation::state() const {
     return out;
 }
 
-std::string Automation::runCommand(const std::string& name, const std::vector<std::string>& args, std::string& out) {
+std::string Automation::runCommand(const std::string& name, const std::vector<std::string>& args,
+                                   std::string& out) {
     auto it = commands_.find(name);
     if (it == commands_.end()) return "unknown command '" + name + "'";
     CommandFn fn = it->second.fn;  // the handler may unregister itself

@@ -18,7 +18,7 @@
 namespace engine {
 
 class Automation {
-public:
+  public:
     static Automation& instance();
 
     // A key of `state`: `produce` fills `out` and returns true, or returns false while the key
@@ -29,7 +29,8 @@ public:
     // A script command: `args` are the words after the command's name; the handler returns ""
     // on success or an error message (the script then stops with that message). Output goes
     // to `out` (printed by the runner).
-    using CommandFn = std::function<std::string(const std::vector<std::string>& args, std::string& out)>;
+    using CommandFn =
+        std::function<std::string(const std::vector<std::string>& args, std::string& out)>;
     void addCommand(const std::string& name, CommandFn handler, const void* owner = nullptr);
 
     void removeOwner(const void* owner);
@@ -38,7 +39,8 @@ public:
     picojson::object state() const;
     // Runs a registered command; false when no part registered `name`.
     bool hasCommand(const std::string& name) const { return commands_.count(name) != 0; }
-    std::string runCommand(const std::string& name, const std::vector<std::string>& args, std::string& out);
+    std::string runCommand(const std::string& name, const std::vector<std::string>& args,
+                           std::string& out);
 
     // Runs one frame of the program (headless: a fixed step); commands that wait use it.
     void setFrameRunner(std::function<void()> fn) { frameRunner_ = std::move(fn); }
@@ -51,7 +53,7 @@ public:
     bool scripted() const { return scripted_; }
     void setScripted(bool on) { scripted_ = on; }
 
-private:
+  private:
     Automation() = default;
     struct StateEntry {
         StateFn fn;

@@ -69,9 +69,13 @@ Device::Device()
     language_ = l.size() >= 2 && l != "C" && l.rfind("POSIX", 0) != 0 ? l.substr(0, 2) : "en";
 }
 
-double Device::now() const { return clock()->now(); }
+double Device::now() const {
+    return clock()->now();
+}
 
-std::tm Device::localTime() const { return localTime(now()); }
+std::tm Device::localTime() const {
+    return localTime(now());
+}
 
 std::tm Device::localTime(double t) const {
     long offset = clock()->utcOffset(t);

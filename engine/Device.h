@@ -19,7 +19,7 @@ namespace engine {
 
 // A source of wall-clock time. now() is seconds since 1970 (UTC), with fractions.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual double now() const = 0;
     // The offset of local time from UTC at time `t`, in seconds (east positive).
@@ -28,7 +28,7 @@ public:
 
 // The real clock: the system time and the TZ rules of the C library.
 class SystemClock : public Clock {
-public:
+  public:
     double now() const override;
     long utcOffset(double t) const override;
 };
@@ -36,7 +36,7 @@ public:
 // A clock that moves only when told: set(), advance(). Until a set() gives an offset, local
 // time follows the TZ rules like the system clock.
 class FakeClock : public Clock {
-public:
+  public:
     explicit FakeClock(double start);
     double now() const override;
     long utcOffset(double t) const override;
@@ -44,7 +44,7 @@ public:
     void set(double t, long utcOffsetSeconds);
     void advance(double seconds);
 
-private:
+  private:
     mutable std::mutex mutex_;
     double now_;
     bool hasOffset_ = false;
@@ -53,33 +53,33 @@ private:
 
 // A source of 32-bit random numbers.
 class RandomSource {
-public:
+  public:
     virtual ~RandomSource() = default;
     virtual uint32_t next() = 0;
 };
 
 // Non-deterministic: std::random_device seeds a Mersenne twister.
 class DeviceRandom : public RandomSource {
-public:
+  public:
     DeviceRandom();
     uint32_t next() override { return engine_(); }
 
-private:
+  private:
     std::mt19937 engine_;
 };
 
 // Deterministic for a seed: the same seed gives the same sequence on every machine.
 class SeededRandom : public RandomSource {
-public:
+  public:
     explicit SeededRandom(uint32_t seed) : engine_(seed) {}
     uint32_t next() override { return engine_(); }
 
-private:
+  private:
     std::mt19937 engine_;
 };
 
 class Device {
-public:
+  public:
     static Device& instance();
 
     // Seconds since 1970 (UTC) of the current clock. Thread: any.
@@ -104,7 +104,7 @@ public:
     int randomInt(int lo, int hi);
     double randomReal(double lo, double hi);
 
-private:
+  private:
     Device();
     mutable std::mutex mutex_;
     std::shared_ptr<Clock> clock_;

@@ -21,7 +21,7 @@ namespace engine {
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
 class Events {
-public:
+  public:
     static Events& instance();
 
     // A touch event at `location` (world design units) for the running scene.
@@ -33,7 +33,7 @@ public:
     // Forgets the current touch (between tests, on scene change).
     void reset();
 
-private:
+  private:
     Events() = default;
     struct Claim {
         NodePtr node;

@@ -43,7 +43,9 @@ std::vector<std::string> Files::searchPaths() const {
 void Files::setWritableDir(const std::string& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec) VLOGE("Files", "cannot create writable directory %s: %s", dir.c_str(), ec.message().c_str());
+    if (ec)
+        VLOGE("Files", "cannot create writable directory %s: %s", dir.c_str(),
+              ec.message().c_str());
     std::lock_guard<std::mutex> lock(mutex_);
     writable_ = dir;
     if (!writable_.empty() && writable_.back() != '/') writable_ += '/';

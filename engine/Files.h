@@ -16,7 +16,7 @@
 namespace engine {
 
 class Files {
-public:
+  public:
     static Files& instance();
 
     // The folder that relative search paths and bare names are resolved against.
@@ -49,7 +49,7 @@ public:
     static bool writeFileAtomic(const std::string& path, const std::string& data);
     static bool isFile(const std::string& path);
 
-private:
+  private:
     Files() = default;
     mutable std::mutex mutex_;
     std::string root_;

@@ -27,7 +27,7 @@ struct PValue {
 };
 
 class PlistReader {
-public:
+  public:
     explicit PlistReader(const std::string& s) : s_(s) {}
     bool read(PValue& root, std::string& error) {
         skipProlog();
@@ -37,13 +37,15 @@ public:
         return true;
     }
 
-private:
+  private:
     bool fail(std::string& error, const std::string& why) {
         error = why + " (near byte " + std::to_string(pos_) + ")";
         return false;
     }
     void skipSpace() {
-        while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r')) ++pos_;
+        while (pos_ < s_.size() &&
+               (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r'))
+            ++pos_;
     }
     void skipProlog() {
         for (;;) {
@@ -98,7 +100,11 @@ private:
         std::string out;
         for (size_t i = 0; i < in.size(); ++i) {
             if (in[i] == '&') {
-                static const std::pair<const char*, char> ents[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+                static const std::pair<const char*, char> ents[] = {{"&amp;", '&'},
+                                                                    {"&lt;", '<'},
+                                                                    {"&gt;", '>'},
+                                                                    {"&quot;", '"'},
+                                                                    {"&apos;", '\''}};
                 bool done = false;
                 for (const auto& en : ents) {
                     size_t n = std::char_traits<char>::length(en.first);
@@ -200,7 +206,8 @@ bool numbers(const std::string& text, float* out, int count) {
 std::shared_ptr<SpriteFrame> SpriteFrame::whole(const TexturePtr& texture) {
     if (!texture) return nullptr;
     Size s(float(texture->width()), float(texture->height()));
-    return std::make_shared<SpriteFrame>(texture, Rect(0, 0, s.width, s.height), Vec2(), s, texture->name());
+    return std::make_shared<SpriteFrame>(texture, Rect(0, 0, s.width, s.height), Vec2(), s,
+                                         texture->name());
 }
 
 FrameCache& FrameCache::instance() {
@@ -208,8 +215,8 @@ FrameCache& FrameCache::instance() {
     return cache;
 }
 
-bool FrameCache::parse(const std::string& xml, std::vector<ParsedFrame>& frames, std::string& texture,
-                       std::string& error) {
+bool FrameCache::parse(const std::string& xml, std::vector<ParsedFrame>& frames,
+                       std::string& texture, std::string& error) {
     frames.clear();
     texture.clear();
     PValue root;
@@ -256,8 +263,10 @@ bool FrameCache::parse(const std::string& xml, std::vector<ParsedFrame>& frames,
         }
         f.offset = Vec2(o[0], o[1]);
         const PValue* src = d->get("sourceSize");
-        if (src && numbers(src->text, s, 2) && s[0] > 0 && s[1] > 0) f.sourceSize = Size(s[0], s[1]);
-        else f.sourceSize = Size(r[2], r[3]);
+        if (src && numbers(src->text, s, 2) && s[0] > 0 && s[1] > 0)
+            f.sourceSize = Size(s[0], s[1]);
+        else
+            f.sourceSize = Size(r[2], r[3]);
         frames.push_back(f);
     }
     return true;
@@ -285,12 +294,17 @@ bool FrameCache::addSheet(const std::string& plist) {
         return false;
     }
     for (const ParsedFrame& f : parsed) {
-        if (f.rect.maxX() > tex->width() || f.rect.maxY() > tex->height() || f.rect.minX() < 0 || f.rect.minY() < 0) {
-            VLOGW("FrameCache", "%s: frame %s lies outside the texture, skipped", path.c_str(), f.name.c_str());
+        if (f.rect.maxX() > tex->width() || f.rect.maxY() > tex->height() || f.rect.minX() < 0 ||
+            f.rect.minY() < 0) {
+            VLOGW("FrameCache", "%s: frame %s lies outside the texture, skipped", path.c_str(),
+                  f.name.c_str());
             continue;
         }
-        if (frames_.count(f.name)) VLOGW("FrameCache", "%s: frame %s replaces an earlier one", path.c_str(), f.name.c_str());
-        frames_[f.name] = std::make_shared<SpriteFrame>(tex, f.rect, f.offset, f.sourceSize, f.name);
+        if (frames_.count(f.name))
+            VLOGW("FrameCache", "%s: frame %s replaces an earlier one", path.c_str(),
+                  f.name.c_str());
+        frames_[f.name] =
+            std::make_shared<SpriteFrame>(tex, f.rect, f.offset, f.sourceSize, f.name);
     }
     sheets_.insert(plist);
     return true;
@@ -299,12 +313,13 @@ bool FrameCache::addSheet(const std::string& plist) {
 SpriteFramePtr FrameCache::frame(const std::string& name) {
     auto it = frames_.find(name);
     if (it != frames_.end()) return it->second;
-    if (missing_.insert(name).second) VLOGW("FrameCache", "no loaded sheet has the frame %s", name.c_str());
+    if (missing_.insert(name).second)
+        VLOGW("FrameCache", "no loaded sheet has the frame %s", name.c_str());
     return nullptr;
 }
 
 void FrameCache::add(const SpriteFramePtr& frame) {
-    VCHECK(frame, return);
+    VCHECK(frame, return );
     frames_[frame->name()] = frame;
 }
 

@@ -20,9 +20,12 @@ namespace engine {
 // `sourceSize` is the untrimmed picture's size (the sprite's content size); `offset` the
 // trimmed rectangle's centre relative to the untrimmed centre (pixels, y upwards).
 class SpriteFrame {
-public:
+  public:
     SpriteFrame(TexturePtr texture, Rect rect, Vec2 offset, Size sourceSize, std::string name)
-        : texture_(std::move(texture)), rect_(rect), offset_(offset), sourceSize_(sourceSize),
+        : texture_(std::move(texture)),
+          rect_(rect),
+          offset_(offset),
+          sourceSize_(sourceSize),
           name_(std::move(name)) {}
     // A frame showing a whole texture.
     static std::shared_ptr<SpriteFrame> whole(const TexturePtr& texture);
@@ -32,7 +35,7 @@ public:
     Size sourceSize() const { return sourceSize_; }
     const std::string& name() const { return name_; }
 
-private:
+  private:
     TexturePtr texture_;
     Rect rect_;
     Vec2 offset_;
@@ -42,7 +45,7 @@ private:
 using SpriteFramePtr = std::shared_ptr<SpriteFrame>;
 
 class FrameCache {
-public:
+  public:
     static FrameCache& instance();
 
     // Loads a sheet found through the search paths. False (logged with the file and reason)
@@ -57,8 +60,8 @@ public:
         Vec2 offset;
         Size sourceSize;
     };
-    static bool parse(const std::string& xml, std::vector<ParsedFrame>& frames, std::string& texture,
-                      std::string& error);
+    static bool parse(const std::string& xml, std::vector<ParsedFrame>& frames,
+                      std::string& texture, std::string& error);
 
     // The frame of that name, or null (each missing name is logged once).
     SpriteFramePtr frame(const std::string& name);
@@ -67,7 +70,7 @@ public:
     size_t size() const { return frames_.size(); }
     void clear();
 
-private:
+  private:
     FrameCache() = default;
     std::map<std::string, SpriteFramePtr> frames_;
     std::set<std::string> sheets_;

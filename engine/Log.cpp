@@ -26,11 +26,16 @@ std::atomic<bool> g_abortOnCheck{true};
 
 const char* levelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "D";
-        case LogLevel::Info: return "I";
-        case LogLevel::Warn: return "W";
-        case LogLevel::Error: return "E";
-        default: return "?";
+        case LogLevel::Debug:
+            return "D";
+        case LogLevel::Info:
+            return "I";
+        case LogLevel::Warn:
+            return "W";
+        case LogLevel::Error:
+            return "E";
+        default:
+            return "?";
     }
 }
 
@@ -61,15 +66,22 @@ void logf(LogLevel level, const char* tag, const char* fmt, ...) {
     if (sink()) sink()(level, tag ? tag : "", text);
 }
 
-void setLogLevel(LogLevel level) { g_level.store(static_cast<int>(level)); }
-LogLevel logLevel() { return static_cast<LogLevel>(g_level.load()); }
+void setLogLevel(LogLevel level) {
+    g_level.store(static_cast<int>(level));
+}
+LogLevel logLevel() {
+    return static_cast<LogLevel>(g_level.load());
+}
 
 bool parseLogLevel(const std::string& text, LogLevel& out) {
     static const struct {
         const char* name;
         LogLevel level;
-    } names[] = {{"debug", LogLevel::Debug}, {"info", LogLevel::Info}, {"warn", LogLevel::Warn},
-                 {"error", LogLevel::Error}, {"off", LogLevel::Off}};
+    } names[] = {{"debug", LogLevel::Debug},
+                 {"info", LogLevel::Info},
+                 {"warn", LogLevel::Warn},
+                 {"error", LogLevel::Error},
+                 {"off", LogLevel::Off}};
     for (const auto& n : names) {
         if (text == n.name) {
             out = n.level;
@@ -87,6 +99,8 @@ void setLogSink(LogSink s) {
 void checkFailed() {
     if (g_abortOnCheck.load()) std::abort();
 }
-void setAbortOnCheck(bool abort) { g_abortOnCheck.store(abort); }
+void setAbortOnCheck(bool abort) {
+    g_abortOnCheck.store(abort);
+}
 
 }  // namespace engine

@@ -15,7 +15,8 @@ enum class LogLevel { Debug = 0, Info = 1, Warn = 2, Error = 3, Off = 4 };
 
 // Writes one line if `level` is at or above the current level. `fmt` is printf-style and must
 // be one of our own literals: data texts go in as "%s" arguments, never as the format.
-void logf(LogLevel level, const char* tag, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+void logf(LogLevel level, const char* tag, const char* fmt, ...)
+    __attribute__((format(printf, 3, 4)));
 
 // The level below which lines are dropped (default Info). Thread: any.
 void setLogLevel(LogLevel level);
@@ -37,14 +38,14 @@ void setLogSink(LogSink sink);
 
 // A programmer error: asserts in debug builds, and in every build logs the condition with
 // the place and lets the caller return safely, e.g. `VCHECK(node, return false);`.
-#define VCHECK(cond, ...)                                                                     \
-    do {                                                                                      \
-        if (!(cond)) {                                                                        \
-            ::engine::logf(::engine::LogLevel::Error, "Check", "%s failed at %s:%d (%s)",    \
-                           #cond, __FILE__, __LINE__, __func__);                              \
-            ::engine::checkFailed();                                                          \
-            __VA_ARGS__;                                                                      \
-        }                                                                                     \
+#define VCHECK(cond, ...)                                                                        \
+    do {                                                                                         \
+        if (!(cond)) {                                                                           \
+            ::engine::logf(::engine::LogLevel::Error, "Check", "%s failed at %s:%d (%s)", #cond, \
+                           __FILE__, __LINE__, __func__);                                        \
+            ::engine::checkFailed();                                                             \
+            __VA_ARGS__;                                                                         \
+        }                                                                                        \
     } while (0)
 
 namespace engine {

@@ -14,7 +14,9 @@ namespace {
 uint64_t g_arrival = 0;
 constexpr float kPi = 3.14159265358979323846f;
 
-uint8_t mul8(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); }
+uint8_t mul8(uint8_t a, uint8_t b) {
+    return static_cast<uint8_t>((a * b + 127) / 255);
+}
 }  // namespace
 
 Node::Node() = default;
@@ -25,12 +27,14 @@ Node::~Node() {
 
 // --- hierarchy
 
-void Node::addChild(const NodePtr& child) { addChild(child, child ? child->z_ : 0); }
+void Node::addChild(const NodePtr& child) {
+    addChild(child, child ? child->z_ : 0);
+}
 
 void Node::addChild(const NodePtr& child, int z) {
-    VCHECK(child, return);
-    VCHECK(child.get() != this, return);
-    VCHECK(child->parent_ == nullptr, return);
+    VCHECK(child, return );
+    VCHECK(child.get() != this, return );
+    VCHECK(child->parent_ == nullptr, return );
     child->parent_ = this;
     child->z_ = z;
     child->arrival_ = ++g_arrival;
@@ -137,7 +141,8 @@ Node* Node::findPath(const std::string& path) const {
     size_t pos = 0;
     while (cur && pos < path.size()) {
         size_t slash = path.find('/', pos);
-        std::string part = path.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+        std::string part =
+            path.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
         if (!part.empty()) cur = cur->child(part);
         if (slash == std::string::npos) break;
         pos = slash + 1;
@@ -200,9 +205,13 @@ Affine Node::worldTransform() const {
     return m;
 }
 
-Vec2 Node::toWorld(Vec2 local) const { return worldTransform().apply(local); }
+Vec2 Node::toWorld(Vec2 local) const {
+    return worldTransform().apply(local);
+}
 
-Vec2 Node::toLocal(Vec2 world) const { return worldTransform().inverse().apply(world); }
+Vec2 Node::toLocal(Vec2 world) const {
+    return worldTransform().inverse().apply(world);
+}
 
 Rect Node::boundingBox() const {
     return transformRect(localTransform(), Rect(0, 0, size_.width, size_.height));
@@ -275,7 +284,9 @@ void Node::stopAllActions() {
     for (auto& a : old) a->stop();
 }
 
-size_t Node::runningActionCount() const { return actions_.size(); }
+size_t Node::runningActionCount() const {
+    return actions_.size();
+}
 
 void Node::stepActions(float dt) {
     if (actions_.empty()) return;
@@ -334,18 +345,19 @@ void Node::cancelAllTimers() {
 // --- events
 
 void Node::addTouchListener(const TouchListenerPtr& listener) {
-    VCHECK(listener, return);
+    VCHECK(listener, return );
     touchListeners_.push_back(listener);
 }
 
 void Node::removeTouchListener(const TouchListener* listener) {
-    touchListeners_.erase(std::remove_if(touchListeners_.begin(), touchListeners_.end(),
-                                         [listener](const TouchListenerPtr& l) { return l.get() == listener; }),
-                          touchListeners_.end());
+    touchListeners_.erase(
+        std::remove_if(touchListeners_.begin(), touchListeners_.end(),
+                       [listener](const TouchListenerPtr& l) { return l.get() == listener; }),
+        touchListeners_.end());
 }
 
 void Node::addKeyListener(const KeyListenerPtr& listener) {
-    VCHECK(listener, return);
+    VCHECK(listener, return );
     keyListeners_.push_back(listener);
 }
 
@@ -391,7 +403,8 @@ void Node::visit(Renderer& renderer, const Affine& parentWorld, uint8_t parentOp
     if (!visible_) return;
     Affine world = parentWorld * localTransform();
     uint8_t op = mul8(opacity_, parentOpacity);
-    Color3 col(mul8(color_.r, parentColor.r), mul8(color_.g, parentColor.g), mul8(color_.b, parentColor.b));
+    Color3 col(mul8(color_.r, parentColor.r), mul8(color_.g, parentColor.g),
+               mul8(color_.b, parentColor.b));
     uint8_t passOpacity = cascadeOpacity_ ? op : 255;
     Color3 passColor = cascadeColor_ ? col : Color3::white();
     sortChildren();

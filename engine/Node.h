@@ -69,7 +69,7 @@ struct KeyListener {
 using KeyListenerPtr = std::shared_ptr<KeyListener>;
 
 class Node : public std::enable_shared_from_this<Node> {
-public:
+  public:
     Node();
     virtual ~Node();
     Node(const Node&) = delete;
@@ -239,12 +239,12 @@ public:
     void* userData() const { return userData_; }
     void setUserData(void* p) { userData_ = p; }
 
-protected:
+  protected:
     // Called when the transform changed (children or subclasses that cache geometry).
     virtual void transformChanged() {}
     void sortChildren() const;
 
-private:
+  private:
     void enterTree();
     void exitTree();
     friend class Scene;
@@ -280,7 +280,7 @@ private:
 
 // A scene: the root of a tree that the stage runs. Its content size is the design size.
 class Scene : public Node {
-public:
+  public:
     Scene();
     static std::shared_ptr<Scene> create() { return std::make_shared<Scene>(); }
     const char* typeName() const override { return "Scene"; }

@@ -61,7 +61,7 @@ void Renderer::setOutputSize(int pixelW, int pixelH) {
 }
 
 void Renderer::setDesignSize(Size design) {
-    VCHECK(design.width > 0 && design.height > 0, return);
+    VCHECK(design.width > 0 && design.height > 0, return );
     design_ = design;
     recompute();
 }
@@ -126,20 +126,23 @@ void Renderer::flush() {
         return;
     }
     SDL_Texture* tex = batchTex_ ? batchTex_->sdl() : nullptr;
-    SDL_BlendMode mode = batchBlend_ == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-    if (tex) SDL_SetTextureBlendMode(tex, mode);
-    else SDL_SetRenderDrawBlendMode(sdl_, mode);
+    SDL_BlendMode mode =
+        batchBlend_ == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    if (tex)
+        SDL_SetTextureBlendMode(tex, mode);
+    else
+        SDL_SetRenderDrawBlendMode(sdl_, mode);
     // Solid geometry uses the draw blend mode; SDL_RenderGeometry with a null texture takes
     // the blend mode of the renderer.
-    SDL_RenderGeometry(sdl_, tex, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                       static_cast<int>(indices_.size()));
+    SDL_RenderGeometry(sdl_, tex, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
     ++drawCalls_;
     vertices_.clear();
     indices_.clear();
 }
 
-void Renderer::drawQuad(const Texture* tex, const Vec2 corners[4], float u0, float v0, float u1, float v1,
-                        Color4 color, BlendMode blend) {
+void Renderer::drawQuad(const Texture* tex, const Vec2 corners[4], float u0, float v0, float u1,
+                        float v1, Color4 color, BlendMode blend) {
     if (!sdl_ || color.a == 0) return;
     setBatch(tex, blend);
     SDL_Color c{color.r, color.g, color.b, color.a};
@@ -156,12 +159,14 @@ void Renderer::drawQuad(const Texture* tex, const Vec2 corners[4], float u0, flo
 }
 
 void Renderer::drawRect(const Affine& world, const Rect& local, Color4 color) {
-    Vec2 corners[4] = {world.apply({local.minX(), local.minY()}), world.apply({local.maxX(), local.minY()}),
-                       world.apply({local.maxX(), local.maxY()}), world.apply({local.minX(), local.maxY()})};
+    Vec2 corners[4] = {
+        world.apply({local.minX(), local.minY()}), world.apply({local.maxX(), local.minY()}),
+        world.apply({local.maxX(), local.maxY()}), world.apply({local.minX(), local.maxY()})};
     drawQuad(nullptr, corners, 0, 0, 1, 1, color, BlendMode::Normal);
 }
 
-void Renderer::drawTriangles(const Texture* tex, const std::vector<SDL_Vertex>& designVertices, BlendMode blend) {
+void Renderer::drawTriangles(const Texture* tex, const std::vector<SDL_Vertex>& designVertices,
+                             BlendMode blend) {
     if (!sdl_ || designVertices.empty()) return;
     setBatch(tex, blend);
     int base = static_cast<int>(vertices_.size());
@@ -169,7 +174,8 @@ void Renderer::drawTriangles(const Texture* tex, const std::vector<SDL_Vertex>& 
         Vec2 p = designToPixel(Vec2(v.position.x, v.position.y));
         vertices_.push_back(SDL_Vertex{SDL_FPoint{p.x, p.y}, v.color, v.tex_coord});
     }
-    for (size_t i = 0; i < designVertices.size(); ++i) indices_.push_back(base + static_cast<int>(i));
+    for (size_t i = 0; i < designVertices.size(); ++i)
+        indices_.push_back(base + static_cast<int>(i));
 }
 
 void Renderer::pushClip(const Rect& world) {
@@ -189,11 +195,13 @@ void Renderer::pushClip(const Rect& world) {
 
 void Renderer::popClip() {
     flush();
-    VCHECK(!clips_.empty(), return);
+    VCHECK(!clips_.empty(), return );
     clips_.pop_back();
     if (!sdl_) return;
-    if (clips_.empty()) SDL_RenderSetClipRect(sdl_, nullptr);
-    else SDL_RenderSetClipRect(sdl_, &clips_.back());
+    if (clips_.empty())
+        SDL_RenderSetClipRect(sdl_, nullptr);
+    else
+        SDL_RenderSetClipRect(sdl_, &clips_.back());
 }
 
 }  // namespace engine

@@ -27,7 +27,7 @@ enum class BlendMode { Normal, Additive };
 // (a node kept by a test or a cache); the stage calls releaseAll() before it destroys the
 // renderer, which frees every SDL texture at once and leaves each Texture empty (sdl() null).
 class Texture {
-public:
+  public:
     static void releaseAll();
     Texture(SDL_Texture* tex, int w, int h, std::string name);
     ~Texture();
@@ -38,7 +38,7 @@ public:
     int height() const { return h_; }
     const std::string& name() const { return name_; }
 
-private:
+  private:
     SDL_Texture* tex_;
     int w_, h_;
     std::string name_;
@@ -46,7 +46,7 @@ private:
 using TexturePtr = std::shared_ptr<Texture>;
 
 class Renderer {
-public:
+  public:
     static Renderer& instance();
 
     // Uses `r` (not owned) for drawing to an output of `pixelW` × `pixelH` pixels.
@@ -86,7 +86,7 @@ public:
     void popClip();
     void flush();
 
-private:
+  private:
     Renderer() = default;
     void recompute();
     void setBatch(const Texture* tex, BlendMode blend);

@@ -51,7 +51,8 @@ void Scheduler::removeStep(Node* node) {
 TimerId Scheduler::addTimer(const std::shared_ptr<Node>& node, std::function<void(float)> fn,
                             float interval, uint32_t repeats, float delay) {
     TimerId id = nextTimer_++;
-    timers_.push_back(Timer{id, node, node.get(), std::move(fn), interval, repeats, 0, delay, true, false});
+    timers_.push_back(
+        Timer{id, node, node.get(), std::move(fn), interval, repeats, 0, delay, true, false});
     return id;
 }
 
@@ -111,8 +112,9 @@ void Scheduler::tick(float dt) {
         std::function<void(float)> fn = t.fn;
         fn(elapsed);
     }
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.cancelled; }),
-                  timers_.end());
+    timers_.erase(
+        std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.cancelled; }),
+        timers_.end());
 
     // Actions.
     n = actionNodes_.size();
@@ -124,7 +126,8 @@ void Scheduler::tick(float dt) {
     actionNodes_.erase(std::remove_if(actionNodes_.begin(), actionNodes_.end(),
                                       [](const std::weak_ptr<Node>& w) {
                                           auto node = w.lock();
-                                          return !node || !node->isRunning() || node->runningActionCount() == 0;
+                                          return !node || !node->isRunning() ||
+                                                 node->runningActionCount() == 0;
                                       }),
                        actionNodes_.end());
 }

@@ -26,7 +26,7 @@ class Node;
 using TimerId = uint64_t;
 
 class Scheduler {
-public:
+  public:
     static Scheduler& instance();
 
     // Queue `fn` to run on the main thread at the start of the next frame. Thread: any.
@@ -44,8 +44,8 @@ public:
     // Registry used by Node; not for other callers.
     void addStep(const std::shared_ptr<Node>& node);
     void removeStep(Node* node);
-    TimerId addTimer(const std::shared_ptr<Node>& node, std::function<void(float)> fn, float interval,
-                     uint32_t repeats, float delay);
+    TimerId addTimer(const std::shared_ptr<Node>& node, std::function<void(float)> fn,
+                     float interval, uint32_t repeats, float delay);
     void cancelTimer(TimerId id);
     void cancelTimersOf(Node* node);
     void addActionNode(const std::shared_ptr<Node>& node);
@@ -55,7 +55,7 @@ public:
 
     static constexpr uint32_t kForever = 0xffffffffu;
 
-private:
+  private:
     Scheduler() = default;
     struct Step {
         std::weak_ptr<Node> node;

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-Sprite::Sprite() { setAnchor(Vec2(0.5f, 0.5f)); }
+Sprite::Sprite() {
+    setAnchor(Vec2(0.5f, 0.5f));
+}
 
 std::shared_ptr<Sprite> Sprite::create(const std::string& file) {
     auto s = std::make_shared<Sprite>();
@@ -26,7 +28,9 @@ bool Sprite::setTexture(const std::string& file) {
     return true;
 }
 
-void Sprite::setTexture(const TexturePtr& texture) { setFrame(SpriteFrame::whole(texture)); }
+void Sprite::setTexture(const TexturePtr& texture) {
+    setFrame(SpriteFrame::whole(texture));
+}
 
 bool Sprite::setFrame(const std::string& frameName) {
     SpriteFramePtr f = FrameCache::instance().frame(frameName);
@@ -46,8 +50,9 @@ const TexturePtr& Sprite::texture() const {
 }
 
 void Sprite::setTextureRect(const Rect& pixels) {
-    VCHECK(frame_ && frame_->texture(), return);
-    frame_ = std::make_shared<SpriteFrame>(frame_->texture(), pixels, Vec2(), pixels.size, frame_->name());
+    VCHECK(frame_ && frame_->texture(), return );
+    frame_ = std::make_shared<SpriteFrame>(frame_->texture(), pixels, Vec2(), pixels.size,
+                                           frame_->name());
     setContentSize(pixels.size);
 }
 
@@ -65,7 +70,8 @@ void Sprite::draw(Renderer& renderer, const Affine& world, Color4 color) {
     float x0 = (src.width * 0.5f + frame_->offset().x - r.size.width * 0.5f) * sx;
     float y0 = (src.height * 0.5f + frame_->offset().y - r.size.height * 0.5f) * sy;
     float x1 = x0 + r.size.width * sx, y1 = y0 + r.size.height * sy;
-    Vec2 corners[4] = {world.apply({x0, y0}), world.apply({x1, y0}), world.apply({x1, y1}), world.apply({x0, y1})};
+    Vec2 corners[4] = {world.apply({x0, y0}), world.apply({x1, y0}), world.apply({x1, y1}),
+                       world.apply({x0, y1})};
     float tw = static_cast<float>(base->width()), th = static_cast<float>(base->height());
     float u0 = r.minX() / tw, u1 = r.maxX() / tw, v0 = r.minY() / th, v1 = r.maxY() / th;
     if (flipX_) std::swap(u0, u1);

@@ -15,7 +15,7 @@
 namespace engine {
 
 class Sprite : public Node {
-public:
+  public:
     Sprite();
     static std::shared_ptr<Sprite> create() { return std::make_shared<Sprite>(); }
     // A sprite of a PNG file found through the search paths (logged and empty if missing).
@@ -48,7 +48,7 @@ public:
 
     void draw(Renderer& renderer, const Affine& world, Color4 color) override;
 
-private:
+  private:
     SpriteFramePtr frame_;
     BlendMode blend_ = BlendMode::Normal;
     bool flipX_ = false, flipY_ = false, grey_ = false;

@@ -26,7 +26,8 @@ bool Stage::init(const StageOptions& options) {
         VLOGE("Stage", "SDL_Init failed: %s", SDL_GetError());
         return false;
     }
-    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) VLOGW("Stage", "PNG support: %s", IMG_GetError());
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
+        VLOGW("Stage", "PNG support: %s", IMG_GetError());
     if (options.headless) {
         // The software renderer on an off-screen surface of the design size: the same pixels
         // on every machine, and nothing needs a display.
@@ -40,16 +41,19 @@ bool Stage::init(const StageOptions& options) {
         }
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
     } else {
-        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   options.windowWidth, options.windowHeight,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        window_ =
+            SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             options.windowWidth, options.windowHeight,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) {
             VLOGE("Stage", "cannot open the window: %s", SDL_GetError());
             return false;
         }
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        renderer_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_) {
-            VLOGW("Stage", "no accelerated renderer (%s); using the software renderer", SDL_GetError());
+            VLOGW("Stage", "no accelerated renderer (%s); using the software renderer",
+                  SDL_GetError());
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         }
         if (renderer_) SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
@@ -86,9 +90,13 @@ void Stage::shutdown() {
     frames_ = 0;
 }
 
-void Stage::setDesignSize(Size design) { Renderer::instance().setDesignSize(design); }
+void Stage::setDesignSize(Size design) {
+    Renderer::instance().setDesignSize(design);
+}
 
-Size Stage::designSize() const { return Renderer::instance().designSize(); }
+Size Stage::designSize() const {
+    return Renderer::instance().designSize();
+}
 
 void Stage::setOutputSize(int w, int h) {
     outW_ = w;
@@ -97,7 +105,7 @@ void Stage::setOutputSize(int w, int h) {
 }
 
 void Stage::runScene(const ScenePtr& scene) {
-    VCHECK(scene, return);
+    VCHECK(scene, return );
     if (scene_) {
         replaceScene(scene);
         return;
@@ -107,7 +115,7 @@ void Stage::runScene(const ScenePtr& scene) {
 }
 
 void Stage::replaceScene(const ScenePtr& scene) {
-    VCHECK(scene, return);
+    VCHECK(scene, return );
     next_ = scene;
 }
 
@@ -176,7 +184,8 @@ void Stage::drawStats() {
             for (int row = 0; row < 5; ++row) {
                 for (int col = 0; col < 3; ++col) {
                     if (rows[row] & (4 >> col)) {
-                        r.drawRect(Affine::identity(), Rect(x + col * cell, y + (4 - row) * cell, cell, cell),
+                        r.drawRect(Affine::identity(),
+                                   Rect(x + col * cell, y + (4 - row) * cell, cell, cell),
                                    Color4(255, 255, 255, 230));
                     }
                 }
@@ -195,7 +204,8 @@ bool Stage::screenshot(const std::string& path) {
     SDL_Rect vp = Renderer::instance().viewport();
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, vp.w, vp.h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return false;
-    bool ok = SDL_RenderReadPixels(renderer_, &vp, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
+    bool ok =
+        SDL_RenderReadPixels(renderer_, &vp, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
     if (!ok) VLOGE("Stage", "screenshot %s: cannot read pixels: %s", path.c_str(), SDL_GetError());
     if (ok && IMG_SavePNG(s, path.c_str()) != 0) {
         VLOGE("Stage", "screenshot %s: cannot write: %s", path.c_str(), IMG_GetError());

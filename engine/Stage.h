@@ -32,7 +32,7 @@ struct StageOptions {
 };
 
 class Stage {
-public:
+  public:
     static Stage& instance();
 
     // Creates the output. False (logged) when SDL or the renderer cannot be started.
@@ -96,7 +96,7 @@ public:
     SDL_Window* window() const { return window_; }
     SDL_Renderer* sdlRenderer() const { return renderer_; }
 
-private:
+  private:
     Stage() = default;
     void drawStats();
     StageOptions options_;

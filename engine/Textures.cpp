@@ -17,7 +17,8 @@ TexturePtr Textures::get(const std::string& file) {
     if (it != cache_.end()) return it->second;
     std::string path = Files::instance().fullPath(file);
     if (path.empty()) {
-        if (failed_.insert(file).second) VLOGW("Textures", "%s: not found in the search paths", file.c_str());
+        if (failed_.insert(file).second)
+            VLOGW("Textures", "%s: not found in the search paths", file.c_str());
         return nullptr;
     }
     TexturePtr tex = getPath(path);
@@ -30,12 +31,14 @@ TexturePtr Textures::getPath(const std::string& path) {
     if (it != cache_.end()) return it->second;
     SDL_Renderer* r = Renderer::instance().sdl();
     if (!r) {
-        if (failed_.insert(path).second) VLOGW("Textures", "%s: no renderer to load it into", path.c_str());
+        if (failed_.insert(path).second)
+            VLOGW("Textures", "%s: no renderer to load it into", path.c_str());
         return nullptr;
     }
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
-        if (failed_.insert(path).second) VLOGW("Textures", "%s: cannot decode: %s", path.c_str(), IMG_GetError());
+        if (failed_.insert(path).second)
+            VLOGW("Textures", "%s: cannot decode: %s", path.c_str(), IMG_GetError());
         return nullptr;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
@@ -71,7 +74,8 @@ TexturePtr Textures::grey(const TexturePtr& tex) {
     SDL_Renderer* r = Renderer::instance().sdl();
     if (!r) return tex;
     // Read the picture back through a target texture, then desaturate it on the CPU.
-    SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, tex->width(), tex->height());
+    SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                            tex->width(), tex->height());
     if (!target) return tex;
     SDL_Texture* old = SDL_GetRenderTarget(r);
     SDL_SetRenderTarget(r, target);
@@ -80,7 +84,8 @@ TexturePtr Textures::grey(const TexturePtr& tex) {
     SDL_SetTextureBlendMode(tex->sdl(), SDL_BLENDMODE_NONE);
     SDL_RenderCopy(r, tex->sdl(), nullptr, nullptr);
     SDL_SetTextureBlendMode(tex->sdl(), SDL_BLENDMODE_BLEND);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, tex->width(), tex->height(), 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, tex->width(), tex->height(), 32, SDL_PIXELFORMAT_RGBA32);
     TexturePtr out = tex;
     if (s && SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0) {
         for (int y = 0; y < s->h; ++y) {

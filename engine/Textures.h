@@ -17,7 +17,7 @@
 namespace engine {
 
 class Textures {
-public:
+  public:
     static Textures& instance();
 
     // The texture of a PNG found through the search paths (or an absolute path), loaded on
@@ -33,7 +33,7 @@ public:
     bool has(const std::string& file) const { return cache_.count(file) != 0; }
     void clear();
 
-private:
+  private:
     Textures() = default;
     std::map<std::string, TexturePtr> cache_;
     // Keyed by the original; the weak half tells a reused address from the original.

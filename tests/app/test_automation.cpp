@@ -75,7 +75,8 @@ TEST(NodePaths, TreeListsNameTypeVisibilityAndWorldBox) {
 TEST(ScriptWords, QuotesGroupAndTimesCarryTheirOffset) {
     std::vector<std::string> w;
     std::string error;
-    ASSERT_TRUE(vorn::ScriptRunner::splitWords(R"(store set name string "two words \"q\"")", w, error));
+    ASSERT_TRUE(
+        vorn::ScriptRunner::splitWords(R"(store set name string "two words \"q\"")", w, error));
     EXPECT_EQ(w, (std::vector<std::string>{"store", "set", "name", "string", "two words \"q\""}));
     EXPECT_FALSE(vorn::ScriptRunner::splitWords("a \"open", w, error));
 
@@ -109,7 +110,8 @@ int runScript(const std::string& script, std::string& err) {
     std::string dir = ::testing::TempDir();
     std::string file = dir + "/script.vorn", errFile = dir + "/script.err";
     std::ofstream(file) << script;
-    std::string cmd = std::string(VORN_TEST_PROGRAM) + " --headless --log-level off --script " + file + " 2>" + errFile;
+    std::string cmd = std::string(VORN_TEST_PROGRAM) + " --headless --log-level off --script " +
+                      file + " 2>" + errFile;
     int status = std::system(cmd.c_str());
     std::ifstream in(errFile);
     err.assign(std::istreambuf_iterator<char>(in), {});

@@ -22,7 +22,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60;
 
 class Core : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { start(StageOptions{}); }
     void TearDown() override { Stage::instance().shutdown(); }
     void start(StageOptions o) {
@@ -71,9 +71,12 @@ TEST_F(Core, ActionsEndOnTheFrameTheirTimeReachesTheDuration) {
     };
     Case cases[] = {
         {"move 0.5 s", actions::moveTo(0.5f, Vec2(100, 0)), 30},
-        {"two moves in a row", actions::sequence({actions::moveBy(0.5f, Vec2(1, 0)), actions::moveBy(0.5f, Vec2(1, 0))}), 60},
+        {"two moves in a row",
+         actions::sequence({actions::moveBy(0.5f, Vec2(1, 0)), actions::moveBy(0.5f, Vec2(1, 0))}),
+         60},
         {"repeat 3 × 0.1 s", actions::repeat(actions::delay(0.1f), 3), 18},
-        {"together 0.2 s and 0.5 s", actions::together({actions::delay(0.2f), actions::fadeOut(0.5f)}), 30},
+        {"together 0.2 s and 0.5 s",
+         actions::together({actions::delay(0.2f), actions::fadeOut(0.5f)}), 30},
         {"instant call", actions::call([] {}), 1},
         {"delay 1 s", actions::delay(1.0f), 60},
     };
@@ -109,8 +112,9 @@ TEST_F(Core, MovesJumpsScalesFadesAndTintsReachTheirTargets) {
     EXPECT_FLOAT_EQ(n->x(), 170);
     EXPECT_FLOAT_EQ(n->y(), 20);
 
-    n->runAction(actions::together({actions::scaleTo(0.25f, 2, 3), actions::fadeTo(0.25f, 51),
-                                    actions::tintTo(0.25f, Color3(0, 0, 0)), actions::rotateBy(0.25f, 90)}));
+    n->runAction(
+        actions::together({actions::scaleTo(0.25f, 2, 3), actions::fadeTo(0.25f, 51),
+                           actions::tintTo(0.25f, Color3(0, 0, 0)), actions::rotateBy(0.25f, 90)}));
     frames(15);
     EXPECT_FLOAT_EQ(n->scaleX(), 2);
     EXPECT_FLOAT_EQ(n->scaleY(), 3);
@@ -129,7 +133,8 @@ TEST_F(Core, SequenceRunsItsCallOnTheFrameItIsReached) {
     auto n = Node::create();
     scene->addChild(n);
     int calledAt = -1, frame = 0;
-    n->runAction(actions::sequence({actions::delay(0.25f), actions::call([&] { calledAt = frame; })}));
+    n->runAction(
+        actions::sequence({actions::delay(0.25f), actions::call([&] { calledAt = frame; })}));
     for (frame = 1; frame <= 20; ++frame) frames(1);
     EXPECT_EQ(calledAt, 15);
 }
@@ -138,7 +143,8 @@ TEST_F(Core, ForeverKeepsItsPeriodAndTagsFindAndStop) {
     auto n = Node::create();
     scene->addChild(n);
     int count = 0;
-    ActionPtr loop = actions::forever(actions::sequence({actions::delay(0.1f), actions::call([&] { ++count; })}));
+    ActionPtr loop = actions::forever(
+        actions::sequence({actions::delay(0.1f), actions::call([&] { ++count; })}));
     loop->setTag(7);
     n->runAction(loop);
     frames(60);
@@ -170,7 +176,8 @@ TEST_F(Core, AnimationShowsEachFrameAndRestoresTheOriginal) {
     TexturePtr t = white(8, 2);
     std::vector<SpriteFramePtr> fs;
     for (int i = 0; i < 4; ++i) {
-        fs.push_back(std::make_shared<SpriteFrame>(t, Rect(i * 2.0f, 0, 2, 2), Vec2(), Size(2, 2), "f" + std::to_string(i)));
+        fs.push_back(std::make_shared<SpriteFrame>(t, Rect(i * 2.0f, 0, 2, 2), Vec2(), Size(2, 2),
+                                                   "f" + std::to_string(i)));
     }
     auto original = std::make_shared<SpriteFrame>(t, Rect(0, 0, 8, 2), Vec2(), Size(8, 2), "orig");
     auto s = Sprite::create();
@@ -189,7 +196,8 @@ TEST_F(Core, AnimationShowsEachFrameAndRestoresTheOriginal) {
 TEST_F(Core, RemovingTheRunningNodeInsideItsOwnCallbacksIsSafe) {
     auto n = Node::create();
     scene->addChild(n);
-    n->runAction(actions::sequence({actions::delay(0.05f), actions::removeSelf(), actions::call([] {})}));
+    n->runAction(
+        actions::sequence({actions::delay(0.05f), actions::removeSelf(), actions::call([] {})}));
     std::weak_ptr<Node> weak = n;
     n.reset();
     frames(5);
@@ -289,7 +297,8 @@ TEST_F(Core, PostedFunctionsRunOnTheMainThreadBeforeTheNextSteps) {
 
 TEST_F(Core, ChildrenSortByZStablyAndAreFoundByNameAndPath) {
     auto root = Node::create();
-    for (auto [name, z] : std::vector<std::pair<std::string, int>>{{"b", 1}, {"a", 0}, {"c", 1}, {"d", -1}}) {
+    for (auto [name, z] :
+         std::vector<std::pair<std::string, int>>{{"b", 1}, {"a", 0}, {"c", 1}, {"d", -1}}) {
         auto n = Node::create();
         root->addChild(n, z, name);
     }
@@ -363,7 +372,8 @@ TEST_F(Core, TouchesGoFrontMostFirstAndRespectSwallowDeclineAndVisibility) {
         l->ended = [&log, id](const Touch&) { log.push_back(id + ".ended"); };
         n->addTouchListener(l);
     };
-    auto back = Node::create(), middle = Node::create(), front = Node::create(), hiddenParent = Node::create();
+    auto back = Node::create(), middle = Node::create(), front = Node::create(),
+         hiddenParent = Node::create();
     auto hiddenChild = Node::create();
     scene->addChild(back, 0);
     scene->addChild(middle, 1);
@@ -379,8 +389,9 @@ TEST_F(Core, TouchesGoFrontMostFirstAndRespectSwallowDeclineAndVisibility) {
     ev.touch(TouchPhase::Began, Vec2(5, 5));
     ev.touch(TouchPhase::Moved, Vec2(6, 6));
     ev.touch(TouchPhase::Ended, Vec2(6, 6));
-    EXPECT_EQ(log, (std::vector<std::string>{"front.began", "middle.began", "back.began", "middle.moved",
-                                             "back.moved", "middle.ended", "back.ended"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"front.began", "middle.began", "back.began", "middle.moved",
+                                        "back.moved", "middle.ended", "back.ended"}));
     log.clear();
     middle->touchListeners()[0]->swallow = true;
     ev.touch(TouchPhase::Began, Vec2(5, 5));
@@ -438,7 +449,8 @@ TEST_F(Core, NestedRotationWithNonUniformScaleAndAnchorsLandOnThePixels) {
     parent->addChild(red);
     scene->addChild(parent);
     frames(1);
-    // Local (5, 5) → centred (-45, -15) → scaled (-90, -15) → clockwise (-15, 90) → world (305, 658).
+    // Local (5, 5) → centred (-45, -15) → scaled (-90, -15) → clockwise (-15, 90) → world (305,
+    // 658).
     EXPECT_EQ(at(305, 658), Color4(255, 0, 0, 255));
     // Where the child would be without rotation stays black.
     EXPECT_EQ(at(320 - 90, 568 - 15), Color4(0, 0, 0, 255));
@@ -542,9 +554,10 @@ TEST(FrameCacheParse, ReadsTheSheetFormatAndRejectsBrokenLists) {
     EXPECT_EQ(frames[0].sourceSize, Size(12, 22));
     EXPECT_EQ(frames[1].sourceSize, Size(5, 5));
 
-    for (const char* broken : {"", "<plist><dict><key>frames</key>", "<plist><array></array></plist>",
-                               "<plist><dict><key>frames</key><dict/><key>metadata</key><dict><key>format</key>"
-                               "<integer>3</integer></dict></dict></plist>"}) {
+    for (const char* broken :
+         {"", "<plist><dict><key>frames</key>", "<plist><array></array></plist>",
+          "<plist><dict><key>frames</key><dict/><key>metadata</key><dict><key>format</key>"
+          "<integer>3</integer></dict></dict></plist>"}) {
         EXPECT_FALSE(FrameCache::parse(broken, frames, tex, error)) << broken;
     }
 }

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class FilesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root = fs::path(::testing::TempDir()) / ("files-" + std::to_string(::getpid()));
         fs::remove_all(root);
@@ -35,7 +35,9 @@ protected:
         Files::instance().setSearchPaths(savedPaths);
         fs::remove_all(root);
     }
-    void write(const std::string& rel, const std::string& text) { std::ofstream(root / rel) << text; }
+    void write(const std::string& rel, const std::string& text) {
+        std::ofstream(root / rel) << text;
+    }
     fs::path root;
     std::string savedRoot;
     std::vector<std::string> savedPaths;
@@ -48,19 +50,21 @@ TEST_F(FilesTest, TheFirstMatchOfTheSearchPathsWinsThenTheRoot) {
         const char* name;
         const char* content;  // nullptr: not found
     } cases[] = {
-        {"a.txt", "from res"},        // both res and res/img have it: res comes first
-        {"b.txt", "only img"},        // the second path
+        {"a.txt", "from res"},  // both res and res/img have it: res comes first
+        {"b.txt", "only img"},  // the second path
         {"d.txt", "absolute path entry"},
-        {"c.txt", "root"},            // in no search path: the root itself
-        {"img/b.txt", "only img"},    // a relative name below a search path
+        {"c.txt", "root"},          // in no search path: the root itself
+        {"img/b.txt", "only img"},  // a relative name below a search path
         {"missing.txt", nullptr},
         {"", nullptr},
     };
     for (const auto& c : cases) {
         bool ok = f.readText(c.name, text);
         EXPECT_EQ(ok, c.content != nullptr) << c.name;
-        if (c.content) EXPECT_EQ(text, c.content) << c.name;
-        else EXPECT_TRUE(text.empty()) << c.name;
+        if (c.content)
+            EXPECT_EQ(text, c.content) << c.name;
+        else
+            EXPECT_TRUE(text.empty()) << c.name;
     }
     EXPECT_EQ(f.fullPath((root / "c.txt").string()), (root / "c.txt").string());
     EXPECT_EQ(f.fullPath((root / "nope.txt").string()), "");

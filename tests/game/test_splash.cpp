@@ -32,17 +32,18 @@ std::string readFile(const std::string& path) {
 
 // A configuration host on loopback whose answers the test scripts.
 class Host {
-public:
+  public:
     Host() {
-        server_.Get("/vorn/android/init.json", [this](const httplib::Request& req, httplib::Response& res) {
-            if (req.method == "HEAD") return;  // the clock check
-            int n = ++gets;
-            if (n <= failFirst) {
-                res.status = 500;
-                return;
-            }
-            res.set_content(body, "application/json");
-        });
+        server_.Get("/vorn/android/init.json",
+                    [this](const httplib::Request& req, httplib::Response& res) {
+                        if (req.method == "HEAD") return;  // the clock check
+                        int n = ++gets;
+                        if (n <= failFirst) {
+                            res.status = 500;
+                            return;
+                        }
+                        res.set_content(body, "application/json");
+                    });
         // One request a connection, so stopping the server never waits for an idle client.
         server_.set_keep_alive_max_count(1);
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -64,7 +65,7 @@ public:
     std::atomic<int> gets{0};
     std::atomic<int> failFirst{0};
 
-private:
+  private:
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
@@ -80,9 +81,10 @@ std::string httpDate(double t) {
 }
 
 class Splash : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dataDir = fs::path(::testing::TempDir()) / ("splash-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        dataDir = fs::path(::testing::TempDir()) /
+                  ("splash-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         fs::remove_all(dataDir);
         engine::Stage::instance().shutdown();
         engine::StageOptions o;
@@ -132,12 +134,14 @@ protected:
         for (const auto& c : platform::JavaBridge::takeCalls()) {
             if (c.method != "showAlert") continue;
             // "showAlert" takes title, message, b2, b1, b3, id.
-            out.push_back(Alert{c.args[0].text(), c.args[1].text(), c.args[3].text(), c.args[2].text(),
-                                static_cast<int>(c.args[5].number())});
+            out.push_back(Alert{c.args[0].text(), c.args[1].text(), c.args[3].text(),
+                                c.args[2].text(), static_cast<int>(c.args[5].number())});
         }
         return out;
     }
-    void press(const Alert& a, int button) { AlertViewManager::getInstance()->onClickCallback(button, a.id); }
+    void press(const Alert& a, int button) {
+        AlertViewManager::getInstance()->onClickCallback(button, a.id);
+    }
 
     static inline int counter = 0;
     fs::path dataDir;
@@ -211,8 +215,9 @@ TEST_F(Splash, ACachedCopyCarriesAFailedOrBrokenDownload) {
     EXPECT_TRUE(splash->configReady());
     EXPECT_TRUE(alerts().empty());
     // A body that is not a valid configuration never replaces the good cache.
-    for (const std::string& broken : {std::string("{"), std::string("{\"a\":1} trailing"), std::string("[1e999]"),
-                                     goodBody.substr(0, goodBody.size() / 2)}) {
+    for (const std::string& broken :
+         {std::string("{"), std::string("{\"a\":1} trailing"), std::string("[1e999]"),
+          goodBody.substr(0, goodBody.size() / 2)}) {
         Host host;
         host.body = broken;
         startAt(host.url());
@@ -257,7 +262,8 @@ TEST_F(Splash, TheClockCheckAllowsTenMinutes) {
         auto shown = alerts();
         if (c.alert) {
             ASSERT_EQ(shown.size(), 1u) << c.offMinutes;
-            EXPECT_EQ(shown[0].message, "端末の日時が正しくありません\n日時を正しく設定してから再試行してください");
+            EXPECT_EQ(shown[0].message,
+                      "端末の日時が正しくありません\n日時を正しく設定してから再試行してください");
             EXPECT_EQ(shown[0].b1, "再試行");
             EXPECT_EQ(host.gets, 0);  // no download before the clock is right
             // Retry checks again: with the clock set right, the download follows.

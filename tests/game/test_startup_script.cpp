@@ -14,16 +14,17 @@ namespace fs = std::filesystem;
 namespace {
 
 class FlakyHost {
-public:
+  public:
     explicit FlakyHost(const std::string& body) {
-        server_.Get("/vorn/android/init.json", [this, body](const httplib::Request& req, httplib::Response& res) {
-            if (req.method == "HEAD") return;
-            if (++gets == 1) {
-                res.status = 503;
-                return;
-            }
-            res.set_content(body, "application/json");
-        });
+        server_.Get("/vorn/android/init.json",
+                    [this, body](const httplib::Request& req, httplib::Response& res) {
+                        if (req.method == "HEAD") return;
+                        if (++gets == 1) {
+                            res.status = 503;
+                            return;
+                        }
+                        res.set_content(body, "application/json");
+                    });
         server_.set_keep_alive_max_count(1);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -36,18 +37,20 @@ public:
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
     std::atomic<int> gets{0};
 
-private:
+  private:
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
 };
 
-int runProgram(const std::string& host, const fs::path& data, const std::string& script, std::string& err) {
+int runProgram(const std::string& host, const fs::path& data, const std::string& script,
+               std::string& err) {
     fs::path file = data.parent_path() / "startup.vorn";
     fs::path errFile = data.parent_path() / "startup.err";
     std::ofstream(file) << script;
-    std::string cmd = std::string(VORN_TEST_PROGRAM) + " --headless --log-level warn --host " + host +
-                      " --data-dir " + data.string() + " --script " + file.string() + " 2>" + errFile.string();
+    std::string cmd = std::string(VORN_TEST_PROGRAM) + " --headless --log-level warn --host " +
+                      host + " --data-dir " + data.string() + " --script " + file.string() + " 2>" +
+                      errFile.string();
     int status = std::system(cmd.c_str());
     std::ifstream in(errFile);
     err.assign(std::istreambuf_iterator<char>(in), {});
@@ -69,7 +72,8 @@ TEST(StartupScript, RetryThenCacheThenCancel) {
         EXPECT_EQ(runProgram(host.url(), data,
                              "wait alert 5\n"
                              "expect alerts.0.title \"\"\n"
-                             "expect alerts.0.message \"データのダウンロードに失敗しました\\n電波を確認してみてください\"\n"
+                             "expect alerts.0.message "
+                             "\"データのダウンロードに失敗しました\\n電波を確認してみてください\"\n"
                              "expect alerts.0.buttons [\"再試行\", \"キャンセル\"]\n"
                              "alert 0\n"
                              "wait scene MainScene 10\n",
