@@ -537,7 +537,9 @@ ActionPtr delay(float d) {
     return std::make_shared<Delay>(d);
 }
 
-ActionPtr sequence(std::vector<ActionPtr> parts) {
+// Combinations drive interval and instant parts only; anything else (a null, a forever) is a
+// programmer error and is left out.
+std::vector<ActionPtr> combinableParts(std::vector<ActionPtr> parts) {
     parts.erase(std::remove_if(parts.begin(), parts.end(),
                                [](const ActionPtr& a) {
                                    bool ok = combinable(a);
@@ -545,18 +547,15 @@ ActionPtr sequence(std::vector<ActionPtr> parts) {
                                    return !ok;
                                }),
                 parts.end());
-    return std::make_shared<Sequence>(std::move(parts));
+    return parts;
+}
+
+ActionPtr sequence(std::vector<ActionPtr> parts) {
+    return std::make_shared<Sequence>(combinableParts(std::move(parts)));
 }
 
 ActionPtr together(std::vector<ActionPtr> parts) {
-    parts.erase(std::remove_if(parts.begin(), parts.end(),
-                               [](const ActionPtr& a) {
-                                   bool ok = combinable(a);
-                                   VCHECK(ok);
-                                   return !ok;
-                               }),
-                parts.end());
-    return std::make_shared<Together>(std::move(parts));
+    return std::make_shared<Together>(combinableParts(std::move(parts)));
 }
 
 ActionPtr repeat(const ActionPtr& inner, int times) {
