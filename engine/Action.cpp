@@ -539,7 +539,7 @@ ActionPtr delay(float d) {
 
 // Combinations drive interval and instant parts only; anything else (a null, a forever) is a
 // programmer error and is left out.
-std::vector<ActionPtr> combinableParts(std::vector<ActionPtr> parts) {
+static std::vector<ActionPtr> combinableParts(std::vector<ActionPtr> parts) {
     parts.erase(std::remove_if(parts.begin(), parts.end(),
                                [](const ActionPtr& a) {
                                    bool ok = combinable(a);
