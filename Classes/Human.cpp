@@ -401,9 +401,11 @@ void Human::ballon(const std::string& text, engine::Color3 colour) {
     balloonText_->setTextColor(engine::Color4(colour.r, colour.g, colour.b, 255));
     balloonText_->setOpacity(255);
     // An action of the guest, not of the balloon: the next changeAi() stops it with the rest.
-    engine::Sprite* bubble = balloon_.get();
-    runAction(act::sequence({act::delay(kBalloonSeconds / getBoost()),
-                             act::call([bubble] { bubble->setVisible(false); })}));
+    // It holds the balloon weakly: a new Setting() replaces the balloon and frees the old one.
+    std::weak_ptr<engine::Sprite> bubble = balloon_;
+    runAction(act::sequence({act::delay(kBalloonSeconds / getBoost()), act::call([bubble] {
+                                 if (auto b = bubble.lock()) b->setVisible(false);
+                             })}));
 }
 
 // ---------------------------------------------------------------- the frame

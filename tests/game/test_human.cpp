@@ -159,12 +159,12 @@ TEST_F(HumanTest, StandingStillEndsWithinThreeSecondsWhereTheGuestStood) {
     h->changeAi();
     int frames = 0;
     while (h->getAi() == 6 && frames < 200) {
+        expectAt(h, engine::Vec2(300, 170), "standing still");
         frame(1);
         ++frames;
     }
     EXPECT_LE(frames, 181);
     EXPECT_NE(h->getAi(), 6);
-    // It stood: the walk that followed started from the same place.
     EXPECT_TRUE(h->getAi() == 5 || h->getAi() == 6);
 }
 
@@ -287,6 +287,22 @@ TEST_F(HumanTest, MoodsShowTheirBalloonForOneSecond) {
     EXPECT_TRUE(log.contains("function:changeMental"));
 }
 
+// Setting() again while a balloon shows builds a new balloon; the second that hides the old one
+// must not reach it once it is gone (the sanitizer build sees a stray write).
+TEST_F(HumanTest, ASecondSettingWhileABalloonShowsLeavesTheNewBalloonHidden) {
+    finishTutorial();
+    build();
+    Human* h = standing(kBoy, engine::Vec2(300, 300));
+    h->setNextMental(1);
+    h->changeMental();
+    ASSERT_TRUE(h->balloon()->isVisible());
+    h->Setting();
+    EXPECT_FALSE(h->balloon()->isVisible());
+    frame(61);
+    EXPECT_FALSE(h->balloon()->isVisible());
+    EXPECT_EQ(h->balloon()->parent(), h);
+}
+
 TEST_F(HumanTest, TheNextMoodFollowsTheNextStateAndRidaKeepsHisCoins) {
     build();
     Human* h = enter(kBoy);
@@ -365,6 +381,13 @@ TEST_F(HumanTest, DuringTheTutorialGuestsNeverLeave) {
     EXPECT_EQ(h->getAi(), 5);
     EXPECT_EQ(h->getStayCount(), 900);
     EXPECT_EQ(h->getLeaveCount(), 0);
+    // A guest whose stay is full counts 80 a frame while the tutorial runs, yet stays.
+    h->setStayCount(1500);
+    h->step(1.0f / 60);
+    EXPECT_EQ(h->getLeaveCount(), 80);
+    h->step(1.0f / 60);
+    EXPECT_EQ(h->getLeaveCount(), 160);
+    EXPECT_EQ(h->getAi(), 5);
 }
 
 TEST_F(HumanTest, ALeavingGuestFadesOutAndLeavesTheParkAndTheListAtOnce) {
