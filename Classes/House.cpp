@@ -749,21 +749,24 @@ void House::createHouse() {
     levelBarChange();
 }
 
+// The look version is that of the first level milestone at or above the level.
+void House::rankFromLevel() {
+    MasterData* md = MasterData::getInstance();
+    int rows = md->getDataSizeForKey("level");
+    for (int i = 0; i < rows; ++i) {
+        const MasterRow& row = md->getDataForKey("level", i);
+        if (convertInteger(row, "lv") >= level_) {
+            rank_ = convertInteger(row, "version");
+            break;
+        }
+    }
+}
+
 void House::changeHouse() {
     Node::setVisible(true);
     if (!board_) {
         // No board to draw on; the look version still follows the level.
-        if (type_ != -1) {
-            MasterData* md = MasterData::getInstance();
-            int rows = md->getDataSizeForKey("level");
-            for (int i = 0; i < rows; ++i) {
-                const MasterRow& row = md->getDataForKey("level", i);
-                if (convertInteger(row, "lv") >= level_) {
-                    rank_ = convertInteger(row, "version");
-                    break;
-                }
-            }
-        }
+        if (type_ != -1) rankFromLevel();
         return;
     }
     std::weak_ptr<engine::Node> weak = weak_from_this();
@@ -801,15 +804,7 @@ void House::changeHouse() {
         }
     }
 
-    MasterData* md = MasterData::getInstance();
-    int rows = md->getDataSizeForKey("level");
-    for (int i = 0; i < rows; ++i) {
-        const MasterRow& row = md->getDataForKey("level", i);
-        if (convertInteger(row, "lv") >= level_) {
-            rank_ = convertInteger(row, "version");
-            break;
-        }
-    }
+    rankFromLevel();
 
     auto* sprite = dynamic_cast<engine::Sprite*>(house);
     if (!sprite) return;

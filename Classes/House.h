@@ -213,6 +213,7 @@ class House : public engine::Node {
     void setText(engine::Node* text, const std::string& value);
     void flyToMenu(const std::string& picture, const char* icon);
     bool touchOnHouse(const engine::Touch& touch) const;
+    void rankFromLevel();
     bool touchBegan(const engine::Touch& touch);
     void touchMoved(const engine::Touch& touch);
     // Collect or smile-change touch with its effects; whether anything happened.
