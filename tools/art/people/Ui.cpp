@@ -353,23 +353,32 @@ Canvas guestCell() {
     return c;
 }
 
-Canvas balloon() {
-    Canvas c(78, 64);
-    cairo_t* cr = c.cr();
-    Style st;
-    st.outline = 2.5;
+// A white speech bubble: a rounded body and a three-point tail, outlined as one shape.
+struct Bubble {
+    double x, y, w, h, radius;
+    double tail[6];  // three points
+    double outline;
+};
+
+void speechBubble(cairo_t* cr, const Bubble& b) {
     cairo_new_path(cr);
-    pathRoundRect(cr, 3, 3, 72, 46, 20);
+    pathRoundRect(cr, b.x, b.y, b.w, b.h, b.radius);
     cairo_new_sub_path(cr);
-    cairo_move_to(cr, 18, 44);
-    cairo_line_to(cr, 14, 61);
-    cairo_line_to(cr, 32, 46);
+    cairo_move_to(cr, b.tail[0], b.tail[1]);
+    cairo_line_to(cr, b.tail[2], b.tail[3]);
+    cairo_line_to(cr, b.tail[4], b.tail[5]);
     cairo_close_path(cr);
     setSource(cr, palette::outline);
-    cairo_set_line_width(cr, st.outline * 2);
+    cairo_set_line_width(cr, b.outline * 2);
     cairo_stroke_preserve(cr);
     setSource(cr, palette::white);
     cairo_fill(cr);
+}
+
+Canvas balloon() {
+    Canvas c(78, 64);
+    cairo_t* cr = c.cr();
+    speechBubble(cr, Bubble{3, 3, 72, 46, 20, {18, 44, 14, 61, 32, 46}, 2.5});
     gloss(cr, 24, 14, 14, 5, 0.5);
     return c;
 }
@@ -588,20 +597,7 @@ Canvas listBackground() {
 Canvas deadBubble() {
     Canvas c(500, 136);
     cairo_t* cr = c.cr();
-    Style st;
-    st.outline = 4;
-    cairo_new_path(cr);
-    pathRoundRect(cr, 34, 6, 460, 124, 30);
-    cairo_new_sub_path(cr);
-    cairo_move_to(cr, 40, 50);
-    cairo_line_to(cr, 4, 70);
-    cairo_line_to(cr, 40, 86);
-    cairo_close_path(cr);
-    setSource(cr, palette::outline);
-    cairo_set_line_width(cr, st.outline * 2);
-    cairo_stroke_preserve(cr);
-    setSource(cr, palette::white);
-    cairo_fill(cr);
+    speechBubble(cr, Bubble{34, 6, 460, 124, 30, {40, 50, 4, 70, 40, 86}, 4});
     gloss(cr, 150, 24, 90, 8, 0.4);
     return c;
 }
