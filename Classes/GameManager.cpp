@@ -538,6 +538,8 @@ void GameManager::ridaOffer() {
 void GameManager::firstMeeting(Human* human) {
     VCHECK(human != nullptr, return );
     int kind = human->getKind();
+    // The kind met and its bonus are stored together: a bonus is paid once, with its meeting.
+    SaveKeys::Batch batch;
     setHumanHistory(kind, true);
     // addBonus() credits four times the sum it answers; the card shows the sum itself.
     cpp_int sum = addBonus();

@@ -392,6 +392,8 @@ bool House::isNextLevelup() {
 
 void House::addLevel() {
     if (level_ >= kMaxLevel) return;
+    // The price and the new level are stored together.
+    SaveKeys::Batch batch;
     GameManager* g = gm();
     const std::string name = houseName(houseIndex_);
     if (level_ > 0) {
@@ -542,6 +544,8 @@ void House::load() {
 
 bool House::collect() {
     if (type_ < 0 || resetStep() >= 2 || resource_ <= 0) return false;
+    // The balance credited and the takings cleared are stored together: never paid twice.
+    SaveKeys::Batch batch;
     cpp_int got = resource_;
     addMoney(got);
     resourceKeta_ = 0;
@@ -572,6 +576,8 @@ bool House::open() {
     if (type_ >= 0 || level_ != 0 || resetStep() >= 2) return false;
     cpp_int price = openingPrice();
     if (money() < price) return false;
+    // The price, the plot's type and level, and the tutorial step it may complete, together.
+    SaveKeys::Batch batch;
     addLevel();
     playEffect("sound/open.mp3", 0.9f);
     addMoney(-price);

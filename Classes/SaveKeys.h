@@ -6,8 +6,10 @@
 // decimal text; points in time are integers holding seconds since 1970 (UTC, device clock).
 // A missing key reads as its default; a stored big number that is not a decimal number (it
 // cannot come from the game itself) is logged with the store file and reads as the default.
-// Every set is handed to the store at once (it commits each write); nothing is deleted or
-// flushed here.
+// Every set is handed to the store at once; a set outside a batch is committed on its own, and
+// the writes of one player action (a level-up, an opening, a collection, a first meeting...)
+// are grouped in one `SaveKeys::Batch`, so a crash keeps the whole action or none of it.
+// Nothing is deleted or flushed here.
 //
 // No state of its own; main thread only (as the store).
 #pragma once
@@ -22,6 +24,9 @@
 #include "engine/Store.h"
 
 namespace SaveKeys {
+
+// One player action's writes as one store transaction, for the scope it lives in (batches nest).
+using Batch = engine::Store::Batch;
 
 enum class Type { Bool, Int, BigNumber };
 

@@ -34,6 +34,25 @@ std::string storeGet(const std::vector<std::string>& args, std::string& out) {
     return "";
 }
 
+// Every stored value, one "KEY VALUE" line each in key order (a value as `store get` prints it).
+std::string storeDump(const std::vector<std::string>& args, std::string& out) {
+    if (!args.empty()) return "usage: store dump";
+    for (const std::string& key : engine::Store::instance().keys()) {
+        std::string value;
+        storeGet({key}, value);
+        out += key + " " + value + "\n";
+    }
+    if (out.empty()) out = "(empty)";
+    return "";
+}
+
+// The write points of this run so far (committed transactions and statements inside batches).
+std::string storeWrites(const std::vector<std::string>& args, std::string& out) {
+    if (!args.empty()) return "usage: store writes";
+    out = std::to_string(engine::Store::instance().writePoints());
+    return "";
+}
+
 std::string storeSet(const std::vector<std::string>& args, std::string&) {
     if (args.size() != 3) return "usage: store set KEY bool|int|string VALUE";
     engine::Store& store = engine::Store::instance();
@@ -66,6 +85,8 @@ void registerStoreCommands() {
     engine::Automation& automation = engine::Automation::instance();
     automation.addCommand("store get", storeGet);
     automation.addCommand("store set", storeSet);
+    automation.addCommand("store dump", storeDump);
+    automation.addCommand("store writes", storeWrites);
 }
 
 }  // namespace vorn

@@ -5,8 +5,11 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+
+#include <unistd.h>
 
 #include "engine/Device.h"
 #include "engine/Files.h"
@@ -84,6 +87,13 @@ Store::~Store() {
 }
 
 void Store::close() {
+    if (db_ && inTransaction_) {
+        // A batch still open belongs to an action that has happened: keep it.
+        VLOGW(kTag, "%s: closing inside a batch; committing it", path_.c_str());
+        exec("COMMIT");
+    }
+    inTransaction_ = false;
+    depth_ = 0;
     sqlite3_finalize(getStmt_);
     sqlite3_finalize(putStmt_);
     sqlite3_finalize(removeStmt_);
@@ -257,7 +267,58 @@ bool Store::put(const std::string& key, Type type, const std::string& text, int6
         VLOGE(kTag, "%s: cannot store \"%s\": %s", path_.c_str(), key.c_str(), sqlite3_errmsg(db_));
         return false;
     }
+    countWrite();
     return true;
+}
+
+void Store::countWrite() {
+    if (killAt_ < 0) {
+        const char* env = std::getenv("VORN_STORE_KILL_AT");
+        killAt_ = env ? std::strtoll(env, nullptr, 10) : 0;
+        if (killAt_ < 0) killAt_ = 0;
+    }
+    ++writes_;
+    if (killAt_ > 0 && writes_ == killAt_) {
+        // A crash right here: nothing after this write point reaches the file.
+        std::fprintf(stderr, "Store: killed after write point %lld\n", writes_);
+        _exit(kKilledStatus);
+    }
+}
+
+bool Store::exec(const char* sql) {
+    char* err = nullptr;
+    int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        VLOGE(kTag, "%s: %s failed: %s", path_.c_str(), sql, err ? err : sqlite3_errstr(rc));
+        sqlite3_free(err);
+        return false;
+    }
+    return true;
+}
+
+bool Store::begin() {
+    if (!ensureOpen()) return false;
+    ++depth_;
+    if (depth_ > 1) return true;
+    // IMMEDIATE takes the write lock now, so the batch's sets cannot fail half-way for it.
+    inTransaction_ = exec("BEGIN IMMEDIATE");
+    return inTransaction_;
+}
+
+bool Store::commit() {
+    VCHECK(depth_ > 0, return false);
+    if (--depth_ > 0) return true;
+    if (!inTransaction_) return db_ != nullptr;
+    inTransaction_ = false;
+    if (exec("COMMIT")) {
+        countWrite();
+        return true;
+    }
+    // A commit that failed leaves the transaction open: end it, so that later sets do not join a
+    // batch nobody will commit.
+    VLOGE(kTag, "%s: a batch could not be committed; its values are not stored", path_.c_str());
+    if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+    return false;
 }
 
 bool Store::fetch(const std::string& key, Type want, std::string& text, int64_t& number) {
@@ -392,6 +453,7 @@ bool Store::remove(const std::string& key) {
               sqlite3_errmsg(db_));
         return false;
     }
+    countWrite();
     return true;
 }
 

@@ -392,4 +392,109 @@ TEST_F(StoreTest, EveryAcknowledgedSetSurvivesAKilledWriter) {
     EXPECT_GT(counter, kRounds);
 }
 
+// A batch's values are visible to the writer at once and reach the file together at the outer
+// commit; nested batches join the outer one; a set outside a batch commits on its own.
+TEST_F(StoreTest, ABatchCommitsItsSetsTogetherAndNestedBatchesJoinIt) {
+    Store& s = Store::instance();
+    ASSERT_TRUE(s.open(path_));
+    // A second connection sees only what is committed.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    auto committed = [&](const char* key) {
+        sqlite3_stmt* st = nullptr;
+        std::string sql = std::string("SELECT value FROM kv WHERE key = '") + key + "'";
+        sqlite3_prepare_v2(other, sql.c_str(), -1, &st, nullptr);
+        std::string out = "(none)";
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(st, 0);
+            out = t ? reinterpret_cast<const char*>(t) : "";
+        }
+        sqlite3_finalize(st);
+        return out;
+    };
+
+    ASSERT_TRUE(s.setString("alone", "1"));
+    EXPECT_EQ(committed("alone"), "1");
+    {
+        Store::Batch outer;
+        EXPECT_EQ(s.batchDepth(), 1);
+        ASSERT_TRUE(s.setString("money", "90"));
+        {
+            Store::Batch inner;
+            EXPECT_EQ(s.batchDepth(), 2);
+            ASSERT_TRUE(s.setInt("level", 2));
+        }
+        EXPECT_EQ(s.batchDepth(), 1);
+        // The inner commit wrote nothing yet; the writer reads its own values.
+        EXPECT_EQ(committed("level"), "(none)");
+        EXPECT_EQ(committed("money"), "(none)");
+        EXPECT_EQ(s.getInt("level"), 2);
+        EXPECT_EQ(s.getString("money"), "90");
+    }
+    EXPECT_EQ(s.batchDepth(), 0);
+    EXPECT_EQ(committed("money"), "90");
+    EXPECT_EQ(committed("level"), "2");
+    sqlite3_close(other);
+
+    // A commit without a begin is refused and changes nothing.
+    EXPECT_FALSE(s.commit());
+    EXPECT_EQ(s.batchDepth(), 0);
+    EXPECT_TRUE(s.setInt("after", 1));
+    s.close();
+    ASSERT_TRUE(s.open(path_));
+    EXPECT_EQ(s.getInt("after"), 1);
+}
+
+// Write points: each set alone is one, a batch is one per statement plus its commit.
+TEST_F(StoreTest, WritePointsCountCommitsAndStatementsInsideBatches) {
+    Store& s = Store::instance();
+    ASSERT_TRUE(s.open(path_));
+    long long start = s.writePoints();
+    s.setInt("a", 1);
+    EXPECT_EQ(s.writePoints() - start, 1);
+    {
+        Store::Batch b;
+        s.setInt("a", 2);
+        s.setString("b", "x");
+        s.remove("a");
+        EXPECT_EQ(s.writePoints() - start, 4);
+    }
+    EXPECT_EQ(s.writePoints() - start, 5);
+}
+
+// The kill hook ends the writer at every write point of a batch of two values; after each kill
+// the two are both stored or both absent.
+TEST_F(StoreTest, AKillAtAnyWritePointOfABatchKeepsAllOrNothing) {
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE("kill after write point " + std::to_string(n));
+        Store::instance().close();  // a connection must not cross fork()
+        fs::remove(path_);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            engine::setLogSink(nullptr);
+            engine::setLogLevel(engine::LogLevel::Error);
+            Store& s = Store::instance();
+            if (!s.open(path_)) _exit(2);
+            s.setKillAfterWrite(n);
+            s.setString("before", "1");  // write point 1
+            s.begin();
+            s.setString("money", "90");  // 2
+            s.setInt("level", 2);        // 3
+            s.commit();                  // 4
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), Store::kKilledStatus);
+        Store& s = Store::instance();
+        ASSERT_TRUE(s.open(path_));
+        EXPECT_EQ(s.getString("before"), "1");
+        bool paid = s.has("money");
+        EXPECT_EQ(paid, s.has("level"));
+        EXPECT_EQ(paid, n == 4);
+    }
+}
+
 }  // namespace
