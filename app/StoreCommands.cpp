@@ -34,7 +34,8 @@ std::string storeGet(const std::vector<std::string>& args, std::string& out) {
     return "";
 }
 
-// Every stored value, one "KEY VALUE" line each in key order (a value as `store get` prints it).
+// Every stored value, one "KEY VALUE" line each in key order (a value as `store get` prints it),
+// then a line "----", so that dumps one after another can be told apart.
 std::string storeDump(const std::vector<std::string>& args, std::string& out) {
     if (!args.empty()) return "usage: store dump";
     for (const std::string& key : engine::Store::instance().keys()) {
@@ -42,7 +43,7 @@ std::string storeDump(const std::vector<std::string>& args, std::string& out) {
         storeGet({key}, value);
         out += key + " " + value + "\n";
     }
-    if (out.empty()) out = "(empty)";
+    out += "----";
     return "";
 }
 

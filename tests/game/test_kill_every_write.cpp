@@ -1,0 +1,294 @@
+// Crash safety of the player's actions: a short stretch of scripted play (three openings, a
+// swipe that collects two attractions, a first meeting, a level-up press, a press-and-hold) is
+// played once to record the saved game between every two steps, then played again killed by
+// the store's hook right after each of its write points in turn. Each killed run is restarted
+// and its save must be one the game had between two steps: an action the kill interrupted is
+// wholly there or wholly absent (money paid with the level stored, takings credited with
+// takings cleared, a bonus paid with the meeting stored), and the park starts on it.
+#include <gtest/gtest.h>
+#include <picojson.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Store.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A script built step by step; with `dumps`, the saved game is printed after every command
+// and every frame (for the recording run), without, the same steps run plain.
+class Play {
+  public:
+    explicit Play(bool dumps) : dumps_(dumps) {}
+    Play& line(const std::string& l) {
+        text_ += l + "\n";
+        return *this;
+    }
+    // A command whose effect may write: followed by a dump.
+    Play& step(const std::string& l) {
+        line(l);
+        dump();
+        return *this;
+    }
+    Play& frames(int n) {
+        if (!dumps_) return line("frames " + std::to_string(n));
+        for (int i = 0; i < n; ++i) step("frames 1");
+        return *this;
+    }
+    Play& down(float x, float y) { return step("touch down " + xy(x, y)); }
+    Play& move(float x, float y) { return step("touch move " + xy(x, y)); }
+    Play& up(float x, float y) { return step("touch up " + xy(x, y)); }
+    Play& tap(float x, float y) {
+        down(x, y).frames(1);
+        up(x, y).frames(1);
+        return *this;
+    }
+    Play& dump() {
+        if (dumps_) line("store dump");
+        return *this;
+    }
+    std::string text() const { return text_ + "quit\n"; }
+
+  private:
+    static std::string xy(float x, float y) { return std::to_string(x) + " " + std::to_string(y); }
+    bool dumps_;
+    std::string text_;
+};
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs the program headless on `data` with `script`; `killAt` > 0 arms the store's hook.
+Result runProgram(const fs::path& dir, const fs::path& data, const std::string& script,
+                  long killAt = 0) {
+    fs::create_directories(dir);
+    std::ofstream(dir / "script.vorn") << script;
+    std::string cmd;
+    if (killAt > 0) cmd = "VORN_STORE_KILL_AT=" + std::to_string(killAt) + " ";
+    cmd += std::string(VORN_TEST_PROGRAM) + " --headless --log-level error --data-dir " +
+           data.string() + " --script " + (dir / "script.vorn").string() + " >" +
+           (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
+    Result r;
+    int status = std::system(cmd.c_str());
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = readFile(dir / "out.txt");
+    r.err = readFile(dir / "err.txt");
+    return r;
+}
+
+// The blocks of `store dump` output, each ended by a "----" line.
+std::vector<std::string> dumps(const std::string& out) {
+    std::vector<std::string> list;
+    std::istringstream in(out);
+    std::string line, block;
+    while (std::getline(in, line)) {
+        if (line == "----") {
+            list.push_back(block);
+            block.clear();
+        } else if (line.rfind("{", 0) != 0) {
+            block += line + "\n";
+        }
+    }
+    return list;
+}
+
+std::string valueIn(const std::string& dump, const std::string& key) {
+    std::istringstream in(dump);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(key + " ", 0) == 0) return line.substr(key.size() + 1);
+    }
+    return "";
+}
+
+class KillEveryWrite : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ = fs::path(::testing::TempDir()) / ("kill-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(root_);
+    }
+    fs::path root_;
+};
+
+// The play: its steps are the same for the recording and the killed runs.
+std::string play(bool dumps, float guestX, float guestY) {
+    Play p(dumps);
+    p.dump();  // the save as prepared
+    p.line("clock set 2026-06-01T12:00:00+09:00");
+    p.line("video ready off");  // no Rida: the park's own guests only
+    p.line("wait scene MainScene 10");
+    p.dump();
+    p.frames(2);
+    // Three openings (plot 0 free, then 120 and 3,000 coins), each on its button's press.
+    p.tap(108, 354).tap(320, 354).tap(532, 354);
+    // Plots 0 and 1 fill; one swipe collects both, one attraction a move.
+    p.frames(366);
+    p.down(60, 420).move(150, 420).move(300, 420).move(350, 430).up(350, 430).frames(1);
+    // A first meeting, while the first guests walk in: the guest found at this frame by the
+    // first run.
+    p.frames(100);
+    if (guestX < 0) return p.line("state").text();  // the first run only looks
+    p.down(guestX, guestY).up(600, 1000).frames(1);
+    p.line("key back").dump();
+    // The upgrade mode: one press on plot 1's level-up, then a hold on plot 0's.
+    p.line("tapnode menu/menu_ui/EstateStatus/upgradebutton").dump();
+    p.frames(20);
+    p.tap(320, 350);
+    p.down(108, 350).frames(100).up(108, 350).frames(1);
+    p.line("tapnode menu/menu_ui/EstateStatus/upgradebutton").dump();
+    p.frames(1);
+    p.line("store writes");
+    return p.text();
+}
+
+TEST_F(KillEveryWrite, EveryActionIsWhollyStoredOrAbsentAfterAKillAtAnyWrite) {
+    const fs::path prepared = root_ / "prepared";
+    Result prep = runProgram(root_ / "prep", prepared,
+                             "store set tutorial int 5\nstore set money string 10000\nquit\n");
+    ASSERT_EQ(prep.status, 0) << prep.err;
+
+    // Where a guest walks at the meeting frame, alone and off the attractions.
+    auto copyOf = [&](const std::string& name) {
+        fs::path d = root_ / name / "data";
+        fs::create_directories(d.parent_path());
+        fs::copy(prepared, d, fs::copy_options::recursive);
+        return d;
+    };
+    Result look = runProgram(root_ / "look", copyOf("look"), play(false, -1, -1));
+    ASSERT_EQ(look.status, 0) << look.err;
+    picojson::value st;
+    {
+        size_t from = look.out.rfind("\n{\"");
+        std::string last = look.out.substr(from == std::string::npos ? 0 : from + 1);
+        ASSERT_TRUE(picojson::parse(st, last).empty());
+    }
+    // One guest met by one touch: no other guest it could meet (one walking in the park) within
+    // the touch's reach (100 units by day).
+    const picojson::array& humans = st.get("humans").get<picojson::array>();
+    auto at = [&](size_t i, const char* key) {
+        return static_cast<float>(humans[i].get(key).get<double>());
+    };
+    float gx = -1, gy = -1;
+    for (size_t i = 0; i < humans.size() && gx < 0; ++i) {
+        int ai = static_cast<int>(at(i, "ai"));
+        // Walking in the park (not entering or leaving) and not on a row of attractions.
+        if (ai < 2 || ai > 6 ||
+            (at(i, "y") > 300 && at(i, "y") < 520 && std::fabs(at(i, "x") - 214) > 12))
+            continue;
+        bool alone = true;
+        for (size_t j = 0; j < humans.size(); ++j) {
+            int other = static_cast<int>(at(j, "ai"));
+            if (j != i && other >= 2 && other <= 6 &&
+                std::hypot(at(j, "x") - at(i, "x"), at(j, "y") - at(i, "y")) < 150)
+                alone = false;
+        }
+        if (alone) {
+            gx = at(i, "x");
+            gy = at(i, "y");
+        }
+    }
+    ASSERT_GE(gx, 0) << "no guest walks at the meeting frame: " << look.out.substr(0, 400);
+
+    // The recording run: every save between two steps.
+    Result rec = runProgram(root_ / "rec", copyOf("rec"), play(true, gx, gy));
+    ASSERT_EQ(rec.status, 0) << rec.err;
+    std::vector<std::string> states = dumps(rec.out);
+    ASSERT_GT(states.size(), 600u);
+    const std::set<std::string> legal(states.begin(), states.end());
+    // The last line of the run: its write points.
+    const long writes = std::stol(rec.out.substr(rec.out.rfind("\n", rec.out.size() - 2) + 1));
+
+    // The play did what it says: the actions, counted as changes of the stored money, levels,
+    // plots and guests met between two steps.
+    const std::string& last = states.back();
+    EXPECT_EQ(valueIn(last, "house_save_2"), "2");
+    EXPECT_GT(std::stoi(valueIn(last, "house_level_save_0")), 10);
+    EXPECT_GE(std::stoi(valueIn(last, "house_level_save_1")), 2);
+    bool met = false;
+    for (int k = 0; k < 36; ++k)
+        met = met || valueIn(last, "human_history__" + std::to_string(k)) == "true";
+    EXPECT_TRUE(met) << "no first meeting in the play";
+    auto actionKeys = [](const std::string& dump) {
+        std::string keys;
+        std::istringstream in(dump);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind("money ", 0) == 0 || line.rfind("house_save_", 0) == 0 ||
+                line.rfind("house_level_save_", 0) == 0 || line.rfind("human_history_", 0) == 0)
+                keys += line + "\n";
+        }
+        return keys;
+    };
+    int actions = 0;
+    for (size_t i = 1; i < states.size(); ++i)
+        actions += actionKeys(states[i]) != actionKeys(states[i - 1]);
+    EXPECT_GE(actions, 3 + 2 + 1 + 10 + 1);
+
+    // Killed at every write point, restarted: the save is one of those recorded, and the park
+    // starts on it.
+    const std::string plain = play(false, gx, gy);
+    const std::string check = "store dump\nwait scene MainScene 10\nframes 2\nquit\n";
+    std::atomic<long> next{1};
+    std::mutex failMutex;
+    std::vector<std::string> failures;
+    auto worker = [&] {
+        for (long n; (n = next++) <= writes;) {
+            fs::path dir = root_ / ("k" + std::to_string(n));
+            fs::path data = dir / "data";
+            fs::create_directories(dir);
+            fs::copy(prepared, data, fs::copy_options::recursive);
+            Result killed = runProgram(dir / "a", data, plain, n);
+            Result after = runProgram(dir / "b", data, check);
+            std::string why;
+            std::vector<std::string> got = dumps(after.out);
+            if (killed.status != engine::Store::kKilledStatus)
+                why = "the run ended with status " + std::to_string(killed.status) + ": " +
+                      killed.err.substr(0, 300);
+            else if (after.status != 0 || got.empty())
+                why = "the restart failed: " + after.err.substr(0, 300);
+            else if (!legal.count(got[0]))
+                why = "the save is none the game had between two steps:\n" + got[0];
+            if (!why.empty()) {
+                std::lock_guard<std::mutex> lock(failMutex);
+                failures.push_back("killed after write point " + std::to_string(n) + ": " + why);
+            } else {
+                fs::remove_all(dir);
+            }
+        }
+    };
+    unsigned threads = std::max(2u, std::min(8u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> pool;
+    for (unsigned i = 0; i < threads; ++i) pool.emplace_back(worker);
+    for (std::thread& t : pool) t.join();
+
+    std::printf("kill at every write: %ld write points, %d actions, %zu saves recorded\n", writes,
+                actions, legal.size());
+    EXPECT_TRUE(failures.empty()) << failures.size() << " of " << writes << " kills:\n"
+                                  << failures.front();
+}
+
+}  // namespace
