@@ -9,6 +9,7 @@
 #include "AdUtils.h"
 #include "BigNumber.h"
 #include "GoogleAnalyticsTracker.h"
+#include "engine/Automation.h"
 #include "engine/Device.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -132,10 +133,57 @@ bool isJsonSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// The values taken, under the file's own keys: "snsstring" is the share text in use (after
+// the device language chose a variant); the weights are the floats the game narrowed them to.
+picojson::value configJson(const GameData& d) {
+    auto num = [](double v) { return picojson::value(v); };
+    picojson::object o;
+    AdInterstitialData inter = d.getAdInterstitialData();
+    AdBannerData banner = d.getAdBannerData();
+    AdMovieData movie = d.getAdMovieData();
+    o["interstitial_ad_weight"] = picojson::value(
+        picojson::object{{"web", engine::floatJson(inter.web)}, {"ad", engine::floatJson(inter.ad)}});
+    o["banner_ad_weight"] = picojson::value(picojson::object{
+        {"web", engine::floatJson(banner.web)},
+        {"web1", engine::floatJson(banner.web1)},
+        {"web2", engine::floatJson(banner.web2)},
+        {"ad", engine::floatJson(banner.ad)}});
+    o["movie_ad_weight"] = picojson::value(picojson::object{
+        {"chartboost", engine::floatJson(movie.chartboost)}, {"ad", engine::floatJson(movie.ad)}});
+    o["in_review"] = picojson::value(d.getInReview());
+    o["price"] = num(d.getPrice());
+    o["dead"] = num(d.getDead());
+    o["dead_bonus"] = num(d.getDeadBonus());
+    o["gold_bonus"] = num(d.getGoldBonus());
+    o["chirashi"] = num(d.getChirashi());
+    o["snstext"] = picojson::value(d.getSnsurl());
+    o["snsstring"] = picojson::value(d.getSnsstring());
+    o["icon"] = picojson::value(d.getIcon());
+    o["interstitialcount"] = num(d.getInterstitialCount());
+    for (const PlotArray& rule : kPlotArrays) {
+        picojson::array a;
+        for (int k = 0; k < GameData::kPlots; ++k) a.push_back(num(d.getHouseData(k).*rule.field));
+        o[rule.key] = picojson::value(a);
+    }
+    o["background_blend"] = num(d.getBackgroundBlend());
+    o["background_time"] = num(d.getBackgroundTime());
+    return picojson::value(o);
+}
+
 }  // namespace
 
 GameData* GameData::getInstance() {
-    static GameData* instance = new GameData();
+    static GameData* instance = [] {
+        auto* d = new GameData();
+        engine::Automation::instance().addState(
+            "config",
+            [d](picojson::value& out) {
+                out = d->isLoaded() ? configJson(*d) : picojson::value();
+                return true;
+            },
+            d);
+        return d;
+    }();
     return instance;
 }
 
@@ -237,6 +285,7 @@ bool GameData::loadJsonText(const std::string& body) {
         return false;
     }
     *this = copy;
+    loaded_ = true;
     AdUtils::initAd();
     GoogleAnalyticsTracker::setup();
     return true;

@@ -14,8 +14,11 @@
 // advertising weights fit in a float and "interstitialcount" in an int. A key that is absent
 // keeps its previous value (zero, false or empty on the first load).
 //
-// Ownership and lifecycle: one instance, created zero-filled by the first getInstance() and
-// never freed; filled by each successful load. Main thread only.
+// The automation interface's state key "config" shows what the game took: every value above
+// under its key in the file, once a body was taken (null before).
+//
+// Ownership and lifecycle: one instance, created zero-filled by the first getInstance() (which
+// registers "config") and never freed; filled by each successful load. Main thread only.
 #pragma once
 
 #include <string>
@@ -114,7 +117,10 @@ class GameData {
     virtual double getBackgroundTime() const { return backgroundTime_; }
     virtual void setBackgroundTime(double v) { backgroundTime_ = v; }
 
-    // Every value back to zero, false or empty (tests only).
+    // Whether a body was taken since the start (or the last reset()).
+    bool isLoaded() const { return loaded_; }
+
+    // Every value back to zero, false or empty, and nothing taken (tests only).
     void reset();
 
   protected:
@@ -143,4 +149,5 @@ class GameData {
     int interstitialCount_ = 0;
     double backgroundBlend_ = 0;
     double backgroundTime_ = 0;
+    bool loaded_ = false;
 };

@@ -108,6 +108,14 @@ std::string treeText(Node* root) {
         out += n->typeName();
         out += n->visibleInTree() ? " visible " : " hidden ";
         out += geo;
+        std::string picture;
+        if (n->pictureForTree(picture)) out += " frame=" + picojson::value(picture).serialize();
+        // What the node is drawn with: opacity and tint after cascading from the ancestors.
+        engine::Color3 c = n->displayedColor();
+        char look[48];
+        std::snprintf(look, sizeof look, " opacity=%u color=#%02x%02x%02x",
+                      unsigned(n->displayedOpacity()), unsigned(c.r), unsigned(c.g), unsigned(c.b));
+        out += look;
         std::string text;
         if (n->textForTree(text)) out += " text=" + picojson::value(text).serialize();
         out += '\n';

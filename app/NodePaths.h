@@ -26,7 +26,9 @@ bool parsePath(const std::string& path, std::vector<PathStep>& steps, std::strin
 engine::Node* resolvePath(engine::Node* root, const std::vector<PathStep>& steps);
 
 // One line a node: two spaces per depth, name (or "-"), type, visible/hidden (with the
-// ancestors), world bounding box "x=… y=… w=… h=…", and text="…" for text nodes.
+// ancestors), world bounding box "x=… y=… w=… h=…", frame="…" for a node showing a picture
+// (its sprite-frame name or picture file), opacity=0..255 and color=#rrggbb as drawn (after
+// cascading), and text="…" last for text nodes. New keys only ever join before text=.
 std::string treeText(engine::Node* root);
 
 }  // namespace vorn

@@ -1,8 +1,10 @@
 #include "app/Program.h"
 
 #include <SDL.h>
+#include <signal.h>
 #include <stdlib.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +31,32 @@
 namespace vorn {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void noteStopSignal(int signal) {
+    g_stopSignal = signal;
+}
+
+// After SDL is up: SDL installs handlers of its own that only queue a quit event, which a
+// headless run never reads. No SA_RESTART, so a script read from a pipe stops waiting;
+// SA_RESETHAND, so a second signal ends a run stuck in a long wait.
+void installStopHandlers() {
+    struct sigaction sa {};
+    sa.sa_handler = noteStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+}  // namespace
+
+int Program::stopSignal() {
+    return static_cast<int>(g_stopSignal);
+}
 
 Program::Program(Options options) : options_(std::move(options)) {}
 
@@ -106,6 +134,7 @@ bool Program::setUp(std::string& error) {
     }
     registerStoreCommands();
     registerJavaCommands();
+    engine::Audio::instance().registerState();
 
     engine::StageOptions so;
     so.headless = options_.headless;
@@ -114,6 +143,7 @@ bool Program::setUp(std::string& error) {
         return false;
     }
     if (options_.headless) engine::Stage::instance().setDrawEveryFrame(false);
+    installStopHandlers();
     // The record of native entries names the frame at which each ran.
     platform::JavaBridge::setFrameSource([] { return engine::Stage::instance().frameCount(); });
     // The desktop's Java side: its overlay above the game, its script commands and state keys.
@@ -139,6 +169,11 @@ int Program::run(const AppFactory& makeApp) {
 }
 
 void Program::frame() {
+    // A stop signal: this frame ends the stage instead, and every loop of frames stops.
+    if (stopSignal()) {
+        engine::Stage::instance().end();
+        return;
+    }
     clock_->advance(kStep);
     if (background_) return;
     // A download takes no game time: the frame waits for answers in flight, so no script
@@ -184,13 +219,23 @@ int Program::renderLayout() {
 
 int Program::runHeadless() {
     ScriptRunner runner(*this);
-    if (options_.script.empty() || options_.script == "-") return runner.run(std::cin, "<stdin>");
-    std::ifstream in(options_.script);
-    if (!in) {
-        std::fprintf(stderr, "vorn: cannot open script %s\n", options_.script.c_str());
-        return 2;
+    int status;
+    if (options_.script.empty() || options_.script == "-") {
+        status = runner.run(std::cin, "<stdin>");
+    } else {
+        std::ifstream in(options_.script);
+        if (!in) {
+            std::fprintf(stderr, "vorn: cannot open script %s\n", options_.script.c_str());
+            return 2;
+        }
+        status = runner.run(in, options_.script);
     }
-    return runner.run(in, options_.script);
+    if (int sig = stopSignal()) {
+        std::fprintf(stderr, "vorn: stopped by signal %d after %llu frames\n", sig,
+                     static_cast<unsigned long long>(engine::Stage::instance().frameCount()));
+        return stoppedStatus(sig);
+    }
+    return status;
 }
 
 int Program::runWindow() {
@@ -199,10 +244,11 @@ int Program::runWindow() {
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     bool mouseDown = false;
-    while (!stage.ended()) {
+    while (!stage.ended() && !stopSignal()) {
         SDL_Event e;
-        // In the background the frame loop stops: wait for the window to come back.
-        bool have = background_ ? SDL_WaitEvent(&e) : SDL_PollEvent(&e);
+        // In the background the frame loop stops: wait for the window to come back (waking
+        // now and then to notice a stop signal).
+        bool have = background_ ? SDL_WaitEventTimeout(&e, 250) : SDL_PollEvent(&e);
         while (have) {
             auto toDesign = [&](int x, int y) {
                 // Mouse positions are in window points; the renderer works in output pixels.
@@ -287,6 +333,10 @@ int Program::runWindow() {
         double spent = (SDL_GetPerformanceCounter() - now) / freq;
         double rest = stage.frameInterval() - spent;
         if (rest > 0.002) SDL_Delay(static_cast<Uint32>(rest * 1000));
+    }
+    if (int sig = stopSignal()) {
+        std::fprintf(stderr, "vorn: stopped by signal %d\n", sig);
+        return stoppedStatus(sig);
     }
     return 0;
 }

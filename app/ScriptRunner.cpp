@@ -225,7 +225,8 @@ int ScriptRunner::run(std::istream& in, const std::string& name) {
     engine::Automation::instance().setFrameRunner([this] { program_.frame(); });
     std::string line;
     int lineNo = 0;
-    while (std::getline(in, line)) {
+    // A stop signal ends the run between commands; a read it interrupts ends the input.
+    while (!Program::stopSignal() && std::getline(in, line)) {
         ++lineNo;
         size_t hash = line.find('#');
         // A '#' inside quotes is text, not a comment.
@@ -250,6 +251,8 @@ int ScriptRunner::run(std::istream& in, const std::string& name) {
         raw_ = line;
         error = execute(words, quit);
         std::cout.flush();
+        // A command cut short by a stop signal did not fail: the run just ends here.
+        if (Program::stopSignal()) break;
         if (!error.empty()) {
             std::fprintf(stderr, "%s:%d: %s: %s\n", name.c_str(), lineNo, line.c_str(),
                          error.c_str());

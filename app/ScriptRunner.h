@@ -3,7 +3,8 @@
 // screenshots, `tree`, `state`, waits and expectations; commands registered by other parts of
 // the program through engine::Automation run too. A script error (unknown command, bad
 // arguments, a failed wait or expect, tapping a hidden node) stops the run with a message
-// naming the line, and the exit status is non-zero.
+// naming the line, and the exit status is non-zero. A stop signal (Program::stopSignal())
+// ends the run after the command it interrupts, without an error.
 //
 // Ownership: borrows the Program for the length of run(). Main thread only.
 #pragma once

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "engine/Automation.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 
@@ -170,6 +171,51 @@ Mix_Chunk* Audio::chunkFor(Sound& s, const std::string& name, float pitch) {
 void Audio::record(const std::string& name, float gain, float pitch, float pan) {
     effects_.push_back(PlayedEffect{name, gain, pitch, pan});
     while (effects_.size() > kRecordSize) effects_.pop_front();
+    unread_.push_back(PlayedEffect{name, gain, pitch, pan});
+    if (unread_.size() > kUnreadLimit) {
+        unread_.pop_front();
+        if (!unreadOverflowLogged_) {
+            VLOGW(kTag, "nobody reads the effects played: keeping the last %zu", kUnreadLimit);
+            unreadOverflowLogged_ = true;
+        }
+    }
+}
+
+std::vector<PlayedEffect> Audio::takeEffects() {
+    std::vector<PlayedEffect> out(unread_.begin(), unread_.end());
+    unread_.clear();
+    return out;
+}
+
+void Audio::registerState() {
+    Automation::instance().addState(
+        "audio",
+        [this](picojson::value& out) {
+            picojson::object o;
+            const std::string& music = currentMusic();
+            if (music.empty()) {
+                o["music"] = picojson::value();
+            } else {
+                picojson::object m;
+                m["file"] = picojson::value(music);
+                m["volume"] = floatJson(musicVolume_);
+                m["paused"] = picojson::value(musicPaused_);
+                o["music"] = picojson::value(m);
+            }
+            picojson::array effects;
+            for (const PlayedEffect& e : takeEffects()) {
+                picojson::object fx;
+                fx["file"] = picojson::value(e.name);
+                fx["gain"] = floatJson(e.gain);
+                fx["pitch"] = floatJson(e.pitch);
+                fx["pan"] = floatJson(e.pan);
+                effects.push_back(picojson::value(fx));
+            }
+            o["effects"] = picojson::value(effects);
+            out = picojson::value(o);
+            return true;
+        },
+        this);
 }
 
 int Audio::playEffect(const std::string& name, float gain, float pitch, float pan) {

@@ -18,7 +18,8 @@
 // call opens it again. Thread: main thread only.
 //
 // What was played is recorded (the last effects, the current music and its volume), whether or
-// not a device plays it, for tests and for the automation interface's state.
+// not a device plays it, for tests and for the automation interface's state key "audio"
+// (registerState()): the music playing, and the effects started since the state was last read.
 #pragma once
 
 #include <cstddef>
@@ -85,7 +86,21 @@ class Audio {
     // The record: the latest effects (oldest first), the current music ("" when none).
     std::vector<PlayedEffect> recentEffects() const;
     const std::string& currentMusic();
-    void clearRecord() { effects_.clear(); }
+    // Clears both records of effects (recentEffects() and takeEffects()).
+    void clearRecord() {
+        effects_.clear();
+        unread_.clear();
+    }
+    // The effects started since the last take, oldest first; the list is cleared. When nobody
+    // takes them it keeps the latest kUnreadLimit (logged once).
+    std::vector<PlayedEffect> takeEffects();
+    static constexpr size_t kUnreadLimit = 1000;
+
+    // Registers the automation interface's state key "audio" (engine::Automation): `music`
+    // {file, volume, paused} or null, and `effects` [{file, gain, pitch, pan}], the effects of
+    // takeEffects(), so each reading of the state sees the effects since the one before. The
+    // program calls it once at start-up.
+    void registerState();
 
     // Stops everything, frees the sounds and closes the device.
     void shutdown();
@@ -133,6 +148,8 @@ class Audio {
     bool musicPaused_ = false;
     float musicVolume_ = 1.0f;
     std::deque<PlayedEffect> effects_;
+    std::deque<PlayedEffect> unread_;
+    bool unreadOverflowLogged_ = false;
 };
 
 }  // namespace engine

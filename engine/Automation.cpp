@@ -1,6 +1,21 @@
 #include "engine/Automation.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 namespace engine {
+
+picojson::value floatJson(float v) {
+    // picojson refuses to build a value of a NaN or an infinity.
+    if (!std::isfinite(v)) return picojson::value();
+    char buf[32];
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+        if (std::strtof(buf, nullptr) == v) break;
+    }
+    return picojson::value(std::strtod(buf, nullptr));
+}
 
 Automation& Automation::instance() {
     static Automation automation;

@@ -17,6 +17,10 @@
 
 namespace engine {
 
+// A float as a JSON number: the shortest decimal that reads back as the same float, so a
+// volume of 0.3f shows as 0.3 (not 0.30000001192092896) and a script can expect it as written.
+picojson::value floatJson(float v);
+
 class Automation {
   public:
     static Automation& instance();

@@ -203,11 +203,12 @@ bool numbers(const std::string& text, float* out, int count) {
 
 }  // namespace
 
-std::shared_ptr<SpriteFrame> SpriteFrame::whole(const TexturePtr& texture) {
+std::shared_ptr<SpriteFrame> SpriteFrame::whole(const TexturePtr& texture,
+                                                const std::string& name) {
     if (!texture) return nullptr;
     Size s(float(texture->width()), float(texture->height()));
     return std::make_shared<SpriteFrame>(texture, Rect(0, 0, s.width, s.height), Vec2(), s,
-                                         texture->name());
+                                         name.empty() ? texture->name() : name);
 }
 
 FrameCache& FrameCache::instance() {

@@ -27,8 +27,10 @@ class SpriteFrame {
           offset_(offset),
           sourceSize_(sourceSize),
           name_(std::move(name)) {}
-    // A frame showing a whole texture.
-    static std::shared_ptr<SpriteFrame> whole(const TexturePtr& texture);
+    // A frame showing a whole texture, named `name` (the file as the program named it), or the
+    // texture's own name when `name` is empty. Null for a null texture.
+    static std::shared_ptr<SpriteFrame> whole(const TexturePtr& texture,
+                                              const std::string& name = "");
     const TexturePtr& texture() const { return texture_; }
     const Rect& rect() const { return rect_; }
     Vec2 offset() const { return offset_; }

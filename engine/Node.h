@@ -234,6 +234,9 @@ class Node : public std::enable_shared_from_this<Node> {
 
     // The text a text node shows (for the automation interface's `tree`); false otherwise.
     virtual bool textForTree(std::string& /*out*/) const { return false; }
+    // The picture a picture node shows now, for `tree`: its sprite-frame name, or the picture
+    // file as the program named it when the picture is a whole file; false when it shows none.
+    virtual bool pictureForTree(std::string& /*out*/) const { return false; }
 
     // Free-form user pointer (not owned).
     void* userData() const { return userData_; }

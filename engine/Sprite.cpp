@@ -24,7 +24,8 @@ std::shared_ptr<Sprite> Sprite::withFrame(const std::string& frameName) {
 bool Sprite::setTexture(const std::string& file) {
     TexturePtr tex = Textures::instance().get(file);
     if (!tex) return false;
-    setTexture(tex);
+    // The frame keeps the file's name as given ("splash.png"), not the resolved path.
+    setFrame(SpriteFrame::whole(tex, file));
     return true;
 }
 
@@ -42,6 +43,12 @@ bool Sprite::setFrame(const std::string& frameName) {
 void Sprite::setFrame(const SpriteFramePtr& frame) {
     frame_ = frame;
     if (frame_) setContentSize(frame_->sourceSize());
+}
+
+bool Sprite::pictureForTree(std::string& out) const {
+    if (!frame_) return false;
+    out = frame_->name();
+    return true;
 }
 
 const TexturePtr& Sprite::texture() const {

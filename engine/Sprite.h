@@ -24,8 +24,10 @@ class Sprite : public Node {
     static std::shared_ptr<Sprite> withFrame(const std::string& frameName);
 
     const char* typeName() const override { return "Sprite"; }
+    bool pictureForTree(std::string& out) const override;
 
-    // Shows a whole PNG; false (and the picture unchanged) when it cannot be loaded.
+    // Shows a whole PNG; false (and the picture unchanged) when it cannot be loaded. The frame
+    // then carries `file` as its name.
     bool setTexture(const std::string& file);
     void setTexture(const TexturePtr& texture);
     // Shows a frame of the frame cache; false (and the picture unchanged) when missing.

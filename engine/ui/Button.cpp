@@ -29,13 +29,20 @@ bool Button::textForTree(std::string& out) const {
     return true;
 }
 
+bool Button::pictureForTree(std::string& out) const {
+    SpriteFramePtr f = currentFrame();
+    if (!f) return false;
+    out = f->name();
+    return true;
+}
+
 bool Button::load(SpriteFramePtr& slot, const std::string& name, TexType type) {
     if (name.empty()) {
         slot.reset();
         return true;
     }
     SpriteFramePtr f = type == TexType::Frame ? FrameCache::instance().frame(name)
-                                              : SpriteFrame::whole(Textures::instance().get(name));
+                                              : SpriteFrame::whole(Textures::instance().get(name), name);
     if (!f) return false;
     slot = f;
     return true;

@@ -36,6 +36,7 @@ class Button : public Widget {
                                           TexType type = TexType::File);
     const char* typeName() const override { return "Button"; }
     bool textForTree(std::string& out) const override;
+    bool pictureForTree(std::string& out) const override;
 
     // Each returns false (and keeps that look) when the picture cannot be found; an empty
     // name makes the look fall back to the normal picture.

@@ -22,6 +22,7 @@ class Image : public Widget {
     // An image of `name` (see loadTexture).
     static std::shared_ptr<Image> create(const std::string& name, TexType type = TexType::File);
     const char* typeName() const override { return "Image"; }
+    bool pictureForTree(std::string& out) const override { return sprite_->pictureForTree(out); }
 
     // Shows the PNG file or sprite frame `name`; false (picture unchanged) when it cannot be
     // found.

@@ -2,13 +2,23 @@
 // words and times, and the program's handling of script errors.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "app/NodePaths.h"
 #include "app/ScriptRunner.h"
+#include "engine/FrameCache.h"
+#include "engine/Label.h"
 #include "engine/Node.h"
+#include "engine/Sprite.h"
+#include "engine/ui/Button.h"
 
 using namespace engine;
 using vorn::PathStep;
@@ -67,9 +77,74 @@ TEST(NodePaths, TreeListsNameTypeVisibilityAndWorldBox) {
     b->setContentSize(Size(4, 4));
     a->setVisible(false);
     EXPECT_EQ(vorn::treeText(root.get()),
-              "- Node visible x=0 y=0 w=640 h=1136\n"
-              "  a Node hidden x=10 y=20 w=100 h=50\n"
-              "    - Node hidden x=10 y=20 w=4 h=4\n");
+              "- Node visible x=0 y=0 w=640 h=1136 opacity=255 color=#ffffff\n"
+              "  a Node hidden x=10 y=20 w=100 h=50 opacity=255 color=#ffffff\n"
+              "    - Node hidden x=10 y=20 w=4 h=4 opacity=255 color=#ffffff\n");
+}
+
+// Each line shows the picture (frame name), and the opacity and tint the node is drawn with:
+// opacity cascades by default, a tint only from a parent that cascades its colour; a text
+// stays the last key.
+TEST(NodePaths, TreeShowsThePictureAndTheOpacityAndTintAsDrawn) {
+    // Frames without a texture: the names are what the listing shows.
+    for (const char* name : {"icon_star.png", "btn_0.png", "btn_2.png"}) {
+        FrameCache::instance().add(
+            std::make_shared<SpriteFrame>(nullptr, Rect(0, 0, 20, 10), Vec2(), Size(20, 10), name));
+    }
+    auto root = Node::create();
+    root->setContentSize(Size(640, 1136));
+
+    auto faded = named(root, "faded");
+    faded->setOpacity(102);
+    auto star = Sprite::withFrame("icon_star.png");
+    star->setName("star");
+    star->setPosition(50, 50);
+    faded->addChild(star);
+    auto gone = named(faded, "gone");
+    gone->setOpacity(0);
+
+    auto tinted = named(root, "tinted");
+    tinted->setColor(Color3(255, 0, 0));
+    tinted->setCascadeColor(true);
+    auto label = std::make_shared<Label>();
+    label->setName("caption");
+    label->setContentSize(Size(100, 30));
+    label->setPosition(50, 15);
+    label->setColor(Color3(128, 128, 128));
+    label->setText("say \"hi\"");
+    tinted->addChild(label);
+
+    auto blue = named(root, "blue");
+    blue->setColor(Color3(0, 0, 255));  // its own tint only: it does not cascade
+    auto button = Button::create("btn_0.png", "", "btn_2.png", TexType::Frame);
+    button->setName("ok");
+    button->setPosition(100, 100);
+    blue->addChild(button);
+    auto bare = Sprite::create();
+    bare->setName("bare");
+    blue->addChild(bare);
+
+    std::string before = vorn::treeText(root.get());
+    button->setEnabled(false);  // the picture shown now: the disabled look
+    EXPECT_EQ(vorn::treeText(blue.get()),
+              "blue Node visible x=0 y=0 w=0 h=0 opacity=255 color=#0000ff\n"
+              "  ok Button visible x=90 y=95 w=20 h=10 frame=\"btn_2.png\" opacity=255 "
+              "color=#ffffff\n"
+              "  bare Sprite visible x=0 y=0 w=0 h=0 opacity=255 color=#ffffff\n");
+    EXPECT_EQ(before,
+              "- Node visible x=0 y=0 w=640 h=1136 opacity=255 color=#ffffff\n"
+              "  faded Node visible x=0 y=0 w=0 h=0 opacity=102 color=#ffffff\n"
+              "    star Sprite visible x=40 y=45 w=20 h=10 frame=\"icon_star.png\" opacity=102 "
+              "color=#ffffff\n"
+              "    gone Node visible x=0 y=0 w=0 h=0 opacity=0 color=#ffffff\n"
+              "  tinted Node visible x=0 y=0 w=0 h=0 opacity=255 color=#ff0000\n"
+              "    caption Label visible x=0 y=0 w=100 h=30 opacity=255 color=#800000 "
+              "text=\"say \\\"hi\\\"\"\n"
+              "  blue Node visible x=0 y=0 w=0 h=0 opacity=255 color=#0000ff\n"
+              "    ok Button visible x=90 y=95 w=20 h=10 frame=\"btn_0.png\" opacity=255 "
+              "color=#ffffff\n"
+              "    bare Sprite visible x=0 y=0 w=0 h=0 opacity=255 color=#ffffff\n");
+    FrameCache::instance().clear();
 }
 
 TEST(ScriptWords, QuotesGroupAndTimesCarryTheirOffset) {
@@ -134,6 +209,80 @@ TEST(Program, AScriptErrorNamesItsLineAndFailsTheRun) {
     for (const auto& c : cases) {
         EXPECT_EQ(runScript(c.script, err), 1) << c.script;
         EXPECT_NE(err.find(c.line), std::string::npos) << c.script << " → " << err;
+    }
+}
+
+// A stop signal ends a headless run at its next frame: a long `frames` or a script read from a
+// pipe that stays open. The run cleans up (its temporary data directory goes) and exits with
+// 128 + the signal.
+TEST(Program, SigtermAndSigintEndAHeadlessRunCleanlyWithTheirOwnStatus) {
+    struct Case {
+        int signal;
+        bool fromStdin;
+        int status;
+    } cases[] = {
+        {SIGTERM, false, 143},
+        {SIGINT, false, 130},
+        {SIGTERM, true, 143},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.fromStdin ? " (stdin)" : " (file)"));
+        std::string dir = ::testing::TempDir() + "/stop-" + std::to_string(::getpid());
+        std::string tmp = dir + "/tmp";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(tmp);
+        std::string script = dir + "/long.vorn";
+        // The first `state` tells the test the run is under way; the frames would take hours.
+        std::ofstream(script) << "state\nframes 100000000\n";
+
+        int out[2], in[2];
+        ASSERT_EQ(pipe(out), 0);
+        ASSERT_EQ(pipe(in), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            dup2(out[1], 1);
+            dup2(in[0], 0);
+            close(out[0]);
+            close(in[1]);
+            setenv("TMPDIR", tmp.c_str(), 1);
+            if (c.fromStdin) {
+                execl(VORN_TEST_PROGRAM, "vorn", "--headless", "--log-level", "off",
+                      static_cast<char*>(nullptr));
+            } else {
+                execl(VORN_TEST_PROGRAM, "vorn", "--headless", "--log-level", "off", "--script",
+                      script.c_str(), static_cast<char*>(nullptr));
+            }
+            _exit(127);
+        }
+        close(out[1]);
+        close(in[0]);
+        // From standard input: one `state`, then the run waits for the next line.
+        if (c.fromStdin) ASSERT_EQ(write(in[1], "state\n", 6), 6);
+        std::string first;
+        char ch;
+        while (read(out[0], &ch, 1) == 1 && ch != '\n') first += ch;
+        EXPECT_EQ(first.rfind("{", 0), 0u) << first;
+        ASSERT_EQ(kill(pid, c.signal), 0);
+
+        // A generous guard against a run that ignores the signal; not a measure of speed.
+        int status = 0;
+        pid_t done = 0;
+        for (int i = 0; i < 1200 && done == 0; ++i) {
+            done = waitpid(pid, &status, WNOHANG);
+            if (done == 0) usleep(100 * 1000);
+        }
+        if (done == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the run did not end on the signal";
+        }
+        close(out[0]);
+        close(in[1]);
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by a signal, not by its own exit";
+        if (WIFEXITED(status)) EXPECT_EQ(WEXITSTATUS(status), c.status);
+        EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "the temporary data directory stayed";
+        std::filesystem::remove_all(dir);
     }
 }
 
