@@ -141,13 +141,13 @@ picojson::value configJson(const GameData& d) {
     AdInterstitialData inter = d.getAdInterstitialData();
     AdBannerData banner = d.getAdBannerData();
     AdMovieData movie = d.getAdMovieData();
-    o["interstitial_ad_weight"] = picojson::value(
-        picojson::object{{"web", engine::floatJson(inter.web)}, {"ad", engine::floatJson(inter.ad)}});
-    o["banner_ad_weight"] = picojson::value(picojson::object{
-        {"web", engine::floatJson(banner.web)},
-        {"web1", engine::floatJson(banner.web1)},
-        {"web2", engine::floatJson(banner.web2)},
-        {"ad", engine::floatJson(banner.ad)}});
+    o["interstitial_ad_weight"] = picojson::value(picojson::object{
+        {"web", engine::floatJson(inter.web)}, {"ad", engine::floatJson(inter.ad)}});
+    o["banner_ad_weight"] =
+        picojson::value(picojson::object{{"web", engine::floatJson(banner.web)},
+                                         {"web1", engine::floatJson(banner.web1)},
+                                         {"web2", engine::floatJson(banner.web2)},
+                                         {"ad", engine::floatJson(banner.ad)}});
     o["movie_ad_weight"] = picojson::value(picojson::object{
         {"chartboost", engine::floatJson(movie.chartboost)}, {"ad", engine::floatJson(movie.ad)}});
     o["in_review"] = picojson::value(d.getInReview());

@@ -90,6 +90,7 @@ class Audio {
     void clearRecord() {
         effects_.clear();
         unread_.clear();
+        unreadOverflowLogged_ = false;
     }
     // The effects started since the last take, oldest first; the list is cleared. When nobody
     // takes them it keeps the latest kUnreadLimit (logged once).

@@ -41,8 +41,9 @@ bool Button::load(SpriteFramePtr& slot, const std::string& name, TexType type) {
         slot.reset();
         return true;
     }
-    SpriteFramePtr f = type == TexType::Frame ? FrameCache::instance().frame(name)
-                                              : SpriteFrame::whole(Textures::instance().get(name), name);
+    SpriteFramePtr f = type == TexType::Frame
+                           ? FrameCache::instance().frame(name)
+                           : SpriteFrame::whole(Textures::instance().get(name), name);
     if (!f) return false;
     slot = f;
     return true;

@@ -15,7 +15,10 @@
 #include <thread>
 #include <vector>
 
+#include <picojson.h>
+
 #include "engine/Audio.h"
+#include "engine/Automation.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 
@@ -286,6 +289,55 @@ TEST_F(AudioTest, TheRecordKeepsTheLatestEffects) {
     EXPECT_FLOAT_EQ(rec.back().gain, 0.39f);
     a.clearRecord();
     EXPECT_TRUE(a.recentEffects().empty());
+}
+
+// The automation interface's "audio": the music with its volume and pause, and the effects
+// started since the state was last read, in order, with the values as played (clamped) and
+// written (0.3, not 0.30000001192092896).
+TEST_F(AudioTest, TheStateShowsTheMusicAndTheEffectsSinceItsLastRead) {
+    Audio& a = Audio::instance();
+    engine::Automation& automation = engine::Automation::instance();
+    a.registerState();
+    auto audio = [&] { return picojson::value(automation.state()["audio"]); };
+    auto json = [](const std::string& text) {
+        picojson::value v;
+        std::string err = picojson::parse(v, text);
+        EXPECT_TRUE(err.empty()) << err;
+        return v;
+    };
+
+    EXPECT_EQ(audio(), json(R"({"music": null, "effects": []})"));
+    a.setMusicVolume(0.3f);
+    a.playMusic("sound/beep.wav");
+    a.playEffect("sound/short.wav", 0.3f);
+    a.playEffect("sound/beep.wav", 1.5f, 5.0f, -2.0f);
+    a.playEffect("sound/short.wav", 0.1f, 0.5f, 0.25f);
+    EXPECT_EQ(audio(), json(R"({"music": {"file": "sound/beep.wav", "volume": 0.3, "paused": false},
+                               "effects": [
+                                 {"file": "sound/short.wav", "gain": 0.3, "pitch": 1, "pan": 0},
+                                 {"file": "sound/beep.wav", "gain": 1, "pitch": 4, "pan": -1},
+                                 {"file": "sound/short.wav", "gain": 0.1, "pitch": 0.5, "pan": 0.25}
+                               ]})"));
+    a.pauseAll();
+    EXPECT_EQ(audio(), json(R"({"music": {"file": "sound/beep.wav", "volume": 0.3, "paused": true},
+                               "effects": []})"));
+    a.resumeAll();
+    a.stopMusic();
+    // Nobody reads: the latest kUnreadLimit stay (the oldest go first), apart from the shorter
+    // record of recentEffects().
+    const size_t extra = 5;
+    for (size_t i = 0; i < Audio::kUnreadLimit + extra; ++i) {
+        a.playEffect(i < extra ? "sound/beep.wav" : "sound/short.wav");
+    }
+    EXPECT_EQ(a.recentEffects().size(), Audio::kRecordSize);
+    picojson::value st = audio();
+    EXPECT_TRUE(st.get("music").is<picojson::null>());
+    const picojson::array& effects = st.get("effects").get<picojson::array>();
+    ASSERT_EQ(effects.size(), Audio::kUnreadLimit);
+    EXPECT_EQ(effects.front().get("file").to_str(), "sound/short.wav");
+    EXPECT_EQ(logged("nobody reads"), 1);
+    automation.removeOwner(&a);
+    EXPECT_EQ(automation.state().count("audio"), 0u);
 }
 
 TEST_F(AudioTest, WithoutADeviceEveryCallDoesNothing) {

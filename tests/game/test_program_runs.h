@@ -33,7 +33,8 @@ class ProgramRuns : public ::testing::Test {
         std::ofstream(file) << script;
         std::string cmd = std::string(VORN_TEST_PROGRAM) +
                           " --headless --log-level warn --data-dir " + (root_ / "data").string() +
-                          " --script " + file.string() + " >" + out.string() + " 2>" + err.string();
+                          " --script " + file.string() + extraArgs_ + " >" + out.string() + " 2>" +
+                          err.string();
         int status = std::system(cmd.c_str());
         stdout_ = read(out);
         stderr_ = read(err);
@@ -45,6 +46,7 @@ class ProgramRuns : public ::testing::Test {
     }
 
     std::filesystem::path root_;
+    std::string extraArgs_;  // more options for the program, each with a leading blank
     int runs_ = 0;
     std::string stdout_, stderr_;
 };
