@@ -41,7 +41,7 @@ void AdUtils::initAd() {
 }
 
 void AdUtils::initPlatform() {
-    platform::JavaBridge::callVoid("initAd", "()V");
+    platform::JavaBridge::callVoid(platform::jni::kInitAd);
 }
 
 int AdUtils::getItemNum() {
@@ -56,7 +56,7 @@ void AdUtils::addItemNum(int n) {
 }
 
 bool AdUtils::loadMovieCheck() {
-    return platform::JavaBridge::callBool("loadMovieCheck", "()Z");
+    return platform::JavaBridge::callBool(platform::jni::kLoadMovieCheck);
 }
 
 void AdUtils::reloadForTesting() {

@@ -24,7 +24,7 @@ std::string AdWebView::pageUrl(int index) {
 }
 
 void AdWebView::showBanner(int index) {
-    platform::JavaBridge::callVoid("createBanner", "(I)V", {platform::JavaArg::ofInt(index)});
+    platform::JavaBridge::callVoid(platform::jni::kCreateBanner, {platform::JavaArg::ofInt(index)});
 }
 
 bool AdWebView::init() {

@@ -5,12 +5,6 @@
 #include "engine/Log.h"
 #include "platform/JavaBridge.h"
 
-namespace {
-constexpr const char* kShowAlertSignature =
-    "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/"
-    "String;I)V";
-}  // namespace
-
 AlertViewManager* AlertViewManager::getInstance() {
     static AlertViewManager* instance = new AlertViewManager();
     return instance;
@@ -55,7 +49,7 @@ void AlertViewManager::showAlertViewMain(const std::string& title, const std::st
     using platform::JavaArg;
     int n = static_cast<int>(count);
     platform::JavaBridge::callVoid(
-        "showAlert", kShowAlertSignature,
+        platform::jni::kShowAlert,
         {JavaArg::ofString(title), JavaArg::ofString(message),
          n >= 2 ? JavaArg::ofString(b2) : JavaArg::null(), JavaArg::ofString(b1),
          n >= 3 ? JavaArg::ofString(b3) : JavaArg::null(), JavaArg::ofInt(id)});

@@ -6,15 +6,15 @@ using platform::JavaArg;
 using platform::JavaBridge;
 
 void Lobi::startRanking() {
-    JavaBridge::callVoid("presentRanking", "()V");
+    JavaBridge::callVoid(platform::jni::kPresentRanking);
 }
 
 void Lobi::sendMoneyRanking(int64_t value) {
-    JavaBridge::callVoid("sendRanking", "(Ljava/lang/String;J)V",
+    JavaBridge::callVoid(platform::jni::kSendRanking,
                          {JavaArg::ofString("money"), JavaArg::ofLong(value)});
 }
 
 void Lobi::sendSmileRanking(int64_t value) {
-    JavaBridge::callVoid("sendSmileRanking", "(Ljava/lang/String;J)V",
+    JavaBridge::callVoid(platform::jni::kSendSmileRanking,
                          {JavaArg::ofString("smile"), JavaArg::ofLong(value)});
 }

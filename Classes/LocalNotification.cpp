@@ -7,10 +7,10 @@ using platform::JavaBridge;
 
 void LocalNotification::show(const std::string& text, int delaySeconds, int id) {
     JavaBridge::callVoid(
-        "showLocalNotification", "(Ljava/lang/String;II)V",
+        platform::jni::kShowLocalNotification,
         {JavaArg::ofString(text), JavaArg::ofInt(delaySeconds), JavaArg::ofInt(id)});
 }
 
 void LocalNotification::cancel(int id) {
-    JavaBridge::callVoid("cancelLocalNotification", "(I)V", {JavaArg::ofInt(id)});
+    JavaBridge::callVoid(platform::jni::kCancelLocalNotification, {JavaArg::ofInt(id)});
 }

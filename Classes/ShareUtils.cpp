@@ -29,7 +29,7 @@ void ShareUtils::share(int type, const std::string& message, const std::string& 
     if (!g_registered) registerEntries();
     std::string path = engine::Files::instance().fullPath(imageFile);
     if (path.empty()) VLOGW("ShareUtils", "share picture %s not found", imageFile.c_str());
-    JavaBridge::callVoid("share", "(ILjava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V",
+    JavaBridge::callVoid(platform::jni::kShare,
                          {JavaArg::ofInt(type), JavaArg::ofString(message), JavaArg::ofString(url),
                           JavaArg::ofString(path), JavaArg::ofInt(bonus)});
 }

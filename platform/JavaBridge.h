@@ -28,6 +28,8 @@
 
 #include <picojson.h>
 
+#include "platform/JniContract.h"
+
 namespace platform {
 
 // One argument of a call into Java: a Java int, a Java long, a java.lang.String, or a null
@@ -84,11 +86,11 @@ struct EntryRecord {
 
 class JavaBridge {
   public:
-    // The native entries of the activity class and their JNI signatures.
-    static constexpr const char* kMovieCallback = "onMovieCallback";  // ()V
-    static constexpr const char* kShareCallback = "onShareCallback";  // (I)V bonusType
-    static constexpr const char* kClickCallback = "onClickCallback";  // (II)V buttonType, index
-    static constexpr const char* kMovieClosed = "onMovieClosed";      // ()V video closed early
+    // The native entries of the activity class (their signatures are in JniContract.h).
+    static constexpr const char* kMovieCallback = jni::kOnMovieCallback.name;  // ()V
+    static constexpr const char* kShareCallback = jni::kOnShareCallback.name;  // (I)V bonusType
+    static constexpr const char* kClickCallback = jni::kOnClickCallback.name;  // (II)V type, index
+    static constexpr const char* kMovieClosed = jni::kOnMovieClosed.name;      // ()V closed early
 
     // Calls the static method `method` with the JNI `signature` (e.g. "(ILjava/lang/String;)V")
     // of the activity class. The arguments must match the signature's parameters (I: Int,
@@ -101,6 +103,14 @@ class JavaBridge {
     // As callVoid() for a method whose result is Z; false when the call was skipped.
     static bool callBool(const std::string& method, const std::string& signature,
                          const JavaArgs& args = {});
+    // The same for a method of the contract table (jni::kShowMovie, ...): the game's bridges
+    // call through these, so each name and signature is written once.
+    static void callVoid(const JavaMethod& method, const JavaArgs& args = {}) {
+        callVoid(method.name, method.signature, args);
+    }
+    static bool callBool(const JavaMethod& method, const JavaArgs& args = {}) {
+        return callBool(method.name, method.signature, args);
+    }
 
     // The game's handler of a native entry (one per entry; an empty function removes it). It
     // runs on the main thread, between frames, with the entry's arguments. Main thread.

@@ -20,14 +20,6 @@ const char* kTag = "JavaSide";
 // the sum reaches it within 1e-6 s, so 300 steps of 1/60 s make 5 s.
 const double kTolerance = 1e-6;
 
-// The activity's static methods, with the signatures the app's activity declares.
-const char* kShowAlertSig =
-    "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;"
-    "Ljava/lang/String;I)V";
-const char* kShareSig = "(ILjava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V";
-const char* kRankingSig = "(Ljava/lang/String;J)V";
-const char* kNotificationSig = "(Ljava/lang/String;II)V";
-
 std::string describeCall(const std::string& method, const JavaArgs& args) {
     std::string out = method + "(";
     for (size_t i = 0; i < args.size(); ++i) {
@@ -53,29 +45,30 @@ bool StandIn::call(const std::string& method, const std::string& sig, const Java
     result = false;
     // JavaBridge checked that the arguments fit the signature; here the signature must be the
     // activity's, as a JNI lookup would demand.
-    auto is = [&](const char* m, const char* s) { return method == m && sig == s; };
+    // The methods of the contract table, with the signatures the app's activity declares.
+    auto is = [&](const JavaMethod& m) { return method == m.name && sig == m.signature; };
     bool known = true;
-    if (is("showAlert", kShowAlertSig)) {
+    if (is(jni::kShowAlert)) {
         showAlert(a);
-    } else if (is("initAd", "()V") || is("showInterstitial", "(I)V")) {
+    } else if (is(jni::kInitAd) || is(jni::kShowInterstitial)) {
         // Nothing to show: the advertising networks are not on the desktop.
-    } else if (is("loadMovieCheck", "()Z")) {
+    } else if (is(jni::kLoadMovieCheck)) {
         result = videoReady();
         return true;  // asked every frame: not logged
-    } else if (is("showMovie", "(I)V")) {
+    } else if (is(jni::kShowMovie)) {
         showMovie(intArg(a, 0));
-    } else if (is("share", kShareSig)) {
+    } else if (is(jni::kShare)) {
         openShare(a);
-    } else if (is("presentRanking", "()V")) {
+    } else if (is(jni::kPresentRanking)) {
         rankingShowing_ = true;
         changed();
-    } else if (is("sendRanking", kRankingSig) || is("sendSmileRanking", kRankingSig)) {
+    } else if (is(jni::kSendRanking) || is(jni::kSendSmileRanking)) {
         sendRanking(a[0].text(), a[1].number());
-    } else if (is("showLocalNotification", kNotificationSig)) {
+    } else if (is(jni::kShowLocalNotification)) {
         scheduleNotification(a[0].text(), intArg(a, 1), intArg(a, 2));
-    } else if (is("cancelLocalNotification", "(I)V")) {
+    } else if (is(jni::kCancelLocalNotification)) {
         if (notifications_.erase(intArg(a, 0))) changed();
-    } else if (is("createBanner", "(I)V")) {
+    } else if (is(jni::kCreateBanner)) {
         banner_ = intArg(a, 0);
         changed();
     } else {

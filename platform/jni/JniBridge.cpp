@@ -252,19 +252,67 @@ void JNICALL nativeClickCallback(JNIEnv*, jobject, jint buttonType, jint index) 
     });
 }
 
+// The JNI signature of a native entry's C++ function, built from its parameter types, so that a
+// function whose parameters differ from the contract table's signature does not compile.
+template <class T>
+struct JniCode;
+template <>
+struct JniCode<void> {
+    static constexpr char value = 'V';
+};
+template <>
+struct JniCode<jint> {
+    static constexpr char value = 'I';
+};
+template <>
+struct JniCode<jlong> {
+    static constexpr char value = 'J';
+};
+template <>
+struct JniCode<jboolean> {
+    static constexpr char value = 'Z';
+};
+template <class F>
+struct EntrySignature;
+template <class R, class... A>
+struct EntrySignature<R(JNIEnv*, jobject, A...)> {
+    static constexpr char value[] = {'(', JniCode<A>::value..., ')', JniCode<R>::value, '\0'};
+};
+constexpr bool sameText(const char* a, const char* b) {
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+static_assert(sameText(EntrySignature<decltype(nativeMovieCallback)>::value,
+                       jni::kOnMovieCallback.signature));
+static_assert(sameText(EntrySignature<decltype(nativeMovieClosed)>::value,
+                       jni::kOnMovieClosed.signature));
+static_assert(sameText(EntrySignature<decltype(nativeShareCallback)>::value,
+                       jni::kOnShareCallback.signature));
+static_assert(sameText(EntrySignature<decltype(nativeClickCallback)>::value,
+                       jni::kOnClickCallback.signature));
+
+// The function of each native entry of the contract table.
+struct EntryFunction {
+    const JavaMethod& entry;
+    void* function;
+};
+const EntryFunction kEntryFunctions[] = {
+    {jni::kOnMovieCallback, reinterpret_cast<void*>(nativeMovieCallback)},
+    {jni::kOnMovieClosed, reinterpret_cast<void*>(nativeMovieClosed)},
+    {jni::kOnShareCallback, reinterpret_cast<void*>(nativeShareCallback)},
+    {jni::kOnClickCallback, reinterpret_cast<void*>(nativeClickCallback)},
+};
+static_assert(sizeof(kEntryFunctions) / sizeof(kEntryFunctions[0]) == jni::kNativeEntryCount,
+              "every native entry of the contract table needs its function here");
+
 void registerEntries(JNIEnv* env, jclass cls, const std::string& className) {
-    const JNINativeMethod entries[] = {
-        {const_cast<char*>(JavaBridge::kMovieCallback), const_cast<char*>("()V"),
-         reinterpret_cast<void*>(nativeMovieCallback)},
-        {const_cast<char*>(JavaBridge::kShareCallback), const_cast<char*>("(I)V"),
-         reinterpret_cast<void*>(nativeShareCallback)},
-        {const_cast<char*>(JavaBridge::kClickCallback), const_cast<char*>("(II)V"),
-         reinterpret_cast<void*>(nativeClickCallback)},
-        {const_cast<char*>(JavaBridge::kMovieClosed), const_cast<char*>("()V"),
-         reinterpret_cast<void*>(nativeMovieClosed)},
-    };
     // One at a time: RegisterNatives fails as a whole when any one is not declared.
-    for (const JNINativeMethod& m : entries) {
+    for (const EntryFunction& f : kEntryFunctions) {
+        const JNINativeMethod m = {const_cast<char*>(f.entry.name),
+                                   const_cast<char*>(f.entry.signature), f.function};
         if (env->RegisterNatives(cls, &m, 1) != JNI_OK) {
             clearException(env, "registering " + className + "." + m.name + m.signature);
         }
