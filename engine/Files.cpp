@@ -1,7 +1,9 @@
 #include "engine/Files.h"
 
+#include <SDL.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +16,49 @@
 namespace engine {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<bool> g_archive{false};
+
+bool throughArchive(const std::string& path) {
+    return g_archive.load() && !path.empty() && path[0] != '/';
+}
+
+// Reads a whole file through SDL's file access (an asset of the app package on Android).
+bool readThroughSdl(const std::string& path, std::string& out) {
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) {
+        VLOGW("Files", "cannot open %s: %s", path.c_str(), SDL_GetError());
+        return false;
+    }
+    std::string data;
+    Sint64 size = SDL_RWsize(rw);
+    if (size > 0) data.reserve(static_cast<size_t>(size));
+    char buf[16384];
+    size_t n = 0;
+    while ((n = SDL_RWread(rw, buf, 1, sizeof buf)) > 0) data.append(buf, n);
+    // A short read that is not the end: SDL reports 0 for both, so the size tells them apart.
+    bool complete = size < 0 || static_cast<Sint64>(data.size()) == size;
+    SDL_RWclose(rw);
+    if (!complete) {
+        VLOGW("Files", "cannot read %s: %lld of %lld bytes", path.c_str(),
+              static_cast<long long>(data.size()), static_cast<long long>(size));
+        return false;
+    }
+    out = std::move(data);
+    return true;
+}
+
+}  // namespace
+
+void Files::setArchiveAccess(bool on) {
+    g_archive.store(on);
+}
+
+bool Files::archiveAccess() {
+    return g_archive.load();
+}
 
 Files& Files::instance() {
     static Files files;
@@ -58,6 +103,14 @@ std::string Files::writableDir() const {
 
 bool Files::isFile(const std::string& path) {
     struct stat st;
+    if (throughArchive(path)) {
+        // A folder under the working directory would open as a file with the C library.
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
+        SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+        if (!rw) return false;
+        SDL_RWclose(rw);
+        return true;
+    }
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -75,6 +128,7 @@ std::string Files::fullPath(const std::string& name) const {
 
 bool Files::readFile(const std::string& path, std::string& out) {
     out.clear();
+    if (throughArchive(path)) return readThroughSdl(path, out);
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         VLOGW("Files", "cannot open %s: %s", path.c_str(), std::strerror(errno));

@@ -6,6 +6,12 @@
 // and never freed; the program sets the root, the search paths and the writable directory at
 // start-up. Thread: main thread for setters; lookups and reads are safe from any thread once
 // start-up is done (they only read the path lists).
+//
+// On Android the resources are the app package's assets, which only SDL's file access can
+// open: the app sets a relative resource root ("") and turns on archive access, and relative
+// paths are then found and read through SDL_RWFromFile (which looks in the app's internal
+// storage and then among its assets); absolute paths, such as the writable directory's
+// files, stay plain files.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +33,11 @@ class Files {
     void setSearchPaths(const std::vector<std::string>& paths);
     std::vector<std::string> searchPaths() const;
 
+    // Whether relative paths are opened through SDL's file access (see above); off by default.
+    // Set at start-up, before any lookup.
+    static void setArchiveAccess(bool on);
+    static bool archiveAccess();
+
     // The writable directory (created if missing), with a trailing '/'; "" until set.
     void setWritableDir(const std::string& dir);
     std::string writableDir() const;
@@ -43,7 +54,8 @@ class Files {
     bool readBytes(const std::string& name, std::vector<uint8_t>& out) const;
 
     // Plain file helpers on real paths (no search): read, write (truncating), write through
-    // a temporary file and rename (atomic replacement). False on failure, logged.
+    // a temporary file and rename (atomic replacement). False on failure, logged. readFile()
+    // and isFile() take a relative path through SDL's file access when archive access is on.
     static bool readFile(const std::string& path, std::string& out);
     static bool writeFile(const std::string& path, const std::string& data);
     static bool writeFileAtomic(const std::string& path, const std::string& data);

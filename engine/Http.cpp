@@ -177,6 +177,16 @@ double Http::readTimeout() const {
     return readTimeout_;
 }
 
+void Http::setCertificateFolder(const std::string& folder) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    certificateFolder_ = folder;
+}
+
+std::string Http::certificateFolder() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return certificateFolder_;
+}
+
 size_t Http::inFlight() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return inFlight_;
@@ -184,7 +194,7 @@ size_t Http::inFlight() const {
 
 uint64_t Http::send(HttpRequest request) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Job job{nextId_++, std::move(request), connectTimeout_, readTimeout_};
+    Job job{nextId_++, std::move(request), connectTimeout_, readTimeout_, certificateFolder_};
     if (job.request.connectTimeout > 0) job.connectTimeout = job.request.connectTimeout;
     if (job.request.readTimeout > 0) job.readTimeout = job.request.readTimeout;
     uint64_t id = job.id;
@@ -295,6 +305,11 @@ HttpResponse Http::perform(Job& job, void* handle) {
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!job.certificateFolder.empty()) {
+        // Only the folder: no bundle file built into libcurl is consulted besides it.
+        curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
+        curl_easy_setopt(curl, CURLOPT_CAPATH, job.certificateFolder.c_str());
+    }
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
     // A read time-out: fail when less than one byte a second arrives for that long.
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);

@@ -94,6 +94,13 @@ class Http {
     void setReadTimeout(double seconds);
     double readTimeout() const;
 
+    // The folder of trusted CA certificates (PEM files) for https, in place of libcurl's
+    // built-in store; "" (the default) keeps the built-in store. Phones have no certificate
+    // bundle file: the Android app names the system's folder. Taken by requests sent after
+    // the call. Thread: any.
+    void setCertificateFolder(const std::string& folder);
+    std::string certificateFolder() const;
+
     // Requests sent whose answer has not been posted to the main-thread queue yet. Thread: any.
     size_t inFlight() const;
     // Blocks until inFlight() is 0 or `maxSeconds` have passed; true when nothing is in
@@ -116,6 +123,7 @@ class Http {
         HttpRequest request;
         double connectTimeout;
         double readTimeout;
+        std::string certificateFolder;
     };
     void run();
     HttpResponse perform(Job& job, void* curl);
@@ -131,6 +139,7 @@ class Http {
     uint64_t nextId_ = 1;
     double connectTimeout_ = 30;
     double readTimeout_ = 60;
+    std::string certificateFolder_;
 };
 
 }  // namespace engine

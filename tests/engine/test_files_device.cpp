@@ -70,6 +70,41 @@ TEST_F(FilesTest, TheFirstMatchOfTheSearchPathsWinsThenTheRoot) {
     EXPECT_EQ(f.fullPath((root / "nope.txt").string()), "");
 }
 
+// The Android app's set-up: a relative (empty) root whose files only SDL's file access opens.
+// On Linux SDL opens relative paths against the working directory, so the same tree serves.
+TEST_F(FilesTest, ArchiveAccessFindsAndReadsRelativePathsThroughSdl) {
+    std::string big(40000, 'x');  // more than one read buffer
+    big += "end";
+    write("res/img/big.txt", big);
+    fs::create_directories(root / "res/folder.txt");  // a folder named like a file
+    fs::path savedCwd = fs::current_path();
+    fs::current_path(root);
+    Files& f = Files::instance();
+    f.setResourceRoot("");
+    Files::setArchiveAccess(true);
+    std::string text;
+    struct Case {
+        const char* name;
+        const char* path;  // what fullPath answers; nullptr: not found
+    } cases[] = {
+        {"a.txt", "res/a.txt"},  {"b.txt", "res/img/b.txt"}, {"c.txt", "c.txt"},
+        {"folder.txt", nullptr}, {"missing.txt", nullptr},
+    };
+    for (const auto& c : cases) EXPECT_EQ(f.fullPath(c.name), c.path ? c.path : "") << c.name;
+    EXPECT_TRUE(f.readText("a.txt", text));
+    EXPECT_EQ(text, "from res");
+    EXPECT_TRUE(f.readText("big.txt", text));
+    EXPECT_EQ(text, big);
+    EXPECT_FALSE(Files::readFile("res/missing.txt", text));
+    EXPECT_TRUE(text.empty());
+    // Absolute paths (the writable directory's files) stay plain files.
+    EXPECT_EQ(f.fullPath("d.txt"), (root / "abs/d.txt").string());
+    EXPECT_TRUE(Files::readFile((root / "abs/d.txt").string(), text));
+    EXPECT_EQ(text, "absolute path entry");
+    Files::setArchiveAccess(false);
+    fs::current_path(savedCwd);
+}
+
 TEST_F(FilesTest, AtomicWritesReplaceWholeFilesAndLeaveNoTemporary) {
     std::string path = (root / "w.json").string();
     ASSERT_TRUE(Files::writeFileAtomic(path, "first"));

@@ -409,4 +409,43 @@ TEST_F(HttpTest, CertificatesAreChecked) {
     EXPECT_NE(r.error.find("certificate"), std::string::npos) << r.error;
 }
 
+// A certificate folder (the Android app names the phone's) is the store https trusts: the
+// folder that holds the server's certificate lets the request through, an empty one does not.
+TEST_F(HttpTest, TheCertificateFolderIsTheStoreThatIsTrusted) {
+    std::string trusted = dir_ + "/trusted", empty = dir_ + "/empty";
+    fs::create_directories(trusted);
+    fs::create_directories(empty);
+    std::string cert = trusted + "/server.pem", key = dir_ + "/key.pem";
+    std::string cmd =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+        "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+        key + "' -out '" + cert + "' >/dev/null 2>&1 && openssl rehash '" + trusted +
+        "' >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "openssl cannot make a test certificate";
+    httplib::SSLServer tls(cert.c_str(), key.c_str());
+    ASSERT_TRUE(tls.is_valid());
+    tls.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("secret", "text/plain");
+    });
+    int port = tls.bind_to_any_port("127.0.0.1");
+    std::thread t([&] { tls.listen_after_bind(); });
+    for (int i = 0; i < 500 && !tls.is_running(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::string url = "https://127.0.0.1:" + std::to_string(port) + "/ok";
+    Http::instance().setCertificateFolder(trusted);
+    EXPECT_EQ(Http::instance().certificateFolder(), trusted);
+    HttpResponse ok = get(url);
+    Http::instance().setCertificateFolder(empty);
+    HttpResponse refused = get(url);
+    Http::instance().setCertificateFolder("");
+    Http::instance().shutdown();  // closes the kept-alive connection the server would wait out
+    tls.stop();
+    t.join();
+    EXPECT_TRUE(ok.succeeded) << ok.error;
+    EXPECT_EQ(ok.body, "secret");
+    EXPECT_FALSE(refused.succeeded);
+    EXPECT_EQ(refused.body, "");
+}
+
 }  // namespace
