@@ -1,0 +1,207 @@
+package org.vorn.app;
+
+import android.os.Bundle;
+import android.util.Log;
+import java.util.concurrent.atomic.AtomicBoolean;
+import org.libsdl.app.SDLActivity;
+
+/**
+ * The app's activity: SDL's Java glue runs the game (libvorn.so, whose SDL_main is the game's
+ * main thread), and this class is the game's Java side. The native side calls its static
+ * methods by name and JNI signature (the table in platform/JniContract.h, checked against this
+ * class by a build test) and hears the answers through its native entries, which libvorn.so
+ * registers when it is loaded.
+ *
+ * <p>Each service stands behind a small interface ({@link Services}): videos, interstitials and
+ * banners behind {@link VideoAds}, {@link InterstitialAds} and {@link BannerAds}; sharing,
+ * rankings, local notifications and native alerts behind {@link Sharing}, {@link Rankings},
+ * {@link Notifications} and {@link Alerts}. The defaults need no network.
+ *
+ * <p>Threads: the static methods are called on the game's thread; they hand UI work to the UI
+ * thread and never block. The native entries may be called on any thread: they only post to
+ * the game's queue. Each request is answered at most once.
+ */
+public class VornActivity extends SDLActivity {
+    private static final String TAG = "Vorn";
+
+    /** The running activity, or null before its creation and after its end. */
+    private static volatile VornActivity current;
+    /** The services, created with the first activity and kept for the process. */
+    private static volatile Services services;
+
+    // ---- native entries (registered by libvorn.so)
+
+    /** A rewarded video was watched to the end. */
+    public static native void onMovieCallback();
+
+    /** A video was closed before its end, or could not be shown: the game resumes, no reward. */
+    public static native void onMovieClosed();
+
+    /** A share finished: the bonus type the share asked for, or 1 for no reward. */
+    public static native void onShareCallback(int bonusType);
+
+    /** An alert's button was pressed: 0 = b1, 1 = b2, 2 = b3; the id the alert was shown with. */
+    public static native void onClickCallback(int buttonType, int index);
+
+    // ---- the activity
+
+    @Override
+    protected String[] getLibraries() {
+        // SDL's own library, then the game's (its SDL_main is looked up in the last one).
+        return new String[] {"SDL2", "vorn"};
+    }
+
+    /** The services of this app; override (or edit {@link Services#defaults}) to plug networks in. */
+    protected Services createServices() {
+        return Services.defaults();
+    }
+
+    @Override
+    protected void onCreate(Bundle savedInstanceState) {
+        synchronized (VornActivity.class) {
+            if (services == null) services = createServices();
+        }
+        current = this;
+        super.onCreate(savedInstanceState);
+    }
+
+    @Override
+    protected void onResume() {
+        super.onResume();
+        Services s = services;
+        s.sharing.onResume(this);
+        s.notifications.onResume(this);
+    }
+
+    @Override
+    protected void onDestroy() {
+        if (current == this) current = null;
+        super.onDestroy();
+    }
+
+    // ---- static methods, called by the native side on the game's thread
+
+    /** Shows a rewarded video of network {@code index} (0 "chartboost", 1 "ad"). */
+    public static void showMovie(int index) {
+        final AtomicBoolean answered = new AtomicBoolean();
+        final VideoAds.Listener listener = new VideoAds.Listener() {
+            @Override
+            public void watched() {
+                if (answered.compareAndSet(false, true)) onMovieCallback();
+            }
+
+            @Override
+            public void closed() {
+                if (answered.compareAndSet(false, true)) onMovieClosed();
+            }
+        };
+        // The game pauses until it hears an answer: when the video cannot even be asked for, it
+        // hears "closed" at once.
+        onUiThread(a -> services.videos.show(a, index, listener), listener::closed);
+    }
+
+    /** Shows an interstitial of network {@code index}. */
+    public static void showInterstitial(int index) {
+        onUiThread(a -> services.interstitials.show(a, index), null);
+    }
+
+    /** Whether a rewarded video is ready. Asked every frame: answers at once. */
+    public static boolean loadMovieCheck() {
+        Services s = services;
+        return s != null && s.videos.isReady();
+    }
+
+    /** Sets the advertising networks up (after each configuration the game loads). */
+    public static void initAd() {
+        onUiThread(a -> {
+            services.videos.init(a);
+            services.interstitials.init(a);
+            services.banners.init(a);
+        }, null);
+    }
+
+    /** Shows the native banner of network {@code index} over the bottom of the screen. */
+    public static void createBanner(int index) {
+        onUiThread(a -> services.banners.show(a, index), null);
+    }
+
+    /**
+     * Shares {@code text} and {@code url} with the picture {@code picture} (a full path, or the
+     * name of one of the package's assets) on network {@code type}; answers {@code bonus} when
+     * it was shared, 1 (no reward) otherwise.
+     */
+    public static void share(int type, String text, String url, String picture, int bonus) {
+        final AtomicBoolean answered = new AtomicBoolean();
+        final Sharing.Listener listener = shared -> {
+            if (answered.compareAndSet(false, true)) onShareCallback(shared ? bonus : 1);
+        };
+        onUiThread(a -> services.sharing.share(a, type, text, url, picture, listener),
+                   () -> listener.finished(false));
+    }
+
+    /** Opens the ranking screen. */
+    public static void presentRanking() {
+        onUiThread(a -> services.rankings.present(a), null);
+    }
+
+    /** Reports {@code value} to the board {@code key} ("money"). */
+    public static void sendRanking(String key, long value) {
+        onUiThread(a -> services.rankings.submit(a, key, value), null);
+    }
+
+    /** Reports {@code value} to the board {@code key} ("smile"). */
+    public static void sendSmileRanking(String key, long value) {
+        onUiThread(a -> services.rankings.submit(a, key, value), null);
+    }
+
+    /** Schedules notification {@code id} with {@code text} in {@code delaySeconds}; replaces one of that id. */
+    public static void showLocalNotification(String text, int delaySeconds, int id) {
+        onUiThread(a -> services.notifications.schedule(a, id, text, delaySeconds), null);
+    }
+
+    /** Cancels notification {@code id}, scheduled or shown. */
+    public static void cancelLocalNotification(int id) {
+        onUiThread(a -> services.notifications.cancel(a, id), null);
+    }
+
+    /**
+     * Shows a native alert. Note the order: the second button's text comes before the first's;
+     * a null text is a button that is not there. The press is answered with {@code id}.
+     */
+    public static void showAlert(String title, String message, String b2, String b1, String b3,
+                                 int id) {
+        final AtomicBoolean answered = new AtomicBoolean();
+        final Alerts.Listener listener = buttonType -> {
+            if (answered.compareAndSet(false, true)) onClickCallback(buttonType, id);
+        };
+        onUiThread(a -> services.alerts.show(a, title, message, b1, b2, b3, listener), null);
+    }
+
+    // ---- helpers
+
+    private interface UiWork {
+        void run(VornActivity activity);
+    }
+
+    /**
+     * Runs {@code work} on the UI thread with the running activity. When there is no activity,
+     * or the work throws (a network's fault must not end the game), {@code failed} runs instead
+     * (when not null), so that a request the game waits for is still answered.
+     */
+    private static void onUiThread(final UiWork work, final Runnable failed) {
+        final VornActivity a = current;
+        if (a == null || services == null) {
+            Log.w(TAG, "no activity: a call of the game is dropped");
+            if (failed != null) failed.run();
+            return;
+        }
+        a.runOnUiThread(() -> {
+            try {
+                work.run(a);
+            } catch (RuntimeException e) {
+                Log.e(TAG, "a service failed", e);
+                if (failed != null) failed.run();
+            }
+        });
+    }
+}
