@@ -8,8 +8,11 @@ cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE OR NOT DESTINATION)
   message(FATAL_ERROR "StageAssets.cmake needs -DSOURCE=<dir> and -DDESTINATION=<dir>")
 endif()
-if(NOT IS_DIRECTORY "${SOURCE}")
-  message(FATAL_ERROR "StageAssets.cmake: no resource tree at ${SOURCE}")
+if(NOT IS_DIRECTORY "${SOURCE}/res")
+  message(FATAL_ERROR "No resource tree at ${SOURCE}: the content tools run on the build "
+                      "machine; build it there first (cmake --preset release && cmake --build "
+                      "--preset release --target vorn_resources) or name another with "
+                      "VORN_HOST_RESOURCES")
 endif()
 
 file(MAKE_DIRECTORY "${DESTINATION}")

@@ -77,6 +77,9 @@ public class VornActivity extends SDLActivity {
     protected void onDestroy() {
         if (current == this) current = null;
         super.onDestroy();
+        // The game has ended (SDL's glue finishes the activity when SDL_main returns). The native
+        // side keeps process-wide state, so the next start begins in a new process.
+        if (isFinishing()) System.exit(0);
     }
 
     // ---- static methods, called by the native side on the game's thread
