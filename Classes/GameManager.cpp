@@ -541,15 +541,16 @@ void GameManager::firstMeeting(Human* human) {
     // The kind met and its bonus are stored together: a bonus is paid once, with its meeting.
     SaveKeys::Batch batch;
     setHumanHistory(kind, true);
-    // addBonus() credits four times the sum it answers; the card shows the sum itself.
-    cpp_int sum = addBonus();
+    // addBonus() credits four times the sum it answers; the popup shows what was credited, so
+    // the number the player reads is the number the coins grew by.
+    cpp_int credited = addBonus() * 4;
     engine::Audio::instance().playEffect("sound/level.mp3", 0.6f, 1.0f, 0.0f);
     std::string name;
     MasterData* md = MasterData::getInstance();
     if (kind >= 0 && kind < md->getDataSizeForKey("human"))
         name = convertString(md->getDataForKey("human", idcheck(kind)), "name");
     if (auto popup = Popup::create()) {
-        popup->SettingF("NewPopup.csb", Human::speedupText(kind), numSeparate(sum),
+        popup->SettingF("NewPopup.csb", Human::speedupText(kind), numSeparate(credited),
                         Human::frameName(kind, 4), name,
                         [](engine::Widget*, engine::TouchPhase) {});
         setPopup(popup);

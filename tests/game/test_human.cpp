@@ -613,7 +613,7 @@ TEST_F(HumanTest, ATapOnTwoNewGuestsMeetsBothInListOrder) {
         popup->root()->child("description")->textForTree(description);
         popup->root()->findPath("decide/text")->textForTree(label);
         EXPECT_EQ(title, expects[i].title);
-        EXPECT_EQ(description, "10.0");  // S; the coins grew by 4 × S
+        EXPECT_EQ(description, "40.0");
         EXPECT_EQ(label, expects[i].name);
         auto* icon = popup->root()->childAs<engine::Sprite>("icon");
         ASSERT_TRUE(icon && icon->frame());

@@ -215,7 +215,7 @@ TEST_F(GuestScript, GuestsWalkInMeetTheBackKeyAndSpeedUpTheirAttraction) {
     EXPECT_EQ(num(guest(st["met"], 0), "ai"), 4);  // it went on to its next path point
     EXPECT_NE(stdout_.find("text=\"キャラに触れるとジェットコースターの時間が0.5秒経過する\""),
               std::string::npos);
-    EXPECT_NE(stdout_.find("text=\"10.0\""), std::string::npos);  // S, of the 4 × S credited
+    EXPECT_NE(stdout_.find("text=\"40.0\""), std::string::npos);  // the coins credited
     EXPECT_NE(stdout_.find("text=\"スリル少年タクミ\""), std::string::npos);
 
     // --- the back key
