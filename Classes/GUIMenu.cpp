@@ -208,6 +208,10 @@ void GUIMenu::step(float /*dt*/) {
 }
 
 void GUIMenu::openMessage(const engine::NodePtr& root) {
+    if (engine::NodePtr old = message_.lock()) {
+        if (old->parent()) old->removeFromParent();
+    }
+    message_ = root;
     root->setName("popup");
     if (GameManager* gm = GameManager::getInstance()) {
         gm->setPopup(root, false);

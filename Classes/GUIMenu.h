@@ -3,7 +3,9 @@
 // — with counters that run towards their targets; the level-up mode switch and the item
 // button with its badge (something in the item list is affordable); Rida's speech bubble
 // ("dead"); and two self-removing messages (a one-line message from "ShortPopup.csb" and a big
-// one with a title and two pictures from "BigPopup.csb"). It owns the popup container
+// one with a title and two pictures from "BigPopup.csb"). A new message of either kind removes
+// a message still showing at once, so two never draw over each other (quick level-ups would
+// otherwise stack two fading texts into one unreadable one). It owns the popup container
 // "popupmenu" (every popup is its child, the newest last) and the list popup "etc_menu" (a
 // hidden child of "menu_ui").
 //
@@ -93,11 +95,14 @@ class GUIMenu : public engine::Node {
     engine::Node* ui(const std::string& path) const;
     void onUpgradeButton(engine::TouchPhase phase);
     void onItemButton(engine::TouchPhase phase);
-    // Adds a message root to the container through the game manager (sound included).
+    // Removes the message still showing, if any, and adds a message root to the container
+    // through the game manager (sound included).
     void openMessage(const engine::NodePtr& root);
 
     engine::NodePtr menuUi_;
     engine::NodePtr popupLayer_;
+    // The message last opened; it removes itself when its sequence ends.
+    std::weak_ptr<engine::Node> message_;
     cpp_int displayedResource_ = 0;
     cpp_int displayedResourceTemp_ = 0;
     cpp_int displayedMoney_ = 0;

@@ -316,19 +316,44 @@ TEST_F(Menu, ShortMessageFadesInStaysAndRemovesItself) {
     EXPECT_EQ(popups()->childCount(), 0u);
 }
 
-TEST_F(Menu, MessagesDoNotReplaceEachOther) {
+// A message still showing is removed at once by the next one, whichever kinds the two are, so
+// two never draw over each other; the newer one then runs its own whole sequence.
+TEST_F(Menu, ANewMessageReplacesOneStillShowing) {
+    struct Case {
+        bool firstBig, secondBig;
+    };
+    const Case cases[] = {{false, false}, {true, true}, {false, true}, {true, false}};
     start();
-    engine::Audio::instance().clearRecord();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.firstBig) + std::to_string(c.secondBig));
+        ASSERT_EQ(popups()->childCount(), 0u);
+        auto open = [&](bool big, const std::string& text) {
+            if (big) {
+                menu_->StartBigInfo(text, "title", "human_003_04.png", "human_003_04.png", false);
+            } else {
+                menu_->StartLevelupBonusInfo(text, false);
+            }
+        };
+        open(c.firstBig, "one");
+        seconds(0.5f);  // fully shown
+        open(c.secondBig, "two");
+        ASSERT_EQ(popups()->childCount(), 1u);
+        engine::Node* shown = popups()->children()[0].get();
+        EXPECT_EQ(GUIMenu::popupLayoutOf(shown), c.secondBig ? "BigPopup.csb" : "ShortPopup.csb");
+        EXPECT_EQ(shown->childAs<engine::Text>("BonusText")->text(), "two");
+        // The newer one lasts its full 3.7 s or 4.3 s from its own start.
+        seconds(c.secondBig ? 4.2f : 3.6f);
+        EXPECT_EQ(popups()->childCount(), 1u);
+        seconds(0.2f);
+        EXPECT_EQ(popups()->childCount(), 0u);
+    }
+    // A popup of the game is no message: a message leaves it open.
+    auto card = engine::Node::create();
+    popups()->addChild(card);
     menu_->StartLevelupBonusInfo("one", false);
-    seconds(1);
-    menu_->StartBigInfo("two", "title", "human_003_04.png", "human_003_04.png", false);
-    EXPECT_EQ(played("sound/level.mp3"), 0);
+    menu_->StartLevelupBonusInfo("two", false);
     ASSERT_EQ(popups()->childCount(), 2u);
-    EXPECT_EQ(GUIMenu::popupLayoutOf(popups()->children()[0].get()), "ShortPopup.csb");
-    EXPECT_EQ(GUIMenu::popupLayoutOf(popups()->children()[1].get()), "BigPopup.csb");
-    seconds(2.8f);  // the short one is gone after 3.7 s
-    ASSERT_EQ(popups()->childCount(), 1u);
-    EXPECT_EQ(GUIMenu::popupLayoutOf(popups()->children()[0].get()), "BigPopup.csb");
+    EXPECT_EQ(popups()->children()[0], card);
 }
 
 TEST_F(Menu, BigMessageShowsTitleTextAndBothPictures) {
