@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/FontChain.h"
+#include "engine/LineBreak.h"
 #include "engine/Log.h"
 #include "engine/Textures.h"
 
@@ -25,39 +26,6 @@ bool ensureTtf() {
         VLOGE(kTag, "SDL_ttf cannot be started (%s); texts are not drawn", TTF_GetError());
     }
     return false;
-}
-
-// Characters of scripts written without spaces: a line may break before or after them.
-bool isCjk(uint32_t cp) {
-    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
-           (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x2FFFF);
-}
-
-// Characters that never begin a line (closing punctuation, small kana, prolonged sound mark).
-bool noLineStart(uint32_t cp) {
-    static const char32_t kList[] =
-        U")]}.,!?%:;"
-        U"、。，．・：；？！ー）」』】〕〉》”’ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ…‥～〜％";
-    for (char32_t c : kList) {
-        if (c == cp) return true;
-    }
-    return false;
-}
-
-// Characters that never end a line (opening brackets).
-bool noLineEnd(uint32_t cp) {
-    static const char32_t kList[] = U"([{（「『【〔〈《“‘";
-    for (char32_t c : kList) {
-        if (c == cp) return true;
-    }
-    return false;
-}
-
-// Whether a wrapped line may end between `before` and `after`.
-bool canBreak(uint32_t before, uint32_t after) {
-    if (before == ' ') return after != ' ';
-    if (noLineStart(after) || noLineEnd(before)) return false;
-    return isCjk(before) || isCjk(after);
 }
 
 std::string encode(const std::vector<uint32_t>& cps, size_t from, size_t to) {
@@ -244,50 +212,56 @@ int Label::measure(const std::string& text) {
     return total;
 }
 
-void Label::wrap(const std::string& paragraph, int maxWidth, std::vector<Line>& out) {
+bool Label::wrap(const std::string& paragraph, int maxWidth, std::vector<Line>& out) {
     const std::vector<uint32_t> cps = printable(paragraph);
-    const size_t n = cps.size();
-    if (n == 0 || maxWidth <= 0) {
-        std::string all = encode(cps, 0, n);
-        out.push_back(Line{all, n ? measure(all) : 0});
-        return;
+    const std::u32string text(cps.begin(), cps.end());
+    const linebreak::Result r = linebreak::wrap(
+        text, maxWidth, [&](size_t b, size_t e) { return measure(encode(cps, b, e)); });
+    for (const linebreak::Span& span : r.lines) {
+        std::string line = encode(cps, span.begin, span.end);
+        const int w = line.empty() ? 0 : measure(line);
+        out.push_back(Line{std::move(line), w});
     }
-    size_t start = 0;
-    bool first = true;
-    while (start < n) {
-        if (!first) {
-            // A wrapped line does not begin with the spaces it was broken at.
-            while (start < n && cps[start] == ' ') ++start;
-            if (start >= n) break;
-        }
-        first = false;
-        size_t lastBreak = 0;  // 0: none yet on this line
-        size_t end = n;
-        int endWidth = -1;
-        for (size_t e = start + 1; e <= n; ++e) {
-            size_t trimmed = e;
-            while (trimmed > start && cps[trimmed - 1] == ' ') --trimmed;
-            const int w = measure(encode(cps, start, trimmed));
-            if (w > maxWidth && e - start > 1) {
-                end = lastBreak > start ? lastBreak : e - 1;
-                endWidth = -1;
-                break;
-            }
-            endWidth = w;
-            if (e < n && canBreak(cps[e - 1], cps[e])) lastBreak = e;
-        }
-        size_t trimmed = end;
-        while (trimmed > start && cps[trimmed - 1] == ' ') --trimmed;
-        std::string text = encode(cps, start, trimmed);
-        out.push_back(Line{text, end == n && endWidth >= 0 ? endWidth : measure(text)});
-        start = end;
+    return !r.cut;
+}
+
+bool Label::layoutAt(int pixels, int maxWidth) {
+    const std::vector<TTF_Font*>& chain = FontChain::instance().fonts(font_, pixels);
+    if (chain.empty()) return false;
+    pointSize_ = pixels;
+    lines_.clear();
+    TTF_Font* primary = chain.front();
+    ascent_ = TTF_FontAscent(primary);
+    fontHeight_ = TTF_FontHeight(primary);
+    const float share = fontSize_ * scale_ > 0 ? pixels / (fontSize_ * scale_) : 1;
+    lineSkip_ = lineHeight_ > 0
+                    ? std::max(1, static_cast<int>(std::lround(lineHeight_ * scale_ * share)))
+                    : TTF_FontLineSkip(primary);
+    bool whole = true;
+    size_t pos = 0;
+    while (true) {
+        size_t nl = text_.find('\n', pos);
+        whole = wrap(text_.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos),
+                     maxWidth, lines_) &&
+                whole;
+        if (nl == std::string::npos) break;
+        pos = nl + 1;
     }
+    blockW_ = 0;
+    for (const Line& l : lines_) blockW_ = std::max(blockW_, l.width);
+    blockH_ = (static_cast<int>(lines_.size()) - 1) * lineSkip_ + fontHeight_;
+    const int boxH = static_cast<int>(std::floor(fixed_.height * scale_));
+    fits_ = whole && (maxWidth <= 0 || blockW_ <= maxWidth) &&
+            (fixed_.height <= 0 || blockH_ + 2 * outlinePx_ <= boxH);
+    return true;
 }
 
 void Label::relayout() {
     scale_ = Renderer::instance().viewScale();
     if (scale_ <= 0) scale_ = 1;
-    pointSize_ = std::max(1, static_cast<int>(std::lround(fontSize_ * scale_)));
+    const int full = std::max(1, static_cast<int>(std::lround(fontSize_ * scale_)));
+    pointSize_ = full;
+    fitShare_ = 1;
     outlinePx_ =
         outlineWidth_ > 0 ? std::max(1, static_cast<int>(std::lround(outlineWidth_ * scale_))) : 0;
     lines_.clear();
@@ -295,33 +269,33 @@ void Label::relayout() {
     blockW_ = blockH_ = 0;
     ascent_ = fontHeight_ = lineSkip_ = 0;
 
-    const std::vector<TTF_Font*>* chain = nullptr;
-    if (ensureTtf()) chain = &FontChain::instance().fonts(font_, pointSize_);
-    if (chain && !chain->empty() && !text_.empty()) {
-        TTF_Font* primary = chain->front();
-        ascent_ = TTF_FontAscent(primary);
-        fontHeight_ = TTF_FontHeight(primary);
-        lineSkip_ = lineHeight_ > 0
-                        ? std::max(1, static_cast<int>(std::lround(lineHeight_ * scale_)))
-                        : TTF_FontLineSkip(primary);
+    if (ensureTtf() && !text_.empty()) {
         const int maxWidth =
             auto_
                 ? 0
                 : std::max(1, static_cast<int>(std::floor(fixed_.width * scale_)) - 2 * outlinePx_);
-        size_t pos = 0;
-        while (true) {
-            size_t nl = text_.find('\n', pos);
-            wrap(text_.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos),
-                 maxWidth, lines_);
-            if (nl == std::string::npos) break;
-            pos = nl + 1;
+        const bool laid = layoutAt(full, maxWidth);
+        if (laid && !auto_ && !fits_) {
+            // Too wide or too tall for its box: the largest size down to the floor at which it
+            // fits (wrapped where it must), else the floor, cut at the box when drawn.
+            const int floor = std::min(
+                full, std::max(1, static_cast<int>(std::ceil(fontSize_ * scale_ * kMinFitShare))));
+            int lo = floor, hi = full - 1, best = 0;
+            while (lo <= hi) {
+                const int mid = (lo + hi) / 2;
+                if (!layoutAt(mid, maxWidth)) break;
+                if (fits_) {
+                    best = mid;
+                    lo = mid + 1;
+                } else {
+                    hi = mid - 1;
+                }
+            }
+            const int chosen = best > 0 ? best : floor;
+            if (!layoutAt(chosen, maxWidth)) layoutAt(full, maxWidth);
+            fitShare_ = pointSize_ / (fontSize_ * scale_);
         }
-        for (const Line& l : lines_) {
-            blockW_ = std::max(blockW_, l.width);
-            lineTexts_.push_back(l.text);
-        }
-        const int count = static_cast<int>(lines_.size());
-        blockH_ = (count - 1) * lineSkip_ + fontHeight_;
+        for (const Line& l : lines_) lineTexts_.push_back(l.text);
     }
     const bool empty = lines_.empty();
     textSize_ =
@@ -438,13 +412,27 @@ void Label::draw(Renderer& renderer, const Affine& world, Color4 color) {
     // Snap to whole output pixels so the glyphs are not resampled between pixels.
     x = std::round(x * scale_) / scale_;
     y = std::round(y * scale_) / scale_;
-    const float x0 = x - bodyX_ / scale_;
-    const float y1 = y + bh + bodyY_ / scale_;
-    const float x1 = x0 + texW_ / scale_;
-    const float y0 = y1 - texH_ / scale_;
+    float x0 = x - bodyX_ / scale_;
+    float y1 = y + bh + bodyY_ / scale_;
+    float x1 = x0 + texW_ / scale_;
+    float y0 = y1 - texH_ / scale_;
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (!auto_) {
+        // A text that does not fit even at its smallest size is cut at its box (its shadow may
+        // lie outside by its offset).
+        const float sx = shadow_ ? std::abs(shadowOffset_.x) : 0;
+        const float sy = shadow_ ? std::abs(shadowOffset_.y) : 0;
+        const float cx0 = -sx, cy0 = -sy, cx1 = content.width + sx, cy1 = content.height + sy;
+        const float w = x1 - x0, h = y1 - y0;
+        if (x0 < cx0) u0 = (cx0 - x0) / w, x0 = cx0;
+        if (x1 > cx1) u1 = 1 - (x1 - cx1) / w, x1 = cx1;
+        if (y1 > cy1) v0 = (y1 - cy1) / h, y1 = cy1;
+        if (y0 < cy0) v1 = 1 - (cy0 - y0) / h, y0 = cy0;
+        if (x1 <= x0 || y1 <= y0) return;
+    }
     const Vec2 corners[4] = {world.apply({x0, y0}), world.apply({x1, y0}), world.apply({x1, y1}),
                              world.apply({x0, y1})};
-    renderer.drawQuad(tex, corners, 0, 0, 1, 1, color, BlendMode::Normal);
+    renderer.drawQuad(tex, corners, u0, v0, u1, v1, color, BlendMode::Normal);
 }
 
 }  // namespace engine

@@ -7,9 +7,12 @@
 //
 // Size: by default the label takes the size of its text (auto size): the text block plus the
 // outline on every side; the shadow is drawn outside that rectangle. With a fixed size
-// (setFixedSize, or setContentSize) lines wrap to the width (between words, and between any two
-// Japanese characters except before closing punctuation) and the text block is aligned inside
-// the rectangle; text that does not fit runs over its edges.
+// (setFixedSize, or setContentSize) the text is fitted to the rectangle: lines wrap to the
+// width by the rules of engine/LineBreak.h (Japanese line breaking, words kept whole); a text
+// that is still too wide or too tall (a title on its ribbon, a one-line message, a button
+// label) is drawn smaller, down to 60 % of its font size, wrapping again where it must; only
+// past that floor is it cut, at the rectangle's edges, so nothing is drawn past its box. The
+// text block is aligned inside the rectangle. A fixed height of 0 leaves the height open.
 //
 // Rendering: the text is drawn with SDL_ttf into a surface at the output's pixel scale
 // (Renderer::viewScale()), so it stays sharp in a large window, then outline and shadow are
@@ -103,6 +106,10 @@ class Label : public Node {
     Size textSize() const { return textSize_; }
     // The lines as laid out (after wrapping).
     const std::vector<std::string>& lines() const { return lineTexts_; }
+    // The share of the font size the text is drawn at: 1, or less when a fixed size made it
+    // shrink to fit (never below kMinFitShare).
+    float fitShare() const { return fitShare_; }
+    static constexpr float kMinFitShare = 0.6f;
 
     void draw(Renderer& renderer, const Affine& world, Color4 color) override;
     // Renders the texture now if it is out of date (draw() does it itself); null when there is
@@ -117,11 +124,15 @@ class Label : public Node {
         int width = 0;  // pixels
     };
     void relayout();
+    // Lays the text out at the point size `pixels` and sets fits_; false (nothing laid out)
+    // when no font of the chain opens at that size.
+    bool layoutAt(int pixels, int maxWidth);
     void render();
     void markDirty();
     // Pixel width of `text` drawn through the chain.
     int measure(const std::string& text);
-    void wrap(const std::string& paragraph, int maxWidth, std::vector<Line>& out);
+    // Appends the lines of one paragraph; false when a line had to be cut inside a word.
+    bool wrap(const std::string& paragraph, int maxWidth, std::vector<Line>& out);
 
     std::string text_;
     std::string font_ = kDefaultFont;
@@ -148,6 +159,8 @@ class Label : public Node {
     std::vector<Line> lines_;
     std::vector<std::string> lineTexts_;
     Size textSize_;
+    bool fits_ = true;    // the last layout fits the fixed rectangle
+    float fitShare_ = 1;  // pointSize_ as a share of the full size
 
     bool dirty_ = true;
     uint64_t renders_ = 0;

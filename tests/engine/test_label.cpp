@@ -240,11 +240,12 @@ TEST_F(LabelTest, AFixedSizeWrapsBetweenWordsAndBetweenJapaneseCharactersButNotB
     const Case cases[] = {
         {"alpha beta gamma", "alpha beta", {"alpha beta", "gamma"}},
         {"alpha beta gamma", "gamma", {"alpha", "beta", "gamma"}},
-        {"あいうえお", "あいう", {"あいう", "えお"}},
+        // A last line of two characters takes one more from the line before.
+        {"あいうえお", "あいう", {"あい", "うえお"}},
         // "。" never begins a line: "う" goes down with it.
         {"あいう。", "あいう", {"あい", "う。"}},
-        // A word longer than the width is cut where it must be.
-        {"abcdefgh", "abcd", {"abcd", "efgh"}},
+        // A word a little wider than the box is drawn smaller rather than split.
+        {"abcdefgh", "abcdefg", {"abcdefgh"}},
         {"one\ntwo three", "two three", {"one", "two three"}},
     };
     for (const Case& c : cases) {
