@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -261,6 +262,65 @@ TEST_F(LabelTest, AFixedSizeWrapsBetweenWordsAndBetweenJapaneseCharactersButNotB
     EXPECT_GT(l->lines().size(), 1u);
     l->setAutoSize();
     EXPECT_EQ(l->lines().size(), 1u);
+}
+
+// A text wider or taller than its fixed box is drawn smaller, down to 60 % of its size, and
+// wraps only where even that is not enough; a box with room for several lines wraps at full
+// size; past the floor the text is cut at its box, so no ink lies outside it.
+TEST_F(LabelTest, AFixedSizeTextShrinksToFitItsBoxBeforeItWrapsAndNeverDrawsPastIt) {
+    const std::string title = "スーパーコースターにリニューアル!";
+    auto probe = Label::create(title, kFont, 30);
+    const Size natural = probe->contentSize();  // one line at full size
+    struct Case {
+        const char* why;
+        float width, height;  // shares of the natural width and of one line's height
+        size_t lines;
+        float minShare, maxShare;
+    };
+    const Case cases[] = {
+        {"fits: full size", 1.05f, 1.05f, 1, 1, 1},
+        {"a little too wide for one line: smaller, still one line", 0.8f, 1.05f, 1, 0.7f, 0.82f},
+        {"room for three lines: wraps at full size", 0.45f, 3.2f, 3, 1, 1},
+        {"far too wide: 60 % and then two lines", 0.9f / 2, 1.25f, 2, 0.6f, 0.7f},
+        {"too much even at 60 %: the floor, wrapped and cut at the box", 0.3f, 1.05f, 3, 0.6f,
+         0.63f},
+    };
+    for (const Case& c : cases) {
+        auto l = Label::create(title, kFont, 30);
+        const Size box(natural.width * c.width, natural.height * c.height);
+        l->setFixedSize(box);
+        EXPECT_EQ(l->contentSize(), box) << c.why;
+        EXPECT_EQ(l->lines().size(), c.lines) << c.why;
+        EXPECT_GE(l->fitShare(), c.minShare) << c.why;
+        EXPECT_LE(l->fitShare(), c.maxShare) << c.why;
+        EXPECT_FLOAT_EQ(l->fontSize(), 30) << c.why << ": the asked size stays";
+        std::string joined;
+        for (const std::string& line : l->lines()) joined += line;
+        EXPECT_EQ(joined, title) << c.why;
+        if (c.maxShare < 0.65f) {
+            EXPECT_GT(l->textSize().height, box.height) << c.why << ": it does not fit";
+        } else {
+            EXPECT_LE(l->textSize().width, box.width) << c.why;
+            EXPECT_LE(l->textSize().height, box.height) << c.why;
+        }
+        // No ink outside the box (pixels at scale 1, y downwards; a pixel the edge crosses may
+        // show).
+        l->setHAlign(HAlign::Center);
+        l->setVAlign(VAlign::Center);
+        show(l, 100, 500);
+        const Box ink = find(shoot(), isInk);
+        ASSERT_FALSE(ink.empty()) << c.why;
+        EXPECT_GE(ink.x0, 100) << c.why;
+        EXPECT_LE(ink.x1, std::ceil(100 + box.width)) << c.why;
+        EXPECT_GE(ink.y0, std::floor(1136 - 500 - box.height)) << c.why;
+        EXPECT_LE(ink.y1, 1136 - 500) << c.why;
+    }
+    // Back to auto size: the full size again.
+    auto l = Label::create(title, kFont, 30);
+    l->setFixedSize(Size(natural.width * 0.8f, natural.height));
+    l->setAutoSize();
+    EXPECT_EQ(l->fitShare(), 1);
+    EXPECT_EQ(l->contentSize(), natural);
 }
 
 TEST_F(LabelTest, AlignmentPlacesTheTextInsideItsFixedRectangle) {
