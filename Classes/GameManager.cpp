@@ -671,6 +671,7 @@ void GameManager::timeChange() {
         setShown(root, "area/candy_0/light", n);
         setShown(root, "area/candy_1/light", n);
         setShown(root, "gate/light", n);
+        setShown(root, "gatesign/light", n);
     }
     playNowSound();
 }

@@ -1,5 +1,8 @@
 #include "Popup.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Audio.h"
 #include "engine/Layout.h"
 #include "engine/Log.h"
@@ -75,6 +78,7 @@ bool Popup::Setting(const std::string& file, const std::string& title,
     if (!picture.empty()) {
         if (auto* icon = root_->childAs<engine::Sprite>("icon")) {
             icon->setTexture(picture);
+            fitPicture();
         } else {
             VLOGW("Popup", "%s: no sprite \"icon\" for the picture %s", file.c_str(),
                   picture.c_str());
@@ -90,12 +94,29 @@ bool Popup::SettingF(const std::string& file, const std::string& title,
     if (!SettingCommon(file, title, description, decideLabel, std::move(onDecide))) return false;
     if (auto* icon = root_->childAs<engine::Sprite>("icon")) {
         icon->setFrame(pictureFrame);
+        fitPicture();
     } else {
         VLOGW("Popup", "%s: no sprite \"icon\" for the frame %s", file.c_str(),
               pictureFrame.c_str());
     }
     step(0);
     return true;
+}
+
+void Popup::fitPicture() {
+    engine::Node* icon = root_->child("icon");
+    engine::Node* inner = root_->findPath("frame/inner");
+    if (!icon || !inner) return;
+    const engine::Size picture = icon->contentSize();
+    const engine::Size box = inner->contentSize();
+    if (picture.width <= 0 || picture.height <= 0 || box.width <= 0 || box.height <= 0) return;
+    // The box in the root's coordinates (the frame may be scaled).
+    const engine::Vec2 a = root_->toLocal(inner->toWorld(engine::Vec2(0, 0)));
+    const engine::Vec2 b = root_->toLocal(inner->toWorld(engine::Vec2(box.width, box.height)));
+    const float w = std::abs(b.x - a.x), h = std::abs(b.y - a.y);
+    icon->setAnchor(engine::Vec2(0.5f, 0.5f));
+    icon->setScale(std::min(w / picture.width, h / picture.height));
+    icon->setPosition((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
 }
 
 void Popup::ButtonOff() {

@@ -1,7 +1,9 @@
 // Popup: the base of the game's dialogs. A popup is a layer that holds one layout file (its
 // root renamed "popup") and fills the layout's common nodes when they exist: the texts
 // "title", "description" and "subdescription", the picture "icon", the decide button
-// "decide" (with its label "decide/text") and the close button "close".
+// "decide" (with its label "decide/text") and the close button "close". A layout with a
+// picture frame ("frame" with its inner box "inner") shows the picture fitted to that box:
+// scaled, keeping its proportions, to fill it, and centred on it, whatever the picture's size.
 //
 // Use: create the popup (Popup::create(), or create<Derived>() for a derived class), fill it
 // with one of SettingCommon / Setting / SettingF (a derived class calls one from its own
@@ -89,6 +91,9 @@ class Popup : public engine::Node {
     const std::string& layoutFile() const { return layoutFile_; }
 
   private:
+    // Fits "icon" to "frame/inner" when the layout has both.
+    void fitPicture();
+
     engine::NodePtr root_;
     std::string layoutFile_;
 };

@@ -6,6 +6,8 @@
 namespace engine {
 
 namespace {
+// The share of the button's size its title may take (the rest is the picture's rim).
+constexpr float kTitleShare = 0.86f;
 // The pressed look of a button without a pressed picture: the normal one at this brightness.
 constexpr float kPressedShade = 0.75f;
 }  // namespace
@@ -122,6 +124,12 @@ void Button::draw(Renderer& renderer, const Affine& world, Color4 color) {
     }
     if (!title_->text().empty()) {
         const Size s = contentSize();
+        if (s.width > 0 && s.height > 0) {
+            // The title keeps inside the picture's face: a long one is drawn smaller.
+            title_->setHAlign(HAlign::Center);
+            title_->setVAlign(VAlign::Center);
+            title_->setFixedSize(Size(s.width * kTitleShare, s.height * kTitleShare));
+        }
         const Size t = title_->contentSize();
         Affine at;
         at.tx = (s.width - t.width) * 0.5f;

@@ -1,7 +1,8 @@
 // Button: a touchable picture with three looks — normal, pressed (while a touch it took is
 // down and inside it) and disabled — and an optional title drawn centred on it. Each look is a
 // PNG file or a sprite frame; the pressed and disabled looks fall back to the normal one. When
-// no pressed picture was ever given, the pressed look is the normal picture darkened.
+// no pressed picture was ever given, the pressed look is the normal picture darkened. The title
+// is fitted to the button (engine/Label.h): one too long for it is drawn smaller.
 //
 // Touches: a button starts touch-enabled and swallowing. A disabled button (setEnabled(false))
 // shows its disabled look and takes no touch, so touches reach what lies behind it; the same

@@ -337,6 +337,7 @@ TEST(ArtRides, ParkPicturesExistLineUpAndHaveANightLook) {
                         {"stage", "candy.png"},          {"stage", "candy_1.png"},
                         {"stage", "candylight.png"},     {"stage", "candylight_1.png"},
                         {"stage", "gate.png"},           {"stage", "gatelight.png"},
+                        {"stage", "gatesign.png"},       {"stage", "gatesignlight.png"},
                         {"stage", "attractionbase.png"}, {"stage", "attractionbase_1.png"},
                         {"common", "coin.png"},          {"common", "coinmini_0.png"},
                         {"common", "smoke.png"},         {"common", "icon_starmini.png"},
@@ -383,6 +384,22 @@ TEST(ArtRides, ParkPicturesExistLineUpAndHaveANightLook) {
         const Image& night = img[std::string(base) + "_1.png"];
         EXPECT_GT(changed(day, night, true), 0.3) << base;
         EXPECT_LT(luma(night), luma(day) * 0.75) << base << " is not darker at night";
+    }
+    // The gate's sign, drawn in front of the guests, is the gate's own pixels where it lies
+    // (its middle at the top, (64, 12) in the gate), and so is its light in the gate's light.
+    const std::pair<const char*, const char*> cutOf[] = {{"gatesign.png", "gate.png"},
+                                                         {"gatesignlight.png", "gatelight.png"}};
+    for (const auto& [cut, whole] : cutOf) {
+        const Image& part = img[cut];
+        const Image& from = img[whole];
+        ASSERT_TRUE(part.ok() && from.ok()) << cut;
+        EXPECT_LT(part.w * part.h, from.w * from.h / 4) << cut << " covers the sign only";
+        size_t differ = 0;
+        for (int y = 0; y < part.h; ++y)
+            for (int x = 0; x < part.w; ++x)
+                differ += std::memcmp(part.at(x, y), from.at(x + 64, y + 12), 4) != 0;
+        EXPECT_EQ(differ, 0u) << cut;
+        EXPECT_GT(content(part).opaque, static_cast<size_t>(part.w * part.h / 2)) << cut;
     }
 }
 

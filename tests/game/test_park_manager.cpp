@@ -235,6 +235,7 @@ TEST_F(ManagerTest, DayAndNightPicturesAndLamps) {
         EXPECT_EQ(shown("area/candy_0/light"), c.night);
         EXPECT_EQ(shown("area/candy_1/light"), c.night);
         EXPECT_EQ(shown("gate/light"), c.night);
+        EXPECT_EQ(shown("gatesign/light"), c.night);
         EXPECT_EQ(gm_->getNightShown(), c.night);
         EXPECT_EQ(engine::Audio::instance().currentMusic(),
                   c.night ? "sound/nighttime.mp3" : "sound/daytime.mp3");

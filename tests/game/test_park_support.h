@@ -202,6 +202,8 @@ class ManagerTest : public ParkFixture {
         sprite(root_.get(), "fence", "fence.png");
         auto gate = sprite(root_.get(), "gate", "gate.png");
         sprite(gate.get(), "light", "gatelight.png")->setVisible(false);
+        auto sign = sprite(root_.get(), "gatesign", "gatesign.png");
+        sprite(sign.get(), "light", "gatesignlight.png")->setVisible(false);
         auto area = engine::Node::create();
         area->setName("area");
         area->setContentSize(engine::Size(640, 1036));

@@ -594,11 +594,37 @@ Canvas listBackground() {
     return c;
 }
 
+// Rida's bubble: it sits between the two menu buttons below the bottom row of plots, its tail
+// pointing left at his face.
 Canvas deadBubble() {
-    Canvas c(500, 136);
+    Canvas c(320, 170);
     cairo_t* cr = c.cr();
-    speechBubble(cr, Bubble{34, 6, 460, 124, 30, {40, 50, 4, 70, 40, 86}, 4});
-    gloss(cr, 150, 24, 90, 8, 0.4);
+    speechBubble(cr, Bubble{26, 6, 288, 158, 30, {36, 140, 4, 126, 36, 98}, 4});
+    gloss(cr, 110, 22, 70, 7, 0.4);
+    return c;
+}
+
+// The picture frame of the attraction and guest cards: a wooden frame round a pale sky, so that
+// a picture in colour and a black silhouette both read. The inner box (the sky) is 180 × 180
+// at (12, 12).
+Canvas pictureFrame() {
+    Canvas c(204, 204);
+    cairo_t* cr = c.cr();
+    Style st;
+    st.outline = 3;
+    box(cr, 2, 2, 200, 200, 18, palette::wood, st);
+    pathRoundRect(cr, 12, 12, 180, 180, 8);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 12, 0, 192);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.86, 0.94, 1.0);
+    cairo_pattern_add_color_stop_rgb(g, 1, 1.0, 0.98, 0.90);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    stroke(cr, 2, darker(palette::wood, 0.35));
+    for (int k = 0; k < 4; ++k) {
+        const double x = k % 2 ? 190 : 14, y = k < 2 ? 14 : 190;
+        circle(cr, x, y, 3.2, palette::gold, ink(1));
+    }
     return c;
 }
 
@@ -791,7 +817,7 @@ bool drawUi(Output& out) {
          put("popup_title.png", titleRibbon()) && put("message_bar.png", messageBar()) &&
          put("menu_bar.png", menuBar()) && put("status_slot.png", statusSlot()) &&
          put("list_tabbar.png", listTabBar()) && put("list_bg.png", listBackground()) &&
-         put("dead_bubble.png", deadBubble());
+         put("dead_bubble.png", deadBubble()) && put("picture_frame.png", pictureFrame());
     return ok;
 }
 

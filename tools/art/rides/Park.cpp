@@ -432,6 +432,16 @@ Canvas gateLight() {
     return c;
 }
 
+// The gate's sign board, cut out of the gate picture pixel for pixel: the park draws it in
+// front of the guests, so that a guest walking in passes behind the sign rather than over it.
+constexpr int kSignX = 64, kSignY = 12, kSignW = 132, kSignH = 52;
+
+Canvas signOf(const Canvas& gatePicture) {
+    Canvas c(kSignW, kSignH);
+    c.paste(gatePicture, -kSignX, -kSignY);
+    return c;
+}
+
 constexpr int kBaseW = 190, kBaseH = 150;
 
 // The plot base: a raised rounded stone pad with a brick rim and a paved top. `ready` makes
@@ -520,6 +530,8 @@ Canvas parkMockup(const std::vector<Picture>& park, bool night,
     put(std::string("fence") + sfx + ".png", 0, 0);
     put("gate.png", 190, kParkH - kGateH);
     if (night) put("gatelight.png", 190, kParkH - kGateH);
+    put("gatesign.png", 190 + kSignX, kParkH - kGateH + kSignY);
+    if (night) put("gatesignlight.png", 190 + kSignX, kParkH - kGateH + kSignY);
     cairo_rectangle(cr, 0, kParkH, 640, 100);
     fill(cr, hex(0x202020));
     return c;
@@ -539,6 +551,8 @@ std::vector<Picture> parkPictures() {
     out.push_back({"candylight_1.png", standLight(1)});
     out.push_back({"gate.png", gate()});
     out.push_back({"gatelight.png", gateLight()});
+    out.push_back({"gatesign.png", signOf(gate())});
+    out.push_back({"gatesignlight.png", signOf(gateLight())});
     out.push_back({"attractionbase.png", plotBase(false)});
     out.push_back({"attractionbase_1.png", plotBase(true)});
     return out;
