@@ -12,6 +12,8 @@
 namespace {
 
 const engine::Color4 kDecideLabelOutline{0, 32, 0, 255};
+// The least share of the picture frame's inner box, in each direction, a picture covers.
+constexpr float kPictureCover = 0.85f;
 
 // A text of the layout that keeps the size the layout gives it and shows `text`.
 void setFixedText(engine::Node* node, const std::string& text) {
@@ -114,8 +116,13 @@ void Popup::fitPicture() {
     const engine::Vec2 a = root_->toLocal(inner->toWorld(engine::Vec2(0, 0)));
     const engine::Vec2 b = root_->toLocal(inner->toWorld(engine::Vec2(box.width, box.height)));
     const float w = std::abs(b.x - a.x), h = std::abs(b.y - a.y);
+    // Inside the box; a picture of another shape than the box is scaled on until it covers a
+    // share of it (reaching a little into the frame) rather than leave much of the box empty.
+    float scale = std::min(w / picture.width, h / picture.height);
+    if (picture.width * scale < w * kPictureCover) scale = w * kPictureCover / picture.width;
+    if (picture.height * scale < h * kPictureCover) scale = h * kPictureCover / picture.height;
     icon->setAnchor(engine::Vec2(0.5f, 0.5f));
-    icon->setScale(std::min(w / picture.width, h / picture.height));
+    icon->setScale(scale);
     icon->setPosition((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
 }
 

@@ -2,8 +2,10 @@
 // root renamed "popup") and fills the layout's common nodes when they exist: the texts
 // "title", "description" and "subdescription", the picture "icon", the decide button
 // "decide" (with its label "decide/text") and the close button "close". A layout with a
-// picture frame ("frame" with its inner box "inner") shows the picture fitted to that box:
-// scaled, keeping its proportions, to fill it, and centred on it, whatever the picture's size.
+// picture frame ("frame" with its inner box "inner") shows the picture fitted to that box,
+// whatever the picture's size: scaled, keeping its proportions, to fit inside it, and further
+// until it spans at least 85 % of the box's width and height (a picture of another shape then
+// reaches a little into the frame), centred on it.
 //
 // Use: create the popup (Popup::create(), or create<Derived>() for a derived class), fill it
 // with one of SettingCommon / Setting / SettingF (a derived class calls one from its own
