@@ -10,6 +10,7 @@
 #include "engine/Events.h"
 #include "engine/Files.h"
 #include "engine/FontChain.h"
+#include "engine/Label.h"
 #include "engine/Renderer.h"
 #include "engine/Stage.h"
 #include "engine/Textures.h"
@@ -414,9 +415,27 @@ TEST_F(WidgetTest, APanelFillsItsBackgroundAndTheWebViewRecordsItsPage) {
     web->loadUrl("file:///host/vorn/icon.html");
     EXPECT_EQ(web->url(), "file:///host/vorn/icon.html");
     EXPECT_EQ(web->loads().size(), 2u);
-    const Color4 strip = pixel(320, 250);
+    const Color4 strip = pixel(20, 250);
     EXPECT_NE(strip, Color4(0, 0, 0, 255));
     EXPECT_EQ(strip.r, strip.g);
+    // The strip shows the page's file name, as a text the tree sees, centred on it.
+    auto* name = dynamic_cast<Label*>(web->child("page"));
+    ASSERT_NE(name, nullptr);
+    std::string shown;
+    ASSERT_TRUE(name->textForTree(shown));
+    EXPECT_EQ(shown, "icon.html");
+    const Rect box = name->worldBoundingBox();
+    EXPECT_NEAR(box.origin.x + box.size.width / 2, 320, 1);
+    EXPECT_NEAR(box.origin.y + box.size.height / 2, 250, 1);
+    struct Page {
+        const char* url;
+        const char* name;
+    };
+    const Page pages[] = {{"https://host.example/vorn/android/main.html", "main.html"},
+                          {"file:///work/host/vorn/android/main2.html?x=1#top", "main2.html"},
+                          {"main1.html", "main1.html"},
+                          {"https://host.example/", ""}};
+    for (const Page& p : pages) EXPECT_EQ(WebView::pageName(p.url), p.name) << p.url;
     // A native web view keeps the touches on it unless told to let them through.
     area(scene.get(), "back", Rect(0, 0, 640, 1136));
     scene->removeChild(web.get());

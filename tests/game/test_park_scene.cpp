@@ -211,6 +211,13 @@ TEST_F(SceneTest, BannerChoiceByWeights) {
                 EXPECT_EQ(banner->contentSize().width, 640);
                 EXPECT_EQ(banner->contentSize().height, 100);
                 EXPECT_EQ(banner->position(), engine::Vec2(0, 0));
+                // The desktop strip names the page it stands for, as a text of the tree.
+                engine::Node* page = banner->child("page");
+                ASSERT_NE(page, nullptr);
+                std::string text;
+                ASSERT_TRUE(page->textForTree(text));
+                EXPECT_EQ(text, c.url.substr(c.url.rfind('/') + 1));
+                EXPECT_TRUE(page->isVisible());
             }
         }
         EXPECT_EQ(calls("createBanner").size(), c.index == 3 ? 5u : 0u);
