@@ -313,4 +313,52 @@ TEST(SoundSynthesis, RunningTheGeneratorAgainGivesTheSameBytes) {
     fs::remove_all(out);
 }
 
+// A second decoder, independent of the mixer's (ffmpeg's own MP3 demuxer and decoder, where
+// SDL_mixer decodes with libmpg123): every sound is recognised as MP3 by ffprobe's format probe
+// without being told the format, decodes with no error, and lasts the length the generator
+// asked for (its WAV) within 50 ms.
+TEST(SoundsSecondDecoder, FfmpegProbesAndDecodesEverySoundToItsLength) {
+    const fs::path dir = fs::temp_directory_path() / ("vorn-ffmpeg-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    auto shell = [&](const std::string& cmd, std::string& out, std::string& err) {
+        const fs::path o = dir / "out", e = dir / "err";
+        const int status = std::system((cmd + " >" + o.string() + " 2>" + e.string()).c_str());
+        out = readAll(o);
+        err = readAll(e);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    std::string out, err;
+    ASSERT_EQ(shell("ffprobe -version", out, err), 0)
+        << "ffprobe (Debian's ffmpeg) is not installed: scripts/setup installs it";
+    for (const std::string& name : allNames()) {
+        SCOPED_TRACE(name);
+        const std::string file = mp3Path(name);
+        EXPECT_EQ(shell("ffprobe -v error -show_entries format=format_name -of "
+                        "default=noprint_wrappers=1:nokey=1 '" +
+                            file + "'",
+                        out, err),
+                  0)
+            << err;
+        EXPECT_EQ(out, "mp3\n") << err;
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(shell("ffmpeg -nostdin -v error -xerror -i '" + file +
+                            "' -f s16le -ac 1 -ar 44100 '" + (dir / "pcm").string() + "' -y",
+                        out, err),
+                  0)
+            << err;
+        EXPECT_EQ(err, "");
+        const double decoded = readAll(dir / "pcm").size() / 2.0 / 44100;
+        const std::string wav = readAll(toolDir() / "wav" / (name + ".wav"));
+        ASSERT_GT(wav.size(), 44u) << "the generator's WAV is missing";
+        uint16_t channels = 0;
+        uint32_t rate = 0;
+        std::memcpy(&channels, wav.data() + 22, 2);
+        std::memcpy(&rate, wav.data() + 24, 4);
+        ASSERT_TRUE(channels > 0 && rate > 0);
+        const double asked = (wav.size() - 44) / (2.0 * channels) / rate;
+        EXPECT_NEAR(decoded, asked, 0.050) << "decoded " << decoded << " s";
+    }
+    fs::remove_all(dir);
+}
+
 }  // namespace

@@ -146,7 +146,7 @@ Track open() {
 
 // One press of the level-up button; it repeats while held, so it stays short and light.
 Track switch1() {
-    const double len = 0.08;
+    const double len = 0.12;  // the blip and a quiet tail: an MP3 needs that long (main.cpp)
     Mix m(framesFor(len), false);
     Tone blip;
     blip.wave = Wave::Pulse25;
@@ -432,7 +432,7 @@ const std::vector<SoundDef>& effects() {
         {"popup", false, 0.22, popup},
         {"result", false, 0.3, result},
         {"sceneswitch", false, 0.95, sceneswitch},
-        {"switch1", false, 0.08, switch1},
+        {"switch1", false, 0.12, switch1},
         {"tab", false, 0.16, tab},
         {"ton", false, 0.25, ton},
     };

@@ -80,6 +80,11 @@ pid_t spawn(const std::vector<std::string>& args) {
     return pid;
 }
 
+// The shortest sound the encoder is given. An MP3 of fewer frames (with lame's 1105 samples of
+// delay and its header frame, under 7 frames for 0.105 s) is a valid stream, but too short for
+// a format probe to tell it from other formats: ffmpeg's refuses such a file as invalid data.
+constexpr double kMinSeconds = 0.11;
+
 int usage() {
     std::fprintf(stderr,
                  "usage: vorn_soundgen --wav DIR [--mp3 DIR --lame PATH] [--only NAME]... "
@@ -138,6 +143,12 @@ int main(int argc, char** argv) {
     std::vector<std::pair<pid_t, std::string>> encoders;
     for (const SoundDef& d : all) {
         if (!only.empty() && !only.count(d.name)) continue;
+        if (d.seconds < kMinSeconds) {
+            std::fprintf(stderr,
+                         "soundgen: %s lasts %.3f s, shorter than the %.2f s an MP3 needs\n",
+                         d.name, d.seconds, kMinSeconds);
+            return 1;
+        }
         const soundgen::Track t = d.render();
         if (t.frames() != soundgen::framesFor(d.seconds)) {
             std::fprintf(stderr, "soundgen: %s has %zu frames, expected %zu\n", d.name, t.frames(),
