@@ -1,9 +1,10 @@
 # The two commands a newcomer needs are `make play` and `make test`; each installs what is
-# missing first.
+# missing first. `make play` builds only the program and its content (`make game`), not the
+# test suites or the benchmarks.
 JOBS ?= $(shell nproc)
 STAMP := build/.setup-done
 
-.PHONY: setup build build-asan play test test-release test-asan bench format clean
+.PHONY: setup game build build-asan play test test-release test-asan bench format clean
 
 $(STAMP): scripts/setup
 	bash scripts/setup
@@ -19,13 +20,17 @@ build/release/build.ninja: $(STAMP) CMakeLists.txt CMakePresets.json
 build/asan/build.ninja: $(STAMP) CMakeLists.txt CMakePresets.json
 	cmake --preset asan
 
+# The program, its resource tree and the host folder: the CMake target `vorn`.
+game: build/release/build.ninja
+	cmake --build --preset release -j $(JOBS) --target vorn
+
 build: build/release/build.ninja
 	cmake --build --preset release -j $(JOBS)
 
 build-asan: build/asan/build.ninja
 	cmake --build --preset asan -j $(JOBS)
 
-play: build
+play: game
 	./build/release/vorn
 
 test-release: build
