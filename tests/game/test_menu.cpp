@@ -436,3 +436,54 @@ TEST_F(MenuWithoutLayouts, AMissingLayoutIsLoggedAndPopupsStillHaveTheirContaine
 }
 
 }  // namespace
+
+namespace {
+
+// The game's own long sentences in the boxes they are shown in: Rida's words in the upgrade
+// mode keep "回収できる" whole, the first meeting's sentence keeps "1.0秒" together, the
+// renewal title stays on one line of its ribbon, and no line of them begins with a mark.
+TEST_F(Menu, LongSentencesBreakWhereAReaderExpectsInTheirBoxes) {
+    start();
+    auto check = [](const engine::Text* t, const std::string& whole,
+                    const std::vector<std::string>& keep, size_t maxLines) {
+        ASSERT_NE(t, nullptr) << whole;
+        const std::vector<std::string>& lines = t->label().lines();
+        std::string joined;
+        for (const std::string& l : lines) joined += l;
+        EXPECT_EQ(joined, whole);
+        EXPECT_LE(lines.size(), maxLines) << whole;
+        for (const std::string& l : lines) {
+            for (const char* mark : {"る", "秒", "ー", "！", "!", "、", "。", "）", ")"}) {
+                EXPECT_NE(l.rfind(mark, 0), 0u) << "a line begins with " << mark << ": " << l;
+            }
+        }
+        for (const std::string& k : keep) {
+            bool inOne = false;
+            for (const std::string& l : lines) inOne = inOne || l.find(k) != std::string::npos;
+            EXPECT_TRUE(inOne) << "\"" << k << "\" is split in " << joined;
+        }
+        EXPECT_LE(t->label().textSize().width, t->contentSize().width + 0.5f) << whole;
+        EXPECT_LE(t->label().textSize().height, t->contentSize().height + 0.5f) << whole;
+    };
+
+    const std::string hint = "アトラクションをレベルアップして回収できるお金を増やそう！";
+    menu_->DeadComment(hint, 3);
+    check(menu_->getMenuUi()->findPath("dead")->childAs<engine::Text>("description"), hint,
+          {"回収できる", "お金"}, 4);
+
+    const std::string meeting = "キャラに触れるとジェットコースターの時間が1.0秒経過する";
+    auto card = Popup::create();
+    ASSERT_TRUE(card->SettingF("NewPopup.csb", meeting, "40.0", "human_003_04.png", "name",
+                               [](engine::Widget*, engine::TouchPhase) {}));
+    check(card->root()->childAs<engine::Text>("title"), meeting, {"1.0秒"}, 2);
+
+    const std::string title = "スーパーコースターにリニューアル!";
+    menu_->StartBigInfo("ジェットコースターの稼ぎが3倍になった!", title, "human_003_04.png",
+                        "human_003_04.png", false);
+    auto* shown = popups()->children().back()->childAs<engine::Text>("title");
+    check(shown, title, {"リニューアル"}, 1);
+    EXPECT_LT(shown->label().fitShare(), 1) << "the title is drawn smaller to stay on its ribbon";
+    EXPECT_GE(shown->label().fitShare(), 0.6f);
+}
+
+}  // namespace
