@@ -4,13 +4,20 @@
 #include <climits>
 #include <cstdint>
 
+#include "GameData.h"
+#include "GameManager.h"
+#include "Random.h"
 #include "SaveKeys.h"
 #include "engine/Log.h"
 #include "platform/JavaBridge.h"
 
+using platform::JavaArg;
+using platform::JavaBridge;
+
 namespace {
 
 AdUtils* s_instance = nullptr;
+unsigned s_interstitials = 0;
 
 // A balance edited into the store by hand may be negative; the game never shows one.
 int loadBalance() {
@@ -57,6 +64,57 @@ void AdUtils::addItemNum(int n) {
 
 bool AdUtils::loadMovieCheck() {
     return platform::JavaBridge::callBool(platform::jni::kLoadMovieCheck);
+}
+
+bool AdUtils::showMovie() {
+    GameData* data = GameData::getInstance();
+    if (data->getInReview()) return false;
+    AdMovieData weights = data->getAdMovieData();
+    unsigned index = Random::getRandomCheatNum({weights.chartboost, weights.ad});
+    showMovie(static_cast<int>(index));
+    if (GameManager* gm = GameManager::getInstance()) gm->stop();
+    return true;
+}
+
+void AdUtils::showMovie(int index) {
+    JavaBridge::callVoid("showMovie", "(I)V", {JavaArg::ofInt(index)});
+}
+
+void AdUtils::showInterstitial(bool force) {
+    s_interstitials += 1;
+    // A count of 0 (absent) or below lets no opportunity pass instead of dividing by it.
+    int every = GameData::getInstance()->getInterstitialCount();
+    bool due = every > 0 && s_interstitials % static_cast<unsigned>(every) == 0;
+    GameManager* gm = GameManager::getInstance();
+    if ((due || force) && gm && gm->getTutorial() == 5) showInterstitial(0);
+}
+
+void AdUtils::showInterstitial(int index) {
+    VLOGI("AdUtils", "showInterstitial %d", index);
+    if (index != 0) JavaBridge::callVoid("showInterstitial", "(I)V", {JavaArg::ofInt(index)});
+}
+
+unsigned AdUtils::getInterstitialCounter() {
+    return s_interstitials;
+}
+
+void AdUtils::registerEntries() {
+    JavaBridge::setHandler(JavaBridge::kMovieCallback, [](const platform::EntryArgs&) {
+        VLOGI("AdUtils", "onMovieCallback");
+        if (GameManager* gm = GameManager::getInstance()) {
+            // The video's pause may not have taken effect yet (an answer within the frame of
+            // the request): it must not outlive the video.
+            gm->cancelStop();
+            gm->movie();
+        }
+    });
+    // A video closed before its end: the park, paused for it, resumes without a reward.
+    JavaBridge::setHandler(JavaBridge::kMovieClosed, [](const platform::EntryArgs&) {
+        if (GameManager* gm = GameManager::getInstance()) {
+            gm->cancelStop();
+            gm->restart();
+        }
+    });
 }
 
 void AdUtils::reloadForTesting() {

@@ -3,7 +3,20 @@
 //
 // The bridge calls static methods of the activity class through platform::JavaBridge: "initAd"
 // once per successful configuration load, "loadMovieCheck" whenever a popup or the game
-// manager asks whether a rewarded video is ready (false when the Java side has no answer).
+// manager asks whether a rewarded video is ready (false when the Java side has no answer),
+// "showMovie" for a rewarded video on the network drawn from the configured weights, and
+// "showInterstitial" for an interstitial on a network other than 0.
+//
+// Rewarded videos: the game records the reward first (GameManager::movieRequest), then
+// showMovie() asks the Java side and pauses the park. The Java side answers through the
+// activity's native entries, posted to the main thread: "onMovieCallback" (watched to the end)
+// runs GameManager::movie(), which pays the reward and resumes the park; "onMovieClosed"
+// (closed before its end) only resumes it. registerEntries() installs both handlers.
+//
+// Interstitials: every trip to the background after the tutorial is one opportunity; the
+// counter of this process advances at each, and every "interstitialcount"-th passes (never with
+// a count of 0 or below). The network index of a passing opportunity is 0, which reaches no Java
+// method: the desktop and the app show no interstitial, and only the log tells.
 //
 // The balance is never below 0: it is loaded from the store (key "gold_smile", SaveKeys) when
 // the singleton is created and written back after every change, clamped at 0.
@@ -29,6 +42,25 @@ class AdUtils {
 
     // Whether a rewarded video is ready ("loadMovieCheck" ()Z); false when the call is skipped.
     static bool loadMovieCheck();
+
+    // Requests a rewarded video: nothing at all in review (false); otherwise "showMovie" (I)V
+    // with the index drawn from the movie weights (chartboost 0, ad 1) and the park pauses at
+    // its next frame (true).
+    static bool showMovie();
+    // "showMovie" (I)V with the network `index`.
+    static void showMovie(int index);
+    // An interstitial opportunity: the counter advances; every "interstitialcount"-th one, or a
+    // forced one, passes while the tutorial is done and shows the interstitial of network 0.
+    static void showInterstitial(bool force);
+    // Logs "showInterstitial %d"; calls "showInterstitial" (I)V only for a non-zero `index`.
+    static void showInterstitial(int index);
+    // Opportunities counted in this process.
+    static unsigned getInterstitialCounter();
+
+    // Installs the handlers of "onMovieCallback" (the reward) and "onMovieClosed" (resume
+    // without one). Done by the application's start and by the game manager's construction;
+    // again after platform::JavaBridge::reset().
+    static void registerEntries();
 
     // Reloads the balance from the store (tests that switch stores).
     static void reloadForTesting();

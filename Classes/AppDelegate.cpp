@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 
+#include "AdUtils.h"
 #include "GameLog.h"
 #include "GameManager.h"
 #include "SplashScene.h"
@@ -34,13 +35,8 @@ bool AppDelegate::start() {
     stage.setFrameInterval(1.0f / 60);
     stage.setDesignSize(engine::Size(640, 1136));
     engine::Files::instance().setSearchPaths(searchPaths());
-    // A video closed before its end reports "onMovieClosed": the park, paused for the video,
-    // resumes without a reward.
-    platform::JavaBridge::setHandler(platform::JavaBridge::kMovieClosed,
-                                     [](const platform::EntryArgs&) {
-                                         if (GameManager* gm = GameManager::getInstance())
-                                             gm->restart();
-                                     });
+    // A watched video pays its reward, one closed before its end only resumes the park.
+    AdUtils::registerEntries();
     stage.runScene(SplashScene::createScene());
     GAME_TRACE();
     return true;

@@ -5,6 +5,7 @@
 
 #include "AdUtils.h"
 #include "AlertViewManager.h"
+#include "Boost.h"
 #include "GUIMenu.h"
 #include "GameData.h"
 #include "GameLog.h"
@@ -16,10 +17,16 @@
 #include "MainScene.h"
 #include "MasterData.h"
 #include "Popup.h"
+#include "PopupBG.h"
+#include "PopupBonus.h"
+#include "PopupBoost.h"
+#include "PopupGold.h"
 #include "PopupHouse.h"
 #include "Random.h"
+#include "RidaBonus.h"
 #include "SaveKeys.h"
 #include "ShareUtils.h"
+#include "TimeAway.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Automation.h"
@@ -35,11 +42,6 @@
 namespace {
 
 GameManager* g_instance = nullptr;
-
-// The boost clock's copy of the stored end time, loaded on first use and whenever
-// s_dirtyBoost is set.
-bool g_boostLoaded = false;
-int64_t g_boostEnd = 0;
 
 // The smile-change clock's copy of the stored "reset_time".
 bool g_resetLoaded = false;
@@ -84,6 +86,7 @@ GameManager::GameManager() {
     GAME_ASSERT(g_instance == nullptr, "GameManager", "NG");
     g_instance = this;
     ShareUtils::registerEntries();
+    AdUtils::registerEntries();
     registerState();
     registerCardCommands(this);
 }
@@ -329,8 +332,14 @@ void GameManager::handleBackKey() {
             ButtonCount::Two, "はい", "いいえ", "");
         return;
     }
-    engine::Node* top = popupLayer_->children().back().get();
-    if (top->tag() != 255) top->removeFromParent();
+    engine::NodePtr top = popupLayer_->children().back();
+    if (top->tag() == Popup::kBackKeyProof) return;
+    // A popup closes its own way (one that paused the park resumes it); any other node goes.
+    if (auto* popup = dynamic_cast<Popup*>(top.get())) {
+        popup->backKey();
+    } else {
+        top->removeFromParent();
+    }
 }
 
 void GameManager::updateIcon(bool hideForMenu) {
@@ -530,8 +539,9 @@ void GameManager::addTap() {
 }
 
 void GameManager::ridaOffer() {
-    // Rida's coin offer (the bonus popup for a video) comes with the boosts and bonuses; until
-    // then touching him only sends him away.
+    cpp_int bonus =
+        RidaBonus::offerAmount(nextLevelupSum(), GameData::getInstance()->getDeadBonus());
+    if (auto popup = RidaBonus::offer(bonus)) setPopup(popup);
 }
 
 // ---- first meeting of a guest kind (the guests' owner) ----
@@ -624,6 +634,10 @@ void GameManager::restart() {
     playNowSound();
 }
 
+void GameManager::cancelStop() {
+    d_.stopRequested = false;
+}
+
 void GameManager::pause() {
     stop();
     stopCheck();
@@ -676,8 +690,24 @@ void GameManager::timeChange() {
     playNowSound();
 }
 
-void GameManager::setBackgroundTimeInit() {}
-void GameManager::setBackgroundTime() {}
+void GameManager::setBackgroundTimeInit() {
+    if (d_.tutorial == 5) TimeAway::leave();
+}
+
+void GameManager::setBackgroundTime() {
+    if (d_.tutorial != 5 || resetStep_ != 0) return;
+    GameData* data = GameData::getInstance();
+    awaySeconds_ = TimeAway::awaySeconds(engine::Device::instance().now(),
+                                         SaveKeys::getBackgroundTime(), data->getBackgroundTime());
+    cpp_int total = 0;
+    if (awaySeconds_ > 0) total = TimeAway::credit(*this, awaySeconds_, data->getBackgroundBlend());
+    VLOGI("GameManager", "bonus %s", to_string_big(total).c_str());
+    if (total > 0 && awaySeconds_ > TimeAway::kPopupSeconds) {
+        engine::Audio::instance().playEffect("sound/level.mp3", 0.6f, 1.0f, 0.0f);
+        bonusnum_ = total;
+        if (auto popup = TimeAway::returnPopup(total)) setPopup(popup);
+    }
+}
 void GameManager::timeskip(int hours) {
     for (const auto& h : houses_) {
         if (h->getType() >= 0) h->ResourceUpdate(hours * 3600, 1.0, true, 0);
@@ -697,29 +727,67 @@ void GameManager::timeskip(int hours) {
 // ---------------------------------------------------------------- boosts and videos
 
 bool GameManager::isBoost() const {
-    if (!g_boostLoaded || s_dirtyBoost) {
-        g_boostEnd = SaveKeys::getBoost();
-        g_boostLoaded = true;
-        s_dirtyBoost = false;
-    }
-    return nowSeconds() < g_boostEnd;
+    return Boost::isRunning();
 }
 
-void GameManager::setBoost() {}
-void GameManager::doBoost() {}
-void GameManager::boostStart() {}
-void GameManager::shareBoost() {}
-void GameManager::movieBoost() {}
+void GameManager::setBoost() {
+    if (!Boost::start()) return;
+    playNowSound();
+    doBoost();
+}
+
+void GameManager::doBoost() {
+    Boost::showEffects(mainscene_.get());
+}
+
+void GameManager::boostStart() {
+    if (auto popup = Boost::offer()) setPopup(popup);
+}
+
+void GameManager::shareBoost() {
+    setBoost();
+}
+
+void GameManager::movieBoost() {
+    setBoost();
+}
 
 void GameManager::movieRequest(int kind) {
     d_.movieKind = kind;
 }
 
 void GameManager::movie() {
-    restart();
+    switch (d_.movieKind) {
+        case 0:
+            restart();
+            movieGold();
+            GoogleAnalyticsTracker::sendEvent("UI", "Movie", "Gold", 0);
+            break;
+        case 1:
+            restart();
+            movieBoost();
+            GoogleAnalyticsTracker::sendEvent("UI", "Movie", "Boost", 0);
+            break;
+        case 2:
+            restart();
+            if (awaySeconds_ > 0) TimeAway::doubleTakings(*this);
+            StartShortPopup(TimeAway::kDoubledText, true);
+            bonusnum_ *= 2;
+            GoogleAnalyticsTracker::sendEvent("UI", "Movie", "Bonus", 0);
+            break;
+        case 3:
+            restart();
+            resetStep_ = 1;
+            GoogleAnalyticsTracker::sendEvent("UI", "Movie", "Reset", 0);
+            break;
+        default:
+            break;
+    }
 }
 
-void GameManager::movieGold() {}
+void GameManager::movieGold() {
+    if (auto popup = RidaBonus::bonusPopup(getDeadBonus())) setPopup(popup);
+}
 
 // ---------------------------------------------------------------- smile change
 
@@ -926,6 +994,8 @@ void GameManager::registerState() {
     add("upgradeMode", [this] { return picojson::value(upgradeMode_); });
     add("stopped", [this] { return picojson::value(d_.stopped); });
     add("boost", [this] { return picojson::value(isBoost()); });
+    add("boostEnd", [] { return num(SaveKeys::getBoost()); });
+    add("interstitials", [] { return num(AdUtils::getInterstitialCounter()); });
     add("night", [] { return picojson::value(night()); });
     add("houses", [this] {
         picojson::array list;

@@ -22,10 +22,12 @@
 // "money", "resource", "moneyMax", "resourceMax", "resourceTemp", "bonusnum", "deadBonus"
 // (decimal strings); "tutorial", "subTutorial", "etcTutorial", "resetStep", "powerup" (as
 // getPowerup() answers), "goldSmile", "awaySeconds" (numbers); "upgradeMode", "stopped",
-// "boost", "night" (booleans); "houses" (per plot: index, type, level, rank, resource as a
-// decimal string, progress, cycleFrames), "humans" (name, kind, ai, mental, and x, y on the
-// screen in design units), "popups" (each child of the popup container, bottom to top:
-// class, the node's type name, and layout, the file it shows), "items" (owned item rows).
+// "boost", "night" (booleans); "boostEnd" (the stored end of the boost, seconds since 1970),
+// "interstitials" (interstitial opportunities counted in this process); "houses" (per plot: index,
+// type, level, rank, resource as a decimal string, progress, cycleFrames), "humans" (name, kind,
+// ai, mental, and x, y on the screen in design units), "popups" (each child of the popup container,
+// bottom to top: class, the node's type name, and layout, the file it shows), "items" (owned item
+// rows).
 #pragma once
 
 #include <memory>
@@ -189,6 +191,9 @@ class GameManager {
     void stopCheck();
     // Resumes a paused park (nothing when not paused, not even the music).
     void restart();
+    // Drops a pause requested but not yet applied (a video the Java side ended before the
+    // pause took effect must not leave the park paused after it).
+    void cancelStop();
     // The application goes to / comes back from the background (engine pauses separately).
     void pause();
     void resume();

@@ -142,3 +142,7 @@ void Popup::close() {
     engine::NodePtr keep = weak_from_this().lock();
     removeFromParent();
 }
+
+void Popup::backKey() {
+    close();
+}

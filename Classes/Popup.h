@@ -17,8 +17,8 @@
 // decide handler, or the end of an action — and is freed by the reference counting once
 // nothing holds it. That is safe inside its own button handler: the event dispatcher holds the
 // touched button while it calls, and close() keeps the popup alive until it returns. The back
-// key removes the topmost popup unless its tag is 255 (GameManager). Leaving the tree ends the
-// per-frame step. Main thread only.
+// key closes the topmost popup unless its tag is 255 (GameManager, through backKey()). Leaving the
+// tree ends the per-frame step. Main thread only.
 #pragma once
 
 #include <memory>
@@ -86,6 +86,10 @@ class Popup : public engine::Node {
     // Removes the popup from its parent (nothing when it has none). The popup stays alive
     // until this returns, so callers inside its own handlers may call it last.
     void close();
+    // The back key reached this popup (the topmost one, not tagged 255; GameManager): the base
+    // class closes it. A popup that paused the park closes through its own closing path, which
+    // resumes it.
+    virtual void backKey();
 
     // The layout root "popup" (null before a filling operation succeeded).
     engine::Node* root() const { return root_.get(); }

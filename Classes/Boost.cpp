@@ -1,0 +1,126 @@
+#include "Boost.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "AdUtils.h"
+#include "GameData.h"
+#include "GameManager.h"
+#include "PopupBoost.h"
+#include "Random.h"
+#include "SaveKeys.h"
+#include "ShareUtils.h"
+#include "engine/Device.h"
+#include "engine/Layout.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+
+namespace {
+
+bool g_loaded = false;
+int64_t g_end = 0;
+
+// The note timers of the last showEffects(), so that a new boost does not add a second set.
+engine::Node* g_notesRoot = nullptr;
+std::vector<engine::TimerId> g_noteTimers;
+
+void addNote(engine::Node* side) {
+    engine::NodePtr note = engine::Layout::load("boost.csb");
+    if (!note) return;  // logged by the loader
+    note->setName("boost");
+    if (auto* onpu = note->childAs<engine::Sprite>("onpu")) {
+        char file[32];
+        std::snprintf(file, sizeof(file), "music%d_%d.png", Random::getRandom(7, 0),
+                      Random::getRandom(3, 0));
+        onpu->setTexture(file);
+    }
+    if (engine::TimelinePtr timeline = engine::Layout::timeline(note.get())) {
+        timeline->setSpeed(0.27f);
+        timeline->play(0, true);
+    }
+    side->addChild(note);
+}
+
+}  // namespace
+
+bool Boost::runs(double now, int64_t end) {
+    if (!std::isfinite(now) || now < 0) return false;
+    if (end <= 0 || static_cast<double>(end) > now + kSeconds) return false;
+    return now < static_cast<double>(end);
+}
+
+bool Boost::isRunning() {
+    if (!g_loaded || GameManager::s_dirtyBoost) {
+        g_end = SaveKeys::getBoost();
+        g_loaded = true;
+        GameManager::s_dirtyBoost = false;
+    }
+    return runs(engine::Device::instance().now(), g_end);
+}
+
+bool Boost::start() {
+    double now = engine::Device::instance().now();
+    if (!std::isfinite(now) || now < 0 || now + kSeconds > static_cast<double>(INT32_MAX)) {
+        VLOGW("Boost", "the device clock reads %f: no boost can be stored", now);
+        return false;
+    }
+    SaveKeys::Batch batch;
+    SaveKeys::setBoost(static_cast<int32_t>(now) + kSeconds);
+    GameManager::s_dirtyBoost = true;
+    return true;
+}
+
+void Boost::showEffects(engine::Node* root) {
+    if (!root) return;
+    if (g_notesRoot == root) {
+        for (engine::TimerId id : g_noteTimers) root->cancelTimer(id);
+    }
+    g_noteTimers.clear();
+    g_notesRoot = root;
+    for (int s = 0; s < 2; ++s) {
+        engine::Node* side = root->findPath("boost/boost" + std::to_string(s));
+        if (!side) {
+            VLOGW("Boost", "the park layout has no \"boost/boost%d\": no music notes there", s);
+            continue;
+        }
+        side->removeAllChildren();
+        std::weak_ptr<engine::Node> weakSide = side->weak_from_this();
+        for (int j = 0; j < kNotesPerSide; ++j) {
+            float delay = static_cast<float>(s) * kSideDelay + static_cast<float>(j) * kNoteDelay;
+            g_noteTimers.push_back(root->scheduleOnce(
+                [weakSide] {
+                    if (engine::NodePtr node = weakSide.lock()) addNote(node.get());
+                },
+                delay));
+        }
+    }
+}
+
+std::shared_ptr<PopupBoost> Boost::offer() {
+    auto popup = Popup::create<PopupBoost>();
+    if (!popup) return nullptr;
+    std::weak_ptr<PopupBoost> weak = popup;
+    auto share = [weak](int type) {
+        return [weak, type](engine::Widget*, engine::TouchPhase phase) {
+            if (phase != engine::TouchPhase::Ended) return;
+            GameData* data = GameData::getInstance();
+            ShareUtils::share(type, data->getSnsstring(), data->getSnsurl(), "sns.png",
+                              ShareUtils::Boost);
+            if (auto self = weak.lock()) self->close();
+        };
+    };
+    auto video = [weak](engine::Widget*, engine::TouchPhase phase) {
+        if (phase != engine::TouchPhase::Ended) return;
+        if (GameManager* gm = GameManager::getInstance()) gm->movieRequest(1);
+        AdUtils::showMovie();
+        if (auto self = weak.lock()) self->close();
+    };
+    auto close = [weak](engine::Widget* sender, engine::TouchPhase phase) {
+        if (auto self = weak.lock()) self->onClose(sender, phase);
+    };
+    if (!popup->Setting(share(ShareUtils::Twitter), share(ShareUtils::Facebook), video, close))
+        return nullptr;
+    return popup;
+}

@@ -1,0 +1,62 @@
+#include "RidaBonus.h"
+
+#include <cmath>
+
+#include "AdUtils.h"
+#include "GameManager.h"
+#include "PopupBonus.h"
+#include "PopupGold.h"
+#include "SaveKeys.h"
+#include "engine/Log.h"
+
+cpp_int RidaBonus::offerAmount(const cpp_int& levelupSum, double multiple) {
+    if (!std::isfinite(multiple) || multiple < 0) {
+        VLOGW("RidaBonus", "dead_bonus %f is not a multiple of coins: offering 0", multiple);
+        return 0;
+    }
+    cpp_dec_float_50 sum(to_string_big(levelupSum));
+    return decFloatToCppint(sum * cpp_dec_float_50(multiple));
+}
+
+std::shared_ptr<PopupGold> RidaBonus::offer(const cpp_int& bonus) {
+    auto popup = Popup::create<PopupGold>();
+    if (!popup) return nullptr;
+    std::weak_ptr<PopupGold> weak = popup;
+    auto decide = [weak, bonus](engine::Widget*, engine::TouchPhase phase) {
+        if (phase != engine::TouchPhase::Ended) return;
+        GameManager* gm = GameManager::getInstance();
+        if (gm) {
+            gm->setDeadBonus(bonus);
+            gm->movieRequest(0);
+        }
+        // The offer paused the park; when no video is requested nothing else resumes it.
+        if (!AdUtils::showMovie() && gm) gm->restart();
+        if (auto self = weak.lock()) self->close();
+    };
+    auto close = [weak](engine::Widget* sender, engine::TouchPhase phase) {
+        if (phase != engine::TouchPhase::Ended) return;
+        if (GameManager* gm = GameManager::getInstance()) gm->restart();
+        if (auto self = weak.lock()) self->onClose(sender, phase);
+    };
+    if (!popup->Setting(bonus, decide, close)) return nullptr;
+    return popup;
+}
+
+std::shared_ptr<PopupBonus> RidaBonus::bonusPopup(const cpp_int& bonus) {
+    auto popup = Popup::create<PopupBonus>();
+    if (!popup) return nullptr;
+    std::weak_ptr<PopupBonus> weak = popup;
+    auto decide = [weak](engine::Widget*, engine::TouchPhase phase) {
+        if (phase != engine::TouchPhase::Ended) return;
+        if (auto self = weak.lock()) self->close();
+        GameManager* gm = GameManager::getInstance();
+        if (!gm) return;
+        {
+            SaveKeys::Batch batch;
+            gm->addMoney(gm->getDeadBonus());
+        }
+        gm->restart();
+    };
+    if (!popup->Setting(bonus, decide)) return nullptr;
+    return popup;
+}

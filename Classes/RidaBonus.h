@@ -1,0 +1,35 @@
+// RidaBonus: Rida's coin bonus. When a tap reaches Rida visiting the park, he offers a
+// configured multiple ("dead_bonus") of the sum of every plot's next level-up price for
+// watching a rewarded video (PopupGold, the park paused). Declining resumes the park; the
+// video's reward (kind 0) opens the bonus popup (PopupBonus, the park paused again), and its
+// button credits the coins and resumes the park.
+//
+// This class holds what the game manager's members (the tap on Rida, movieGold) call: the
+// amount and the two popups with their callbacks.
+//
+// No state; main thread only.
+#pragma once
+
+#include <memory>
+
+#include "BigNumber.h"
+
+class PopupGold;
+class PopupBonus;
+
+class RidaBonus {
+  public:
+    // floor(levelupSum x multiple), computed as a 50-digit decimal from the sum's text; 0
+    // (logged) for a multiple that is not finite or is negative.
+    static cpp_int offerAmount(const cpp_int& levelupSum, double multiple);
+
+    // The offer of `bonus` coins. Decide: the bonus waits for its video (setDeadBonus,
+    // reward kind 0, the video; without a video request, as in review, the park resumes);
+    // close: the park resumes. Either closes the popup. Null when its layout cannot be loaded.
+    static std::shared_ptr<PopupGold> offer(const cpp_int& bonus);
+
+    // The bonus popup of `bonus` coins: its button closes it, credits the game manager's
+    // waiting bonus (one store batch) and resumes the park. Null when its layout cannot be
+    // loaded.
+    static std::shared_ptr<PopupBonus> bonusPopup(const cpp_int& bonus);
+};

@@ -1,0 +1,82 @@
+#include "TimeAway.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "AdUtils.h"
+#include "GameData.h"
+#include "GameManager.h"
+#include "House.h"
+#include "LocalNotification.h"
+#include "PopupBG.h"
+#include "SaveKeys.h"
+#include "engine/Device.h"
+#include "engine/Log.h"
+
+int TimeAway::capSeconds(double capHours) {
+    double cap = capHours * 3600;
+    if (!std::isfinite(cap) || cap <= 0) return 0;
+    if (cap >= static_cast<double>(INT_MAX)) return INT_MAX;
+    return static_cast<int>(cap);
+}
+
+int TimeAway::awaySeconds(double now, int64_t stored, double capHours) {
+    if (!std::isfinite(now) || now < 0 || stored < 0) return 0;
+    double away = now - static_cast<double>(stored);
+    if (away <= 0) return 0;  // the clock went back: nothing is credited
+    double cap = capHours * 3600;
+    if (std::isfinite(cap) && away <= cap) return static_cast<int>(std::min(away, 2147483647.0));
+    return capSeconds(capHours);
+}
+
+void TimeAway::leave() {
+    double now = engine::Device::instance().now();
+    if (std::isfinite(now) && now >= 0 && now <= static_cast<double>(INT32_MAX)) {
+        SaveKeys::setBackgroundTime(static_cast<int32_t>(now));
+    } else {
+        VLOGW("TimeAway", "the device clock reads %f: the time away is not stored", now);
+    }
+    if (SaveKeys::getPush()) {
+        LocalNotification::cancel(kNotificationId);
+        LocalNotification::show(kNotificationText,
+                                capSeconds(GameData::getInstance()->getBackgroundTime()),
+                                kNotificationId);
+    }
+    AdUtils::showInterstitial(false);
+}
+
+cpp_int TimeAway::credit(const GameManager& gm, int seconds, double rate) {
+    cpp_int total = 0;
+    SaveKeys::Batch batch;
+    for (int i = 0; i < gm.getHouseCount(); ++i) {
+        House* h = gm.getHouse(i);
+        if (!h || h->getType() < 0) continue;
+        h->ResourceUpdate(seconds, rate, false, 0);
+        total += h->getResource();
+    }
+    return total;
+}
+
+void TimeAway::doubleTakings(const GameManager& gm) {
+    SaveKeys::Batch batch;
+    for (int i = 0; i < gm.getHouseCount(); ++i) {
+        House* h = gm.getHouse(i);
+        if (h && h->getType() >= 0) h->addResource(h->getResource(), 1.0f, true);
+    }
+}
+
+std::shared_ptr<PopupBG> TimeAway::returnPopup(const cpp_int& total) {
+    auto popup = Popup::create<PopupBG>();
+    if (!popup) return nullptr;
+    std::weak_ptr<PopupBG> weak = popup;
+    bool ok = popup->Setting("ReturnPopup.csb", "", numSeparate(total), "", "",
+                             [weak](engine::Widget*, engine::TouchPhase phase) {
+                                 if (phase != engine::TouchPhase::Ended) return;
+                                 if (GameManager* gm = GameManager::getInstance())
+                                     gm->movieRequest(2);
+                                 AdUtils::showMovie();
+                                 if (auto self = weak.lock()) self->ButtonOff();
+                             });
+    return ok ? popup : nullptr;
+}

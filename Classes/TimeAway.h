@@ -1,0 +1,55 @@
+// TimeAway: what the park earns while the app is away. Going to the background (after the
+// tutorial) stores the moment, schedules the reminder for when the credit is full and counts an
+// interstitial opportunity. Coming back (and the first frame of a cold start) credits every open
+// attraction for the seconds away, up to the configured hours at the configured rate; a long
+// absence that earned something opens the return popup, whose video doubles what waits at the
+// attractions.
+//
+// This class holds what the game manager's time-away members (setBackgroundTimeInit,
+// setBackgroundTime, the doubled return of movie()) call; the game manager keeps the results
+// (awaySeconds, bonusnum).
+//
+// A clock set back, a time before 1970 or a value that is not finite credits nothing; a stored
+// "background_time" that does not read as an integer reads as now (SaveKeys).
+//
+// No state; main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "BigNumber.h"
+
+class GameManager;
+class PopupBG;
+
+class TimeAway {
+  public:
+    // Absences longer than this open the return popup (when something was earned).
+    static constexpr int kPopupSeconds = 900;
+    static constexpr int kNotificationId = 1;
+    static constexpr const char* kNotificationText = "お金が貯まったよ! 売上を回収しよう!";
+    static constexpr const char* kDoubledText = "回収金が2倍がなったよ！";
+
+    // The seconds credited for an absence from `stored` to `now` (seconds since 1970) with the
+    // cap `capHours`: the time away, at most trunc(capHours x 3600); 0 when the clock went back,
+    // either time is before 1970 or a value is not finite.
+    static int awaySeconds(double now, int64_t stored, double capHours);
+    // trunc(capHours x 3600) within 0..INT_MAX (0 for a value that is not finite).
+    static int capSeconds(double capHours);
+
+    // Going to the background with the tutorial done: "background_time" = now; with "push" on,
+    // notification 1 cancelled and scheduled again for the cap; an interstitial opportunity.
+    static void leave();
+
+    // Credits `seconds` at `rate` to every open plot of `gm`, in plot order and one store
+    // batch, and answers the sum of what now waits at the open plots (including what waited
+    // before).
+    static cpp_int credit(const GameManager& gm, int seconds, double rate);
+    // The doubled return: every open plot adds what waits at it once more (one store batch).
+    static void doubleTakings(const GameManager& gm);
+
+    // The return popup showing `total`; its decide button asks for the video of the doubled
+    // return (reward kind 2) and then hides. Null when its layout cannot be loaded.
+    static std::shared_ptr<PopupBG> returnPopup(const cpp_int& total);
+};
