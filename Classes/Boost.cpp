@@ -98,7 +98,7 @@ void Boost::showEffects(engine::Node* root) {
     }
 }
 
-std::shared_ptr<PopupBoost> Boost::offer() {
+std::shared_ptr<PopupBoost> Boost::openOffer(GameManager& gm) {
     auto popup = Popup::create<PopupBoost>();
     if (!popup) return nullptr;
     std::weak_ptr<PopupBoost> weak = popup;
@@ -113,7 +113,7 @@ std::shared_ptr<PopupBoost> Boost::offer() {
     };
     auto video = [weak](engine::Widget*, engine::TouchPhase phase) {
         if (phase != engine::TouchPhase::Ended) return;
-        if (GameManager* gm = GameManager::getInstance()) gm->movieRequest(1);
+        if (GameManager* manager = GameManager::getInstance()) manager->movieRequest(1);
         AdUtils::showMovie();
         if (auto self = weak.lock()) self->close();
     };
@@ -122,5 +122,6 @@ std::shared_ptr<PopupBoost> Boost::offer() {
     };
     if (!popup->Setting(share(ShareUtils::Twitter), share(ShareUtils::Facebook), video, close))
         return nullptr;
+    gm.setPopup(popup);
     return popup;
 }

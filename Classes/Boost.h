@@ -21,6 +21,7 @@
 namespace engine {
 class Node;
 }
+class GameManager;
 class PopupBoost;
 
 class Boost {
@@ -48,8 +49,8 @@ class Boost {
     // looped. Notes still pending from an earlier call are cancelled. Null does nothing.
     static void showEffects(engine::Node* root);
 
-    // The boost offer with its callbacks: the shares on Twitter and Facebook, the video
-    // (reward kind 1), the close button; each closes the popup. Null when its layout cannot be
-    // loaded.
-    static std::shared_ptr<PopupBoost> offer();
+    // Opens the boost offer on `gm` with its callbacks: the shares on Twitter and Facebook, the
+    // video (reward kind 1), the close button; each closes the popup. Null (nothing opened)
+    // when its layout cannot be loaded.
+    static std::shared_ptr<PopupBoost> openOffer(GameManager& gm);
 };

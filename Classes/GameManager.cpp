@@ -17,10 +17,6 @@
 #include "MainScene.h"
 #include "MasterData.h"
 #include "Popup.h"
-#include "PopupBG.h"
-#include "PopupBonus.h"
-#include "PopupBoost.h"
-#include "PopupGold.h"
 #include "PopupHouse.h"
 #include "Random.h"
 #include "RidaBonus.h"
@@ -541,7 +537,7 @@ void GameManager::addTap() {
 void GameManager::ridaOffer() {
     cpp_int bonus =
         RidaBonus::offerAmount(nextLevelupSum(), GameData::getInstance()->getDeadBonus());
-    if (auto popup = RidaBonus::offer(bonus)) setPopup(popup);
+    RidaBonus::openOffer(*this, bonus);
 }
 
 // ---- first meeting of a guest kind (the guests' owner) ----
@@ -696,18 +692,14 @@ void GameManager::setBackgroundTimeInit() {
 
 void GameManager::setBackgroundTime() {
     if (d_.tutorial != 5 || resetStep_ != 0) return;
-    GameData* data = GameData::getInstance();
-    awaySeconds_ = TimeAway::awaySeconds(engine::Device::instance().now(),
-                                         SaveKeys::getBackgroundTime(), data->getBackgroundTime());
-    cpp_int total = 0;
-    if (awaySeconds_ > 0) total = TimeAway::credit(*this, awaySeconds_, data->getBackgroundBlend());
-    VLOGI("GameManager", "bonus %s", to_string_big(total).c_str());
-    if (total > 0 && awaySeconds_ > TimeAway::kPopupSeconds) {
-        engine::Audio::instance().playEffect("sound/level.mp3", 0.6f, 1.0f, 0.0f);
-        bonusnum_ = total;
-        if (auto popup = TimeAway::returnPopup(total)) setPopup(popup);
+    TimeAway::Credit credit = TimeAway::evaluate(*this);
+    awaySeconds_ = credit.awaySeconds;
+    if (credit.total > 0 && awaySeconds_ > TimeAway::kPopupSeconds) {
+        bonusnum_ = credit.total;
+        TimeAway::openReturnPopup(*this, credit.total);
     }
 }
+
 void GameManager::timeskip(int hours) {
     for (const auto& h : houses_) {
         if (h->getType() >= 0) h->ResourceUpdate(hours * 3600, 1.0, true, 0);
@@ -741,7 +733,7 @@ void GameManager::doBoost() {
 }
 
 void GameManager::boostStart() {
-    if (auto popup = Boost::offer()) setPopup(popup);
+    Boost::openOffer(*this);
 }
 
 void GameManager::shareBoost() {
@@ -757,36 +749,23 @@ void GameManager::movieRequest(int kind) {
 }
 
 void GameManager::movie() {
-    switch (d_.movieKind) {
-        case 0:
-            restart();
-            movieGold();
-            GoogleAnalyticsTracker::sendEvent("UI", "Movie", "Gold", 0);
-            break;
-        case 1:
-            restart();
-            movieBoost();
-            GoogleAnalyticsTracker::sendEvent("UI", "Movie", "Boost", 0);
-            break;
-        case 2:
-            restart();
-            if (awaySeconds_ > 0) TimeAway::doubleTakings(*this);
-            StartShortPopup(TimeAway::kDoubledText, true);
-            bonusnum_ *= 2;
-            GoogleAnalyticsTracker::sendEvent("UI", "Movie", "Bonus", 0);
-            break;
-        case 3:
-            restart();
-            resetStep_ = 1;
-            GoogleAnalyticsTracker::sendEvent("UI", "Movie", "Reset", 0);
-            break;
-        default:
-            break;
+    static const char* const kEvents[] = {"Gold", "Boost", "Bonus", "Reset"};
+    const int kind = d_.movieKind;
+    if (kind < 0 || kind > 3) return;
+    restart();
+    if (kind == 0) movieGold();
+    if (kind == 1) movieBoost();
+    if (kind == 2) {
+        if (awaySeconds_ > 0) TimeAway::doubleTakings(*this);
+        StartShortPopup(TimeAway::kDoubledText, true);
+        bonusnum_ *= 2;
     }
+    if (kind == 3) resetStep_ = 1;
+    GoogleAnalyticsTracker::sendEvent("UI", "Movie", kEvents[kind], 0);
 }
 
 void GameManager::movieGold() {
-    if (auto popup = RidaBonus::bonusPopup(getDeadBonus())) setPopup(popup);
+    RidaBonus::openBonus(*this, getDeadBonus());
 }
 
 // ---------------------------------------------------------------- smile change

@@ -18,45 +18,47 @@ cpp_int RidaBonus::offerAmount(const cpp_int& levelupSum, double multiple) {
     return decFloatToCppint(sum * cpp_dec_float_50(multiple));
 }
 
-std::shared_ptr<PopupGold> RidaBonus::offer(const cpp_int& bonus) {
+std::shared_ptr<PopupGold> RidaBonus::openOffer(GameManager& gm, const cpp_int& bonus) {
     auto popup = Popup::create<PopupGold>();
     if (!popup) return nullptr;
     std::weak_ptr<PopupGold> weak = popup;
     auto decide = [weak, bonus](engine::Widget*, engine::TouchPhase phase) {
         if (phase != engine::TouchPhase::Ended) return;
-        GameManager* gm = GameManager::getInstance();
-        if (gm) {
-            gm->setDeadBonus(bonus);
-            gm->movieRequest(0);
+        GameManager* manager = GameManager::getInstance();
+        if (manager) {
+            manager->setDeadBonus(bonus);
+            manager->movieRequest(0);
         }
         // The offer paused the park; when no video is requested nothing else resumes it.
-        if (!AdUtils::showMovie() && gm) gm->restart();
+        if (!AdUtils::showMovie() && manager) manager->restart();
         if (auto self = weak.lock()) self->close();
     };
     auto close = [weak](engine::Widget* sender, engine::TouchPhase phase) {
         if (phase != engine::TouchPhase::Ended) return;
-        if (GameManager* gm = GameManager::getInstance()) gm->restart();
+        if (GameManager* manager = GameManager::getInstance()) manager->restart();
         if (auto self = weak.lock()) self->onClose(sender, phase);
     };
     if (!popup->Setting(bonus, decide, close)) return nullptr;
+    gm.setPopup(popup);
     return popup;
 }
 
-std::shared_ptr<PopupBonus> RidaBonus::bonusPopup(const cpp_int& bonus) {
+std::shared_ptr<PopupBonus> RidaBonus::openBonus(GameManager& gm, const cpp_int& bonus) {
     auto popup = Popup::create<PopupBonus>();
     if (!popup) return nullptr;
     std::weak_ptr<PopupBonus> weak = popup;
     auto decide = [weak](engine::Widget*, engine::TouchPhase phase) {
         if (phase != engine::TouchPhase::Ended) return;
         if (auto self = weak.lock()) self->close();
-        GameManager* gm = GameManager::getInstance();
-        if (!gm) return;
+        GameManager* manager = GameManager::getInstance();
+        if (!manager) return;
         {
             SaveKeys::Batch batch;
-            gm->addMoney(gm->getDeadBonus());
+            manager->addMoney(manager->getDeadBonus());
         }
-        gm->restart();
+        manager->restart();
     };
     if (!popup->Setting(bonus, decide)) return nullptr;
+    gm.setPopup(popup);
     return popup;
 }

@@ -14,6 +14,7 @@
 
 #include "BigNumber.h"
 
+class GameManager;
 class PopupGold;
 class PopupBonus;
 
@@ -23,13 +24,14 @@ class RidaBonus {
     // (logged) for a multiple that is not finite or is negative.
     static cpp_int offerAmount(const cpp_int& levelupSum, double multiple);
 
-    // The offer of `bonus` coins. Decide: the bonus waits for its video (setDeadBonus,
-    // reward kind 0, the video; without a video request, as in review, the park resumes);
-    // close: the park resumes. Either closes the popup. Null when its layout cannot be loaded.
-    static std::shared_ptr<PopupGold> offer(const cpp_int& bonus);
+    // Opens on `gm` the offer of `bonus` coins. Decide: the bonus waits for its video
+    // (setDeadBonus, reward kind 0, the video; without a video request, as in review, the park
+    // resumes); close: the park resumes. Either closes the popup. Null (nothing opened) when
+    // its layout cannot be loaded.
+    static std::shared_ptr<PopupGold> openOffer(GameManager& gm, const cpp_int& bonus);
 
-    // The bonus popup of `bonus` coins: its button closes it, credits the game manager's
-    // waiting bonus (one store batch) and resumes the park. Null when its layout cannot be
-    // loaded.
-    static std::shared_ptr<PopupBonus> bonusPopup(const cpp_int& bonus);
+    // Opens on `gm` the bonus popup of `bonus` coins: its button closes it, credits the game
+    // manager's waiting bonus (one store batch) and resumes the park. Null (nothing opened)
+    // when its layout cannot be loaded.
+    static std::shared_ptr<PopupBonus> openBonus(GameManager& gm, const cpp_int& bonus);
 };

@@ -11,6 +11,7 @@
 #include "LocalNotification.h"
 #include "PopupBG.h"
 #include "SaveKeys.h"
+#include "engine/Audio.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
 
@@ -46,6 +47,16 @@ void TimeAway::leave() {
     AdUtils::showInterstitial(false);
 }
 
+TimeAway::Credit TimeAway::evaluate(const GameManager& gm) {
+    GameData* data = GameData::getInstance();
+    Credit c;
+    c.awaySeconds = awaySeconds(engine::Device::instance().now(), SaveKeys::getBackgroundTime(),
+                                data->getBackgroundTime());
+    if (c.awaySeconds > 0) c.total = credit(gm, c.awaySeconds, data->getBackgroundBlend());
+    VLOGI("GameManager", "bonus %s", to_string_big(c.total).c_str());
+    return c;
+}
+
 cpp_int TimeAway::credit(const GameManager& gm, int seconds, double rate) {
     cpp_int total = 0;
     SaveKeys::Batch batch;
@@ -66,7 +77,8 @@ void TimeAway::doubleTakings(const GameManager& gm) {
     }
 }
 
-std::shared_ptr<PopupBG> TimeAway::returnPopup(const cpp_int& total) {
+std::shared_ptr<PopupBG> TimeAway::openReturnPopup(GameManager& gm, const cpp_int& total) {
+    engine::Audio::instance().playEffect("sound/level.mp3", 0.6f, 1.0f, 0.0f);
     auto popup = Popup::create<PopupBG>();
     if (!popup) return nullptr;
     std::weak_ptr<PopupBG> weak = popup;
@@ -78,5 +90,7 @@ std::shared_ptr<PopupBG> TimeAway::returnPopup(const cpp_int& total) {
                                  AdUtils::showMovie();
                                  if (auto self = weak.lock()) self->ButtonOff();
                              });
-    return ok ? popup : nullptr;
+    if (!ok) return nullptr;
+    gm.setPopup(popup);
+    return popup;
 }

@@ -42,6 +42,13 @@ class TimeAway {
     // notification 1 cancelled and scheduled again for the cap; an interstitial opportunity.
     static void leave();
 
+    struct Credit {
+        int awaySeconds = 0;
+        cpp_int total = 0;
+    };
+    // The time away since the stored "background_time" under the configured cap and, when it
+    // is positive, its credit at the configured rate (credit()); logs "bonus %s" with the total.
+    static Credit evaluate(const GameManager& gm);
     // Credits `seconds` at `rate` to every open plot of `gm`, in plot order and one store
     // batch, and answers the sum of what now waits at the open plots (including what waited
     // before).
@@ -49,7 +56,8 @@ class TimeAway {
     // The doubled return: every open plot adds what waits at it once more (one store batch).
     static void doubleTakings(const GameManager& gm);
 
-    // The return popup showing `total`; its decide button asks for the video of the doubled
-    // return (reward kind 2) and then hides. Null when its layout cannot be loaded.
-    static std::shared_ptr<PopupBG> returnPopup(const cpp_int& total);
+    // The sound "sound/level.mp3" and the return popup showing `total`, opened on `gm`; its
+    // decide button asks for the video of the doubled return (reward kind 2) and then hides.
+    // Null (nothing opened) when its layout cannot be loaded.
+    static std::shared_ptr<PopupBG> openReturnPopup(GameManager& gm, const cpp_int& total);
 };
