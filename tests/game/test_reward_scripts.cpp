@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 #include <picojson.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,6 +77,16 @@ class RewardScript : public gametest::ProgramRuns {
         }
         return out;
     }
+    // The effects of a state as "file gain".
+    static std::vector<std::string> effects(const picojson::object& state) {
+        std::vector<std::string> out;
+        for (const picojson::value& e : state.at("audio").get("effects").get<picojson::array>()) {
+            std::ostringstream o;
+            o << e.get("file").get<std::string>() << " " << e.get("gain").get<double>();
+            out.push_back(o.str());
+        }
+        return out;
+    }
     // How often `text` occurs in the last run's output.
     static int count(const std::string& where, const std::string& text) {
         int n = 0;
@@ -99,12 +112,12 @@ TEST_F(RewardScript, ShortAbsencesCreditSilentlyLongOnesOpenTheReturnPopup) {
     ASSERT_EQ(run(std::string(kStart) +
                   // Ten minutes under the 8-hour cap: one cycle of plot 0 at the background rate
                   // 0.5 (6 x 0.5), no popup.
-                  "background\nclock advance 600\nforeground\nframes 1\n"
+                  "background\nclock advance 600\nforeground\nstate\nframes 1\n"
                   "expect awaySeconds 600\n"
                   "expect houses.0.resource \"3\"\n"
                   "expect popups []\n"
                   // Thirty hours count as eight; the cycle fills up to its 6, and the popup opens.
-                  "background\nclock advance 108000\nforeground\nframes 1\n"
+                  "background\nclock advance 108000\nforeground\nstate\nframes 1\n"
                   "expect awaySeconds 28800\n"
                   "expect houses.0.resource \"6\"\n"
                   "expect bonusnum \"6\"\n"
@@ -126,6 +139,12 @@ TEST_F(RewardScript, ShortAbsencesCreditSilentlyLongOnesOpenTheReturnPopup) {
                   "quit\n"),
               0)
         << stderr_;
+    // The return popup comes with its sound; a silent credit has none.
+    std::vector<picojson::object> s = states();
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(effects(s[0]), std::vector<std::string>{});
+    EXPECT_EQ(effects(s[1]),
+              (std::vector<std::string>{"sound/level.mp3 0.6", "sound/popup.mp3 0.5"}));
 }
 
 TEST_F(RewardScript, TheReturnPopupCountsUpAndItsVideoDoublesTheTakingsForGood) {
@@ -340,8 +359,13 @@ TEST_F(RewardScript, ABoostBoughtWithAVideoOrAShareRunsFiveMinutes) {
                   "\n"
                   // Half the wait, and three times the takings (3 x 6) at the end of a cycle.
                   "expect houses.0.cycleFrames 90\n"
+                  "expect audio.music.file \"sound/boost.mp3\"\n"
                   "frames 100\n"
                   "expect houses.0.resource \"18\"\n"
+                  // The music notes: six on the left at once, six on the right 15 s later.
+                  "tree MainScene/boost\n"
+                  "seconds 16\n"
+                  "tree MainScene/boost\n"
                   // The banner refuses a new offer while the boost runs.
                   "tapnode MainScene/band\n"
                   "expect popups []\n"
@@ -377,6 +401,15 @@ TEST_F(RewardScript, ABoostBoughtWithAVideoOrAShareRunsFiveMinutes) {
                   "quit\n"),
               0)
         << stderr_;
+    // The two trees: 6 notes, then 12, each a random music-note picture.
+    const std::regex note("^      onpu Sprite visible .* frame=\"music[0-7]_[0-3]\\.png\"");
+    std::vector<int> notes;
+    std::istringstream in(stdout_);
+    for (std::string l; std::getline(in, l);) {
+        if (l.rfind("boost Node", 0) == 0) notes.push_back(0);
+        if (!notes.empty() && std::regex_search(l, note)) ++notes.back();
+    }
+    EXPECT_EQ(notes, (std::vector<int>{6, 12})) << stdout_;
 }
 
 TEST_F(RewardScript, AClockBefore1970ShowsNoBoost) {
@@ -424,6 +457,7 @@ TEST_F(RewardScript, RidasOfferAndBonus) {
     // Declined: the park runs on at once. The back key does the same.
     ASSERT_EQ(run(walk + "tap " + at +
                   "\n"
+                  "state\n"
                   "expect popups.0.class \"PopupGold\"\n"
                   "expect stopped true\n"
                   "tree popupmenu/*[-1]/popup/title\n"
@@ -434,6 +468,10 @@ TEST_F(RewardScript, RidasOfferAndBonus) {
               0)
         << stderr_;
     EXPECT_NE(stdout_.find("text=\"4.93K\""), std::string::npos) << stdout_;  // 4 936
+    s = states();
+    ASSERT_EQ(s.size(), 1u);
+    std::vector<std::string> played = effects(s[0]);
+    EXPECT_NE(std::find(played.begin(), played.end(), "sound/dead.mp3 0.6"), played.end());
     ASSERT_EQ(run(walk + "tap " + at +
                   "\nkey back\n"
                   "expect popups []\nexpect stopped false\nquit\n"),
@@ -448,6 +486,9 @@ TEST_F(RewardScript, RidasOfferAndBonus) {
                       "expect deadBonus \"4936\"\n"
                       "expect stopped true\n"
                       "video finish\nframes 2\n"
+                      "expect audio.effects [{\"file\": \"sound/deadget.mp3\", \"gain\": 0.6, "
+                      "\"pitch\": 1, \"pan\": 0}, {\"file\": \"sound/popup.mp3\", \"gain\": 0.5, "
+                      "\"pitch\": 1, \"pan\": 0}]\n"
                       "expect popups.0.class \"PopupBonus\"\n"
                       "expect stopped true\n"
                       "frames 120\n"
