@@ -77,7 +77,7 @@ bool AdUtils::showMovie() {
 }
 
 void AdUtils::showMovie(int index) {
-    JavaBridge::callVoid("showMovie", "(I)V", {JavaArg::ofInt(index)});
+    JavaBridge::callVoid(platform::jni::kShowMovie, {JavaArg::ofInt(index)});
 }
 
 void AdUtils::showInterstitial(bool force) {
@@ -91,7 +91,7 @@ void AdUtils::showInterstitial(bool force) {
 
 void AdUtils::showInterstitial(int index) {
     VLOGI("AdUtils", "showInterstitial %d", index);
-    if (index != 0) JavaBridge::callVoid("showInterstitial", "(I)V", {JavaArg::ofInt(index)});
+    if (index != 0) JavaBridge::callVoid(platform::jni::kShowInterstitial, {JavaArg::ofInt(index)});
 }
 
 unsigned AdUtils::getInterstitialCounter() {
