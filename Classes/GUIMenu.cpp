@@ -6,6 +6,7 @@
 #include "GameManager.h"
 #include "MasterData.h"
 #include "Popup.h"
+#include "TutorialScript.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Layout.h"
@@ -123,7 +124,7 @@ void GUIMenu::onUpgradeButton(engine::TouchPhase phase) {
     } else {
         gm->DeadCommentVisible(false);
     }
-    gm->tutorialCheck(3, 3, false);
+    gm->tutorialCheck(Tutorial::kLevelUp, Tutorial::kWaitUpgradeButton, false);
 }
 
 void GUIMenu::onItemButton(engine::TouchPhase phase) {

@@ -23,6 +23,8 @@
 #include "SaveKeys.h"
 #include "ShareUtils.h"
 #include "TimeAway.h"
+#include "Tutorial.h"
+#include "TutorialScript.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Automation.h"
@@ -84,6 +86,7 @@ GameManager::GameManager() {
     ShareUtils::registerEntries();
     AdUtils::registerEntries();
     registerState();
+    Tutorial::registerState(this);
     registerCardCommands(this);
 }
 
@@ -604,7 +607,9 @@ void GameManager::DeadComment(const std::string& text, int face) {
 void GameManager::DeadCommentVisible(bool show) {
     if (GUIMenu* m = menu()) m->DeadCommentVisible(show);
 }
-void GameManager::TutorialPopup(const std::string& /*text*/, int /*face*/) {}
+void GameManager::TutorialPopup(const std::string& text, int face) {
+    Tutorial::popup(*this, text, face);
+}
 
 // ---------------------------------------------------------------- pause and sound
 
@@ -895,8 +900,12 @@ void GameManager::tutorialCheck(int step, int sub, bool advanceMain) {
     }
 }
 
-void GameManager::updateTutorial() {}
-void GameManager::updateEtcTutorial() {}
+void GameManager::updateTutorial() {
+    Tutorial::update(*this);
+}
+void GameManager::updateEtcTutorial() {
+    Tutorial::updateHints(*this);
+}
 
 // ---------------------------------------------------------------- touches
 

@@ -11,6 +11,8 @@
 #include "MasterData.h"
 #include "Random.h"
 #include "SaveKeys.h"
+#include "Tutorial.h"
+#include "TutorialScript.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Files.h"
@@ -556,7 +558,7 @@ bool House::collect() {
     playEffect("sound/result.mp3", 0.3f);
     resourceGetAnime();
     resourceAnime();
-    tutorialCheck(2, 3, false);
+    tutorialCheck(Tutorial::kCollect, Tutorial::kWaitCollect, false);
     return true;
 }
 
@@ -584,8 +586,8 @@ bool House::open() {
     setType(houseIndex_);
     if (GameManager* g = gm()) g->StartShortPopup(houseName(houseIndex_) + "がオープン!", true);
     burstCoins_ = true;
-    removeTutorialHand();
-    tutorialCheck(1, 0, true);
+    drawHandRemove(this);
+    tutorialCheck(Tutorial::kOpen, Tutorial::kWaitOpen, true);
     startInEffect(true);
     return true;
 }
@@ -600,7 +602,7 @@ void House::levelupPress() {
     addLevel();
     levelupAnime();
     playEffect("sound/switch1.mp3", 0.5f);
-    tutorialCheck(3, 6, true);
+    tutorialCheck(Tutorial::kLevelUp, Tutorial::kWaitLevelUp, true);
 }
 
 void House::levelupRelease() {
@@ -1099,8 +1101,4 @@ void House::touchMoved(const engine::Touch& touch) {
         touchAct();
         touchInside_ = true;
     }
-}
-
-void House::removeTutorialHand() {
-    if (engine::Node* p = parent()) p->removeChildByName("hand");
 }

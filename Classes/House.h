@@ -218,7 +218,6 @@ class House : public engine::Node {
     void touchMoved(const engine::Touch& touch);
     // Collect or smile-change touch with its effects; whether anything happened.
     bool touchAct();
-    void removeTutorialHand();
 
     int type_ = -1;
     int progress_ = 1;

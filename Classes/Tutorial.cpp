@@ -1,0 +1,159 @@
+#include "Tutorial.h"
+
+#include <picojson.h>
+
+#include "AlertViewManager.h"
+#include "GameManager.h"
+#include "House.h"
+#include "PopupTutorial.h"
+#include "SaveKeys.h"
+#include "TutorialScript.h"
+#include "engine/Action.h"
+#include "engine/Audio.h"
+#include "engine/Automation.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+
+namespace act = engine::actions;
+
+namespace {
+// The hand is drawn in front of the target's siblings (the attraction, its boards and texts).
+constexpr int kHandZ = 1000;
+}  // namespace
+
+void drawHand(engine::Node* target) {
+    engine::Node* parent = target ? target->parent() : nullptr;
+    if (!parent || parent->child("hand")) return;
+    auto hand = engine::Sprite::create("tutorial_arrow.png");
+    if (!hand) return;
+    hand->setName("hand");
+    hand->setAnchor(engine::Vec2(0.5f, 0.5f));
+    hand->setPosition(target->x(), target->y() + target->contentSize().height / 2);
+    parent->addChild(hand, kHandZ);
+    hand->runAction(act::forever(act::sequence(
+        {act::moveBy(0.5f, engine::Vec2(0, 30)), act::moveBy(0.5f, engine::Vec2(0, -30))})));
+}
+
+void drawHandRemove(engine::Node* target) {
+    engine::Node* parent = target ? target->parent() : nullptr;
+    if (parent) parent->removeChildByName("hand");
+}
+
+namespace Tutorial {
+
+namespace {
+
+// The node a hand points at, or null when the park or the menu does not have it (then no hand
+// shows and the step still waits).
+engine::Node* handTarget(GameManager& gm, HandAt at) {
+    switch (at) {
+        case HandAt::None:
+            return nullptr;
+        case HandAt::Square: {
+            if (gm.getHouseCount() < 1) return nullptr;
+            House* plot = gm.getHouse(0);
+            return plot ? plot->findPath("stageparts/square") : nullptr;
+        }
+        case HandAt::UpgradeButton: {
+            engine::Node* layer = gm.getSceneLayer();
+            return layer ? layer->findPath("menu/menu_ui/EstateStatus/upgradebutton") : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// The bonus alert of `step`, waiting at sub-step `waitingSub`: "GET" pays and ends the step,
+// together, if the tutorial still waits for this alert.
+void bonusAlert(int step, int waitingSub, const char* title) {
+    engine::Audio::instance().playEffect("sound/level.mp3", 0.3f, 1.0f, 0.0f);
+    AlertViewManager::getInstance()->showAlertView(
+        title, kBonusMessage,
+        [step, waitingSub](ButtonType) {
+            GameManager* gm = GameManager::getInstance();
+            if (!gm || gm->getTutorial() != step || gm->getSubTutorial() != waitingSub) {
+                VLOGI("Tutorial",
+                      "a bonus alert of step %d answered after the step restarted: "
+                      "nothing paid",
+                      step);
+                return;
+            }
+            SaveKeys::Batch batch;
+            gm->addMoney(kBonusCoins);
+            gm->addTutorial();
+        },
+        ButtonCount::One, kBonusButton, "", "");
+}
+
+}  // namespace
+
+void update(GameManager& gm) {
+    const int step = gm.getTutorial();
+    if (step < 0 || step >= kFinished) return;
+    const Step& script = kScript[step];
+    const int sub = gm.getSubTutorial();
+    if (sub < 0 || sub >= script.count) return;  // waiting for the bonus alert's button
+    const Row& row = script.rows[sub];
+    if (row.handOff != HandAt::None) drawHandRemove(handTarget(gm, row.handOff));
+    if (row.line) gm.TutorialPopup(row.line, row.face);
+    if (row.handOn != HandAt::None) drawHand(handTarget(gm, row.handOn));
+    if (row.comment) gm.DeadComment(row.comment, row.commentFace);
+    switch (row.then) {
+        case Then::NextSub:
+            gm.addSubTutorial();
+            break;
+        case Then::NextStep:
+            gm.addTutorial();
+            break;
+        case Then::Wait:
+            break;
+    }
+    if (row.bonusTitle) bonusAlert(step, gm.getSubTutorial(), row.bonusTitle);
+}
+
+void updateHints(GameManager& gm) {
+    const int said = gm.getEtcTutorial(0);
+    if (said < 0 || said >= kSmileChangeHintCount) return;
+    gm.TutorialPopup(kSmileChangeHints[said].line, kSmileChangeHints[said].face);
+    gm.addEtcTutorial(0);
+}
+
+void popup(GameManager& gm, const std::string& text, int face) {
+    auto p = Popup::create<PopupTutorial>();
+    std::weak_ptr<engine::Node> weak = p;
+    auto onTap = [weak](engine::Widget*, engine::TouchPhase phase) {
+        if (phase != engine::TouchPhase::Ended) return;
+        if (GameManager* g = GameManager::getInstance()) g->setTutorialstop(false);
+        if (auto self = std::static_pointer_cast<PopupTutorial>(weak.lock())) self->close();
+    };
+    if (!p || !p->Setting(text, "tutorialdead_" + std::to_string(face) + ".png", onTap)) {
+        VLOGW("Tutorial", "no speech popup for \"%s\": the line is skipped", text.c_str());
+        return;
+    }
+    gm.setPopup(p);
+    // Only a popup the player can tap away may hold the tutorial.
+    gm.setTutorialstop(p->parent() != nullptr);
+}
+
+void registerState(GameManager* gm) {
+    engine::Automation::instance().addState(
+        "tutorialPopup",
+        [gm](picojson::value& out) {
+            out = picojson::value();
+            engine::Node* layer = gm->getPopupLayer();
+            if (!layer) return true;
+            const auto& children = layer->children();
+            for (auto it = children.rbegin(); it != children.rend(); ++it) {
+                if (auto* p = dynamic_cast<PopupTutorial*>(it->get())) {
+                    picojson::object o;
+                    o["text"] = picojson::value(p->text());
+                    o["picture"] = picojson::value(p->picture());
+                    out = picojson::value(o);
+                    break;
+                }
+            }
+            return true;
+        },
+        gm);
+}
+
+}  // namespace Tutorial
