@@ -59,6 +59,9 @@ class MenuHarness : public ::testing::Test {
   protected:
     void SetUp() override {
         clock_ = gametest::startHeadlessGame(data_, 1798000000.0);
+        // A park past the tutorial (its speech popups would stand over the popups these tests
+        // count); a test of the tutorial's menu stores its own step.
+        SaveKeys::setTutorial(5);
         platform::JavaBridge::reset();
         platform::desktop::StandIn::instance().reset();
         AdUtils::reloadForTesting();

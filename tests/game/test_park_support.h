@@ -70,6 +70,9 @@ class ParkFixture : public ::testing::Test {
         files.setWritableDir(dir_.path());
         files.setSearchPaths(AppDelegate::searchPaths());
         ASSERT_TRUE(engine::Store::instance().open(dir_.file("save.sqlite")));
+        // A park past the tutorial, whose speech popups would stand over every popup these
+        // tests count; a test of the tutorial stores its own step.
+        engine::Store::instance().setInt("tutorial", 5);
         clock_ = std::make_shared<engine::FakeClock>(0);
         setClock(localTime(2026, 6, 1, 12, 0, 0));
         engine::Device::instance().setClock(clock_);
