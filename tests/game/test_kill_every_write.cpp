@@ -4,7 +4,9 @@
 // the store's hook right after each of its write points in turn. Each killed run is restarted
 // and its save must be one the game had between two steps: an action the kill interrupted is
 // wholly there or wholly absent (money paid with the level stored, takings credited with
-// takings cleared, a bonus paid with the meeting stored), and the park starts on it.
+// takings cleared, a bonus paid with the meeting stored), and the park starts on it. A second
+// play does the same for a new save up to the tutorial's first bonus: its 5 coins are stored
+// exactly with the next tutorial step.
 #include <gtest/gtest.h>
 #include <picojson.h>
 #include <sys/wait.h>
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -119,6 +122,48 @@ std::string valueIn(const std::string& dump, const std::string& key) {
         if (line.rfind(key + " ", 0) == 0) return line.substr(key.size() + 1);
     }
     return "";
+}
+
+// Runs `plain` on a copy of `prepared` killed after each write point 1..writes in turn (several
+// at once), restarts the park on what the kill left, and asks `judge` about that save ("" when
+// it is right, else why not). The failures, one line each.
+std::vector<std::string> killAtEveryWrite(
+    const fs::path& root, const fs::path& prepared, const std::string& plain, long writes,
+    const std::function<std::string(const std::string&)>& judge) {
+    const std::string check = "store dump\nwait scene MainScene 10\nframes 2\nquit\n";
+    std::atomic<long> next{1};
+    std::mutex failMutex;
+    std::vector<std::string> failures;
+    auto worker = [&] {
+        for (long n; (n = next++) <= writes;) {
+            fs::path dir = root / ("k" + std::to_string(n));
+            fs::path data = dir / "data";
+            fs::create_directories(dir);
+            fs::copy(prepared, data, fs::copy_options::recursive);
+            Result killed = runProgram(dir / "a", data, plain, n);
+            Result after = runProgram(dir / "b", data, check);
+            std::string why;
+            std::vector<std::string> got = dumps(after.out);
+            if (killed.status != engine::Store::kKilledStatus)
+                why = "the run ended with status " + std::to_string(killed.status) + ": " +
+                      killed.err.substr(0, 300);
+            else if (after.status != 0 || got.empty())
+                why = "the restart failed: " + after.err.substr(0, 300);
+            else
+                why = judge(got[0]);
+            if (!why.empty()) {
+                std::lock_guard<std::mutex> lock(failMutex);
+                failures.push_back("killed after write point " + std::to_string(n) + ": " + why);
+            } else {
+                fs::remove_all(dir);
+            }
+        }
+    };
+    unsigned threads = std::max(2u, std::min(8u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> pool;
+    for (unsigned i = 0; i < threads; ++i) pool.emplace_back(worker);
+    for (std::thread& t : pool) t.join();
+    return failures;
 }
 
 class KillEveryWrite : public ::testing::Test {
@@ -250,43 +295,73 @@ TEST_F(KillEveryWrite, EveryActionIsWhollyStoredOrAbsentAfterAKillAtAnyWrite) {
 
     // Killed at every write point, restarted: the save is one of those recorded, and the park
     // starts on it.
-    const std::string plain = play(false, gx, gy);
-    const std::string check = "store dump\nwait scene MainScene 10\nframes 2\nquit\n";
-    std::atomic<long> next{1};
-    std::mutex failMutex;
-    std::vector<std::string> failures;
-    auto worker = [&] {
-        for (long n; (n = next++) <= writes;) {
-            fs::path dir = root_ / ("k" + std::to_string(n));
-            fs::path data = dir / "data";
-            fs::create_directories(dir);
-            fs::copy(prepared, data, fs::copy_options::recursive);
-            Result killed = runProgram(dir / "a", data, plain, n);
-            Result after = runProgram(dir / "b", data, check);
-            std::string why;
-            std::vector<std::string> got = dumps(after.out);
-            if (killed.status != engine::Store::kKilledStatus)
-                why = "the run ended with status " + std::to_string(killed.status) + ": " +
-                      killed.err.substr(0, 300);
-            else if (after.status != 0 || got.empty())
-                why = "the restart failed: " + after.err.substr(0, 300);
-            else if (!legal.count(got[0]))
-                why = "the save is none the game had between two steps:\n" + got[0];
-            if (!why.empty()) {
-                std::lock_guard<std::mutex> lock(failMutex);
-                failures.push_back("killed after write point " + std::to_string(n) + ": " + why);
-            } else {
-                fs::remove_all(dir);
-            }
-        }
-    };
-    unsigned threads = std::max(2u, std::min(8u, std::thread::hardware_concurrency()));
-    std::vector<std::thread> pool;
-    for (unsigned i = 0; i < threads; ++i) pool.emplace_back(worker);
-    for (std::thread& t : pool) t.join();
+    std::vector<std::string> failures = killAtEveryWrite(
+        root_, prepared, play(false, gx, gy), writes, [&](const std::string& save) -> std::string {
+            if (!legal.count(save))
+                return "the save is none the game had between two steps:\n" + save;
+            return "";
+        });
 
     std::printf("kill at every write: %ld write points, %d actions, %zu saves recorded\n", writes,
                 actions, legal.size());
+    EXPECT_TRUE(failures.empty()) << failures.size() << " of " << writes << " kills:\n"
+                                  << failures.front();
+}
+
+// A new save up to the tutorial's first bonus: Rida's lines tapped away, the free opening,
+// one collection (6 coins), and "GET" (5 coins with the next step).
+std::string tutorialPlay(bool dumps) {
+    Play p(dumps);
+    p.dump();
+    p.line("clock set 2026-06-01T12:00:00+09:00");
+    p.line("video ready off");
+    p.line("wait scene MainScene 10");
+    p.dump();
+    p.frames(2);
+    for (int i = 0; i < 6; ++i) p.step("tapnode popupmenu/*[-1]/popup/decide");
+    p.step("tapnode MainScene/a0/*/stageparts/newBoard/NewButton");
+    for (int i = 0; i < 3; ++i) p.step("tapnode popupmenu/*[-1]/popup/decide");
+    p.frames(174);
+    p.tap(108, 420);
+    p.step("alert 0");
+    p.frames(2);
+    p.line("store writes");
+    return p.text();
+}
+
+TEST_F(KillEveryWrite, TheTutorialBonusIsStoredExactlyWithItsStepAfterAKillAtAnyWrite) {
+    const fs::path prepared = root_ / "prepared";
+    Result prep = runProgram(root_ / "prep", prepared, "quit\n");
+    ASSERT_EQ(prep.status, 0) << prep.err;
+    fs::path recData = root_ / "rec" / "data";
+    fs::create_directories(recData.parent_path());
+    fs::copy(prepared, recData, fs::copy_options::recursive);
+    Result rec = runProgram(root_ / "rec", recData, tutorialPlay(true));
+    ASSERT_EQ(rec.status, 0) << rec.err;
+    std::vector<std::string> states = dumps(rec.out);
+    const std::set<std::string> legal(states.begin(), states.end());
+    const long writes = std::stol(rec.out.substr(rec.out.rfind("\n", rec.out.size() - 2) + 1));
+    ASSERT_EQ(valueIn(states.back(), "tutorial"), "3");
+    ASSERT_EQ(valueIn(states.back(), "money"), "11");
+
+    // Coins 11 (6 collected and the bonus) exactly when the stored step is past the bonus.
+    auto paidWithStep = [](const std::string& save) -> std::string {
+        std::string money = valueIn(save, "money"), step = valueIn(save, "tutorial");
+        if ((money == "11") != (step == "3"))
+            return "money " + money + " with tutorial step " + step + ":\n" + save;
+        return "";
+    };
+    for (const std::string& s : states) ASSERT_EQ(paidWithStep(s), "");
+
+    std::vector<std::string> failures = killAtEveryWrite(
+        root_, prepared, tutorialPlay(false), writes, [&](const std::string& save) {
+            std::string why = paidWithStep(save);
+            if (why.empty() && !legal.count(save))
+                why = "the save is none the game had between two steps:\n" + save;
+            return why;
+        });
+    std::printf("kill at every write, tutorial bonus: %ld write points, %zu saves recorded\n",
+                writes, legal.size());
     EXPECT_TRUE(failures.empty()) << failures.size() << " of " << writes << " kills:\n"
                                   << failures.front();
 }
