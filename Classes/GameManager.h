@@ -27,7 +27,8 @@
 // type, level, rank, resource as a decimal string, progress, cycleFrames), "humans" (name, kind,
 // ai, mental, and x, y on the screen in design units), "popups" (each child of the popup container,
 // bottom to top: class, the node's type name, and layout, the file it shows), "items" (owned item
-// rows).
+// rows); and, registered by Tutorial, "tutorialPopup" (the open speech popup's text and
+// picture, or null).
 #pragma once
 
 #include <memory>
