@@ -24,7 +24,6 @@
 #include "ShareUtils.h"
 #include "TimeAway.h"
 #include "Tutorial.h"
-#include "TutorialScript.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Automation.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AdUtils.h"
 #include "AlertViewManager.h"
 #include "House.h"
 #include "PopupTutorial.h"
@@ -422,15 +423,16 @@ TEST_F(TutorialTest, AReportCountsOnlyAtItsOwnStepAndSubStep) {
     }
 }
 
-TEST_F(TutorialTest, WhileTheTutorialRunsTheParkEarnsNothingAwayAndShowsNoBanner) {
-    SaveKeys::setHouseResource(0, cpp_int(0));
+TEST_F(TutorialTest, WhileTheTutorialRunsNothingIsStoredAwayCreditedOrOfferedAndNoBannerShows) {
     startAt(Tutorial::kLevelUp, 1);
     engine::Store& store = engine::Store::instance();
-    ASSERT_FALSE(store.has("background_time"));
-    gm_->setBackgroundTimeInit();
+    gametest::LogCapture log;
+    gm_->setBackgroundTimeInit();  // the app goes to the background
     EXPECT_FALSE(store.has("background_time"));
+    AdUtils::showInterstitial(true);  // not even a forced opportunity
+    EXPECT_FALSE(log.contains("showInterstitial"));
     clock_->advance(3 * 3600);
-    gm_->setBackgroundTime();
+    gm_->setBackgroundTime();  // and comes back hours later
     frame();
     EXPECT_EQ(gm_->getAwaySeconds(), 0);
     EXPECT_EQ(plot(0)->getResource(), 0);
@@ -438,6 +440,19 @@ TEST_F(TutorialTest, WhileTheTutorialRunsTheParkEarnsNothingAwayAndShowsNoBanner
         EXPECT_EQ(std::string(c->typeName()), "PopupTutorial");
     EXPECT_FALSE(root_->child("band")->isVisible());
     EXPECT_TRUE(gm_->getHumans().empty());
+
+    // The same park past the tutorial: stored, offered and credited.
+    SaveKeys::setTutorial(Tutorial::kFinished);
+    restartApp();
+    log.clear();
+    gm_->setBackgroundTimeInit();
+    EXPECT_TRUE(store.has("background_time"));
+    AdUtils::showInterstitial(true);
+    EXPECT_TRUE(log.contains("showInterstitial"));
+    clock_->advance(3 * 3600);
+    gm_->setBackgroundTime();
+    EXPECT_GT(gm_->getAwaySeconds(), 0);
+    EXPECT_TRUE(root_->child("band")->isVisible());
 }
 
 // Plots 7 and 8 open: 0.064 x 328 + 0.08 x 999 = 20 + 79 = 99, one level short of 100.
