@@ -22,6 +22,7 @@
 #include "RidaBonus.h"
 #include "SaveKeys.h"
 #include "ShareUtils.h"
+#include "SmileChange.h"
 #include "TimeAway.h"
 #include "Tutorial.h"
 #include "engine/Action.h"
@@ -39,10 +40,6 @@
 namespace {
 
 GameManager* g_instance = nullptr;
-
-// The smile-change clock's copy of the stored "reset_time".
-bool g_resetLoaded = false;
-int64_t g_resetTime = 0;
 
 const cpp_int kMoneyRankingUnit("1000000000000000");
 const cpp_int kSmileRankingUnit("1000");
@@ -649,6 +646,13 @@ void GameManager::resume() {
 
 void GameManager::playNowSound() {
     engine::Audio& audio = engine::Audio::instance();
+    // While the attractions turn into smiles the change's own music plays, also when the park
+    // comes back from a pause (the background) in the middle of it.
+    if (resetStep_ == 2 || resetStep_ == 3) {
+        audio.playMusic(SmileChange::kMusic, true);
+        audio.setMusicVolume(SmileChange::kMusicVolume);
+        return;
+    }
     const char* music = isBoost() ? "sound/boost.mp3"
                         : night() ? "sound/nighttime.mp3"
                                   : "sound/daytime.mp3";
@@ -779,26 +783,28 @@ bool GameManager::isReset() const {
 }
 
 void GameManager::setSmileChange() {
-    SaveKeys::setResetTime(static_cast<int32_t>(nowSeconds()));
-    s_smileChange = true;
+    SmileChange::setSmileChange();
 }
 
 int GameManager::nowSmileChangeTime() const {
-    if (!g_resetLoaded || s_smileChange) {
-        g_resetTime = SaveKeys::getResetTime();
-        g_resetLoaded = true;
-        s_smileChange = false;
-    }
-    return static_cast<int>(g_resetTime - nowSeconds() + 86400);
+    return SmileChange::nowSmileChangeTime();
 }
 
 bool GameManager::isSmileChange() const {
     return nowSmileChangeTime() < 1;
 }
 
-void GameManager::resetAroundStart() {}
-void GameManager::resetUpdate() {}
-void GameManager::resetAround() {}
+void GameManager::resetAroundStart() {
+    SmileChange::offer(*this);
+}
+
+void GameManager::resetUpdate() {
+    SmileChange::step(*this);
+}
+
+void GameManager::resetAround() {
+    SmileChange::reset(*this);
+}
 
 int GameManager::getAround() const {
     return SaveKeys::getAround();

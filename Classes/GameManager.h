@@ -224,15 +224,21 @@ class GameManager {
     void movieGold();
     int getMovieKind() const { return d_.movieKind; }
 
-    // --- smile change
+    // --- smile change (SmileChange does the work)
     // The park's score is at least 100.
     bool isReset() const;
+    // Stores the time of the change; nowSmileChangeTime() reads it again.
     void setSmileChange();
+    // Seconds until the next free change (at most 24 hours); <= 0 when one is due.
     int nowSmileChangeTime() const;
     bool isSmileChange() const;
+    // Opens Rida's offer (PopupChange).
     void resetAroundStart();
+    // The change's per-frame step (the frame runs it while resetStep is not 0).
     void resetUpdate();
+    // The reset from the result popup's button: the store in one batch, the rebuild, the pause.
     void resetAround();
+    // Smile changes so far (stored).
     int getAround() const;
 
     // --- items and power-ups
@@ -270,6 +276,9 @@ class GameManager {
     void touchEnded(engine::Vec2 world);
 
   private:
+    // The smile change's steps work on the balances, the plots and the step itself.
+    friend class SmileChange;
+
     void spawnHumans();
     // Plot `plot` is open at `level` or above (a guest kind's unlock rule).
     bool plotUnlocks(int plot, int level) const;

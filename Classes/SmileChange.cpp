@@ -1,0 +1,179 @@
+#include "SmileChange.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <memory>
+
+#include "GameData.h"
+#include "GameManager.h"
+#include "GoogleAnalyticsTracker.h"
+#include "House.h"
+#include "MainScene.h"
+#include "MasterData.h"
+#include "PopupChange.h"
+#include "PopupGet.h"
+#include "SaveKeys.h"
+#include "engine/Audio.h"
+#include "engine/Device.h"
+#include "engine/Log.h"
+
+namespace {
+
+// The clock's copy of the stored "reset_time".
+bool g_resetLoaded = false;
+int64_t g_resetTime = 0;
+
+// The device clock in whole seconds, held inside what the store's 32-bit times can take.
+int64_t nowSeconds() {
+    double now = engine::Device::instance().now();
+    if (!(now > INT32_MIN)) return INT32_MIN;
+    if (!(now < INT32_MAX)) return INT32_MAX;
+    return static_cast<int64_t>(now);
+}
+
+void closePopup(const std::weak_ptr<engine::Node>& weak) {
+    if (auto self = std::static_pointer_cast<Popup>(weak.lock())) self->close();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the rules
+
+int SmileChange::secondsUntilFree(int64_t lastChange, int64_t now) {
+    // A last change ahead of the clock (the clock was set back) never makes the wait longer
+    // than one day.
+    int64_t wait = std::min<int64_t>(lastChange - now + kFreeEverySeconds, kFreeEverySeconds);
+    return static_cast<int>(std::max<int64_t>(wait, INT_MIN));
+}
+
+cpp_int SmileChange::resultBonus(const cpp_int& score, const cpp_dec_float_50& smileValue) {
+    return decFloatToCppint(cpp_dec_float_50(1) + cpp_dec_float_50(score) * smileValue);
+}
+
+std::string SmileChange::smileValueText(double goldBonus) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.2f%%", goldBonus);
+    return text;
+}
+
+std::string SmileChange::resultBonusText(const cpp_int& bonus) {
+    return numSeparate(bonus) + "%";
+}
+
+// ---------------------------------------------------------------- the clock
+
+void SmileChange::setSmileChange() {
+    SaveKeys::setResetTime(static_cast<int32_t>(nowSeconds()));
+    GameManager::s_smileChange = true;
+}
+
+int SmileChange::nowSmileChangeTime() {
+    if (!g_resetLoaded || GameManager::s_smileChange) {
+        g_resetTime = SaveKeys::getResetTime();
+        g_resetLoaded = true;
+        GameManager::s_smileChange = false;
+    }
+    return secondsUntilFree(g_resetTime, nowSeconds());
+}
+
+// ---------------------------------------------------------------- the steps
+
+void SmileChange::offer(GameManager& gm) {
+    auto popup = Popup::create<PopupChange>();
+    if (!popup) return;
+    // The buttons belong to the popup, so their handlers hold it weakly.
+    std::weak_ptr<engine::Node> weak = popup;
+    auto onDecide = [weak](engine::Widget*, engine::TouchPhase phase) {
+        if (phase != engine::TouchPhase::Ended) return;
+        GameManager* g = GameManager::getInstance();
+        // The button shows only while a free change is due; a press is checked again.
+        if (!g || !g->isSmileChange() || g->getResetStep() != 0) return;
+        g->setResetStep(1);
+        closePopup(weak);
+    };
+    auto onMovie = [](engine::Widget*, engine::TouchPhase) {};
+    if (!popup->Setting(numSeparate(gm.getScore()), onDecide, onMovie)) return;
+    gm.setPopup(popup);
+}
+
+void SmileChange::step(GameManager& gm) {
+    switch (gm.resetStep_) {
+        case 1: {
+            gm.HumanClear();
+            gm.resetStep_ = 2;
+            gm.playNowSound();  // the change's music from step 2 on
+            gm.d_.resourceTemp = gm.d_.resource;
+            gm.DeadComment("アトラクションをいっぱい触ってくれ！俺が魔法でスマイルに変えるゼ！", 0);
+            GoogleAnalyticsTracker::sendEvent("UI", "Reset", "resetAroundStart", 0);
+            break;
+        }
+        case 2: {
+            bool done = true;
+            for (const auto& h : gm.houses_) done = done && h->isResetOK();
+            if (done) gm.resetStep_ = 3;
+            break;
+        }
+        case 3: {
+            gm.DeadCommentVisible(false);
+            const cpp_int score = gm.getScore();
+            const cpp_int total = resultBonus(score, gm.getGoldBonus());
+            gm.stopNowSound();
+            engine::Audio::instance().playEffect("sound/get.mp3", 1.0f, 1.0f, 0.0f);
+            gm.resetStep_ = 4;
+            // One press resets the park once, however often the button is touched before the
+            // rebuild takes the popup away.
+            auto pressed = std::make_shared<bool>(false);
+            auto onDecide = [pressed](engine::Widget*, engine::TouchPhase phase) {
+                if (phase != engine::TouchPhase::Ended || *pressed) return;
+                *pressed = true;
+                if (GameManager* g = GameManager::getInstance()) g->resetAround();
+            };
+            auto popup = Popup::create<PopupGet>();
+            if (!popup || !popup->Setting(numSeparate(score),
+                                          smileValueText(GameData::getInstance()->getGoldBonus()),
+                                          resultBonusText(total), onDecide)) {
+                // Without its popup the result cannot be confirmed; the change is not left
+                // hanging: the smiles are credited and the park is rebuilt.
+                VLOGE("SmileChange", "GetPopup.csb: the result cannot be shown; resetting now");
+                reset(gm);
+                break;
+            }
+            popup->setTag(Popup::kBackKeyProof);
+            gm.setPopup(popup);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void SmileChange::reset(GameManager& gm) {
+    {
+        // Everything the reset changes in the store commits together: a kill leaves the park
+        // before the change or after it, never coins gone with the smiles not credited.
+        SaveKeys::Batch batch;
+        const int32_t around = SaveKeys::getAround();
+        SaveKeys::setAround(around < INT32_MAX ? around + 1 : around);
+        gm.d_.money = 0;
+        SaveKeys::setMoney(0);
+        gm.addResource(gm.getScore());
+        SaveKeys::setBonusAdd(gm.d_.resource);
+        for (const auto& h : gm.houses_) {
+            h->setType(-1);
+            h->setResource(0);
+            h->setLevel(0);
+            h->save();
+        }
+        gm.houses_.clear();
+        const int rows = MasterData::getInstance()->getDataSizeForKey("item");
+        for (int i = 0; i < rows; ++i) SaveKeys::setItem(i, false);
+        setSmileChange();
+    }
+    if (MainScene* scene = gm.getMainScene()) {
+        scene->FadeIn();
+        scene->rebuildAfter(2.0f);
+    }
+    engine::Audio::instance().playEffect("sound/sceneswitch.mp3", 0.3f, 1.0f, 0.0f);
+    gm.stop();
+}

@@ -1,0 +1,68 @@
+// SmileChange: the park's reset. Once the park's score reaches 100 Rida offers it; the player
+// touches every open attraction five times while Rida turns them into smiles, the score is
+// credited as smiles, and the park is emptied (attractions, coins and items) and rebuilt. From
+// then on every cycle's takings are multiplied by 1 + smiles x the value of one smile. The
+// change is free once in 24 hours, otherwise it costs a rewarded video.
+//
+// The game manager's members of the change (resetAroundStart, resetUpdate, resetAround and the
+// clock: setSmileChange, nowSmileChangeTime, isSmileChange) hand their work to this class; the
+// step lives in GameManager::resetStep (0 none, 1 starting, 2 touching, 3 all touched, 4 result
+// shown). The attractions count their own touches (House::resetTouch) and draw their
+// smile-change look; the menu shows the running total (GameManager::resourceTemp).
+//
+// Store: "reset_time" (the last change, read through a cache that GameManager::s_smileChange
+// refreshes), "around" (changes so far), "bonus_add" (the smile count of the bonus). The reset
+// writes all it changes in one store batch, so a process killed in the middle leaves the park
+// as it was before the change or as it is after it.
+//
+// The offer (PopupChange) and the result (PopupGet) are popups of the menu's container; the
+// result popup is tagged against the back key, so from step 1 on only its button leads on.
+//
+// No instances: static members; the clock's cache is process-wide. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "BigNumber.h"
+
+class GameManager;
+
+class SmileChange {
+  public:
+    // A free change is offered this long after the last one.
+    static constexpr int kFreeEverySeconds = 86400;
+    // The music while the attractions are touched (GameManager::playNowSound plays it from step
+    // 2 until the result), looped.
+    static constexpr const char* kMusic = "sound/reset.mp3";
+    static constexpr float kMusicVolume = 0.5f;
+
+    // --- the rules (plain functions)
+    // Seconds until the next free change when the last one was at `lastChange` and it is `now`
+    // (both seconds since 1970): at most kFreeEverySeconds, also when the stored time lies
+    // ahead of the clock (the clock was set back); 0 or less when a free change is due.
+    static int secondsUntilFree(int64_t lastChange, int64_t now);
+    // The takings multiplier the result shows, floor(1 + score x smileValue), as an integer.
+    static cpp_int resultBonus(const cpp_int& score, const cpp_dec_float_50& smileValue);
+    // The value of one smile as the result shows it: two decimals and "%" ("0.01%").
+    static std::string smileValueText(double goldBonus);
+    // The result's total: numSeparate of `bonus` and "%" ("2%").
+    static std::string resultBonusText(const cpp_int& bonus);
+
+    // --- the clock
+    // Stores "reset_time" = now and tells the cache to read it again.
+    static void setSmileChange();
+    // Seconds until the next free change (secondsUntilFree of the cached "reset_time"; the
+    // cache loads the stored value, default 0, on first use and whenever
+    // GameManager::s_smileChange is set, and clears the flag). A fresh install answers <= 0.
+    static int nowSmileChangeTime();
+
+    // --- the steps, on the running park
+    // Opens the offer (PopupChange) with the park's score.
+    static void offer(GameManager& gm);
+    // The per-frame step of the change, by gm's resetStep (1..3 act; 4 and others wait).
+    static void step(GameManager& gm);
+    // The reset (the result's button): the store's writes in one batch, the plots emptied, the
+    // fade and the rebuild two seconds later, the pause.
+    static void reset(GameManager& gm);
+};
