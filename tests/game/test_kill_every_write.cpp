@@ -6,7 +6,8 @@
 // wholly there or wholly absent (money paid with the level stored, takings credited with
 // takings cleared, a bonus paid with the meeting stored), and the park starts on it. A second
 // play does the same for a new save up to the tutorial's first bonus: its 5 coins are stored
-// exactly with the next tutorial step.
+// exactly with the next tutorial step. A third plays a whole smile change: killed anywhere in
+// its reset, the park restarts before the change or after it.
 #include <gtest/gtest.h>
 #include <picojson.h>
 #include <sys/wait.h>
@@ -362,6 +363,99 @@ TEST_F(KillEveryWrite, TheTutorialBonusIsStoredExactlyWithItsStepAfterAKillAtAny
         });
     std::printf("kill at every write, tutorial bonus: %ld write points, %zu saves recorded\n",
                 writes, legal.size());
+    EXPECT_TRUE(failures.empty()) << failures.size() << " of " << writes << " kills:\n"
+                                  << failures.front();
+}
+
+// The smile change's reset: a park of score 105 with 1,000 smiles changed from Rida's offer to
+// the result's button, rebuilt, its plot 0 opened again and collected. A kill at any write of
+// the reset leaves the park before the change (coins, attractions and items there, the smiles
+// not credited) or after it, never a part of it.
+std::string smileChange(bool dumps) {
+    Play p(dumps);
+    p.dump();
+    p.line("clock set 2026-06-01T12:00:00+09:00");
+    p.line("video ready off");
+    p.line("wait scene MainScene 10");
+    p.dump();
+    p.frames(2);
+    p.tap(586, 998);  // Rida
+    p.tap(320, 530);  // the free change
+    for (float x : {500.0f, 108.0f, 320.0f}) {
+        float y = x == 500.0f ? 900.0f : 458.0f;  // plot 8, plot 0, plot 1
+        for (int i = 0; i < 5; ++i) p.tap(x, y);
+    }
+    p.frames(2);
+    p.line("expect resetStep 4").dump();
+    p.tap(320, 430);  // the result's button: the reset
+    p.frames(130);    // the rebuild, two seconds later
+    p.tap(108, 354);  // plot 0 opens for free
+    p.frames(180);    // its first cycle
+    p.tap(108, 458);  // collected
+    p.line("store writes");
+    return p.text();
+}
+
+TEST_F(KillEveryWrite, ASmileChangeKilledAtAnyWriteLeavesTheParkBeforeOrAfterIt) {
+    const fs::path prepared = root_ / "prepared";
+    Result prep = runProgram(root_ / "prep", prepared,
+                             "store set tutorial int 5\n"
+                             "store set money string 5000\n"
+                             "store set resource string 1000\n"
+                             "store set powerup int 5\n"
+                             "store set item_3 bool true\n"
+                             "store set house_save_8 int 8\nstore set house_level_save_8 int 750\n"
+                             "store set house_save_0 int 0\nstore set house_level_save_0 int 750\n"
+                             "store set house_save_1 int 1\nstore set house_level_save_1 int 375\n"
+                             "quit\n");
+    ASSERT_EQ(prep.status, 0) << prep.err;
+
+    fs::path recData = root_ / "rec" / "data";
+    fs::create_directories(recData.parent_path());
+    fs::copy(prepared, recData, fs::copy_options::recursive);
+    Result rec = runProgram(root_ / "rec", recData, smileChange(true));
+    ASSERT_EQ(rec.status, 0) << rec.err;
+    std::vector<std::string> states = dumps(rec.out);
+    const std::set<std::string> legal(states.begin(), states.end());
+    const long writes = std::stol(rec.out.substr(rec.out.rfind("\n", rec.out.size() - 2) + 1));
+
+    // The play did what it says: the park before the change, the park after it (plot 0 open
+    // again and collected once at the new bonus with the five power-ups kept:
+    // floor(6 x 5 x (1 + 1105 x 0.02)) = 693).
+    ASSERT_GT(states.size(), 300u);
+    auto changed = [](const std::string& dump) { return valueIn(dump, "around") == "1"; };
+    size_t first = 0;
+    while (first < states.size() && !changed(states[first])) ++first;
+    ASSERT_LT(first, states.size()) << "no reset in the play";
+    ASSERT_GT(first, 0u);
+    const std::string& before = states[first - 1];
+    EXPECT_EQ(valueIn(before, "money"), "5000");
+    EXPECT_EQ(valueIn(before, "resource"), "1000");
+    EXPECT_EQ(valueIn(before, "house_level_save_8"), "750");
+    EXPECT_EQ(valueIn(before, "item_3"), "true");
+    const std::string& after = states[first];
+    EXPECT_EQ(valueIn(after, "money"), "0");
+    EXPECT_EQ(valueIn(after, "resource"), "1105");
+    EXPECT_EQ(valueIn(after, "bonus_add"), "1105");
+    EXPECT_EQ(valueIn(after, "house_save_8"), "-1");
+    EXPECT_EQ(valueIn(after, "item_3"), "false");
+    EXPECT_EQ(valueIn(after, "powerup"), "5");
+    EXPECT_EQ(valueIn(states.back(), "money"), "693");
+    EXPECT_EQ(valueIn(states.back(), "house_save_0"), "0");
+
+    // The reset writes the balances, nine plots and every item flag: each of those writes, killed,
+    // leaves the park before the change.
+    std::atomic<int> keptBefore{0};
+    std::vector<std::string> failures = killAtEveryWrite(
+        root_, prepared, smileChange(false), writes, [&](const std::string& save) -> std::string {
+            if (!legal.count(save))
+                return "the save is none the game had between two steps:\n" + save;
+            if (save == before) ++keptBefore;
+            return "";
+        });
+    std::printf("kill at every write of a smile change: %ld write points, %d restarts before it\n",
+                writes, keptBefore.load());
+    EXPECT_GE(keptBefore.load(), 4 + 9 * 3 + 29);
     EXPECT_TRUE(failures.empty()) << failures.size() << " of " << writes << " kills:\n"
                                   << failures.front();
 }
