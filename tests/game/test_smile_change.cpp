@@ -510,6 +510,29 @@ TEST_F(SmileChangeTest, TheWholeChangeCreditsTheScoreAndEmptiesThePark) {
     EXPECT_EQ(gm_->getAround(), 1);
 }
 
+TEST_F(SmileChangeTest, AResultLayoutThatCannotBeLoadedStillCompletesTheChange) {
+    // A broken "GetPopup.csb" found before the game's own.
+    gametest::TempDir broken;
+    broken.write("GetPopup.csb", "{ not a layout");
+    std::vector<std::string> paths = engine::Files::instance().searchPaths();
+    paths.insert(paths.begin(), broken.path());
+    engine::Files::instance().setSearchPaths(paths);
+    storeScore105();
+    SaveKeys::setResource(1000);
+    start();
+    gametest::LogCapture log;
+    gm_->setResetStep(3);
+    frame();
+    EXPECT_EQ(popups()->childCount(), 0u);
+    EXPECT_TRUE(log.contains("GetPopup.csb"));
+    // Credited and emptied as the button would have done it.
+    EXPECT_EQ(engine::Store::instance().getString("resource", ""), "1105");
+    EXPECT_EQ(engine::Store::instance().getInt("around", 0), 1);
+    EXPECT_EQ(engine::Store::instance().getInt(SaveKeys::houseTypeKey(8), 0), -1);
+    frame();
+    EXPECT_TRUE(gm_->isStop());
+}
+
 TEST_F(SmileChangeTest, TheBackKeyWhileTouchingAsksToQuitAndNoKeepsTheTouches) {
     storeScore105();
     start();
