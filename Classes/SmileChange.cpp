@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "AdUtils.h"
 #include "GameData.h"
 #include "GameManager.h"
 #include "GoogleAnalyticsTracker.h"
@@ -92,7 +93,14 @@ void SmileChange::offer(GameManager& gm) {
         g->setResetStep(1);
         closePopup(weak);
     };
-    auto onMovie = [](engine::Widget*, engine::TouchPhase) {};
+    // The paid change: the video's reward (GameManager::movie, kind 3) starts it once the
+    // video was watched to its end; a video closed before that starts nothing.
+    auto onMovie = [weak](engine::Widget*, engine::TouchPhase phase) {
+        if (phase != engine::TouchPhase::Ended) return;
+        closePopup(weak);
+        if (GameManager* g = GameManager::getInstance()) g->movieRequest(3);
+        AdUtils::showMovie();
+    };
     if (!popup->Setting(numSeparate(gm.getScore()), onDecide, onMovie)) return;
     gm.setPopup(popup);
 }

@@ -58,7 +58,9 @@ class SmileChange {
     static int nowSmileChangeTime();
 
     // --- the steps, on the running park
-    // Opens the offer (PopupChange) with the park's score.
+    // Opens the offer (PopupChange) with the park's score. Its free button sets step 1; its
+    // video button asks for a rewarded video (GameManager::movieRequest(3), AdUtils::showMovie),
+    // whose reward sets step 1 when it was watched to its end.
     static void offer(GameManager& gm);
     // The per-frame step of the change, by gm's resetStep (1..3 act; 4 and others wait).
     static void step(GameManager& gm);

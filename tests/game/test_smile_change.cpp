@@ -1,7 +1,7 @@
 // The smile change in a running park and menu: the free-change clock and its cache, Rida's
-// offer and when he makes it, the offer's two forms, the touching step with empty plots done,
-// the result popup's texts and its protection from the back key, the reset's store writes
-// and what it keeps, the back key and a pause in the middle of the change.
+// offer and when he makes it, the offer's two forms and its video, the touching step with empty
+// plots done, the result popup's texts and its protection from the back key, the reset's store
+// writes and what it keeps, the back key and a pause in the middle of the change.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -290,6 +290,52 @@ TEST_F(SmileChangeTest, TheOfferShowsTheFreeButtonOrTheVideoButtonWithItsCountdo
     EXPECT_EQ(popups()->childCount(), 0u);  // closed
     frame();
     EXPECT_EQ(gm_->getResetStep(), 2);
+}
+
+// The last change an hour ago: the change costs a video, and only a video watched to its end
+// starts it.
+TEST_F(SmileChangeTest, TheVideoStartsTheChangeOnlyWhenWatchedToItsEnd) {
+    storeScore105();
+    SaveKeys::setResetTime(static_cast<int32_t>(jst(1, 11, 0)));
+    StandIn::instance().setReadiness(StandIn::Readiness::Always);
+    start();
+    auto pressVideo = [&] {
+        tap(dead());
+        frame();
+        auto* offer = top<PopupChange>();
+        ASSERT_NE(offer, nullptr);
+        ASSERT_FALSE(offer->root()->child("decide")->isVisible());
+        platform::JavaBridge::takeCalls();
+        tap(offer->root()->child("movie"));
+        EXPECT_EQ(popups()->childCount(), 0u);
+        EXPECT_EQ(gm_->getMovieKind(), 3);
+        int shown = 0;
+        for (const platform::CallRecord& c : platform::JavaBridge::takeCalls())
+            shown += c.method == "showMovie";
+        EXPECT_EQ(shown, 1);
+        frame();
+        EXPECT_TRUE(gm_->isStop());  // the video plays
+        EXPECT_EQ(gm_->getResetStep(), 0);
+    };
+
+    // Closed before its end: nothing starts and the park runs on.
+    pressVideo();
+    ASSERT_EQ(StandIn::instance().closeVideo(), "");
+    frames(2);
+    EXPECT_FALSE(gm_->isStop());
+    EXPECT_EQ(gm_->getResetStep(), 0);
+    EXPECT_TRUE(dead()->isVisible());
+    EXPECT_EQ(gm_->getResourceTemp(), 0);
+
+    // Watched: the change starts, and the clock of the free change is not touched.
+    pressVideo();
+    ASSERT_EQ(StandIn::instance().finishVideo(), "");
+    frame();  // the reward: step 1, the park resumed
+    EXPECT_FALSE(gm_->isStop());
+    frame();
+    EXPECT_EQ(gm_->getResetStep(), 2);
+    EXPECT_EQ(engine::Audio::instance().currentMusic(), "sound/reset.mp3");
+    EXPECT_EQ(engine::Store::instance().getInt("reset_time", 0), static_cast<int>(jst(1, 11, 0)));
 }
 
 TEST_F(SmileChangeTest, TheBackKeyDeclinesTheOffer) {

@@ -1,7 +1,7 @@
 // The smile change played through the program: a prepared park of score 105 (plot 8 at level
 // 750, plot 0 at 750, plot 1 at 375) with 1,000 smiles is changed from Rida's offer to the
-// rebuilt park, whose plot 0 opens for free and earns with the new smile bonus; and the back
-// key at every step of the change.
+// rebuilt park, whose plot 0 opens for free and earns with the new smile bonus; the back key at
+// every step of the change; and the paid change, started only by a video watched to its end.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -146,6 +146,42 @@ TEST_F(SmileChangeScript, TheBackKeyAtEveryStepOfTheChange) {
                   "tapnode popupmenu/*[-1]/popup/decide\n"
                   "expect resource \"1105\"\n"
                   "quit\n"),
+              0)
+        << stderr_;
+}
+
+// The last change an hour ago: the offer shows the video button; a video closed before its
+// end starts nothing and leaves the park running, one watched to its end starts the change.
+TEST_F(SmileChangeScript, OnlyAVideoWatchedToItsEndStartsAPaidChange) {
+    prepare();
+    ASSERT_EQ(run("store set reset_time int 1780279200\nquit\n"), 0) << stderr_;  // 11:00
+    ASSERT_EQ(run(std::string(kStart) + "video ready on\n"
+                                        "tapnode MainScene/dead\n"
+                                        "tapnode popupmenu/*[-1]/popup/movie\n"
+                                        "expect popups []\n"
+                                        "expect javaSide.video.showing true\n"
+                                        "seconds 1\n"
+                                        "expect stopped true\n"
+                                        "expect resetStep 0\n"
+                                        "video close\n"
+                                        "frames 2\n"
+                                        "expect stopped false\n"
+                                        "expect resetStep 0\n"
+                                        "expect resourceTemp \"0\"\n"
+                                        "frames 60\n"
+                                        "expect resetStep 0\n"
+                                        // Again, watched to its end this time.
+                                        "tapnode MainScene/dead\n"
+                                        "tapnode popupmenu/*[-1]/popup/movie\n"
+                                        "seconds 1\n"
+                                        "expect resetStep 0\n"
+                                        "video finish\n"
+                                        "frames 2\n"
+                                        "expect stopped false\n"
+                                        "expect resetStep 2\n"
+                                        "expect resourceTemp \"1000\"\n"
+                                        "expect audio.music.file \"sound/reset.mp3\"\n"
+                                        "quit\n"),
               0)
         << stderr_;
 }
