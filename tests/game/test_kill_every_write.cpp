@@ -400,6 +400,7 @@ TEST_F(KillEveryWrite, ASmileChangeKilledAtAnyWriteLeavesTheParkBeforeOrAfterIt)
     const fs::path prepared = root_ / "prepared";
     Result prep = runProgram(root_ / "prep", prepared,
                              "store set tutorial int 5\n"
+                             "store set tutorial_etc0 int 4\n"
                              "store set money string 5000\n"
                              "store set resource string 1000\n"
                              "store set powerup int 5\n"

@@ -44,6 +44,7 @@ class SmileChangeTest : public MenuHarness {
         setClock(jst(1, 12, 0));
         GameManager::s_smileChange = true;
         SaveKeys::setTutorial(5);
+        SaveKeys::setTutorialEtc(0, 4);  // the smile change's hints seen
         StandIn::instance().setReadiness(StandIn::Readiness::Never);
     }
 
@@ -448,7 +449,6 @@ TEST_F(SmileChangeTest, TheWholeChangeCreditsTheScoreAndEmptiesThePark) {
     SaveKeys::setPowerup(5);
     SaveKeys::setHumanHistory(3, true);
     SaveKeys::setGoldSmile(7);
-    SaveKeys::setTutorialEtc(0, 2);
     AdUtils::reloadForTesting();
     start();
     gm_->createHuman(0);
@@ -518,7 +518,7 @@ TEST_F(SmileChangeTest, TheWholeChangeCreditsTheScoreAndEmptiesThePark) {
     // What stays.
     EXPECT_EQ(store.getInt("powerup", 0), 5);
     EXPECT_EQ(store.getInt("tutorial", 0), 5);
-    EXPECT_EQ(store.getInt("tutorial_etc0", 0), 2);
+    EXPECT_EQ(store.getInt("tutorial_etc0", 0), 4);
     EXPECT_TRUE(store.getBool(SaveKeys::humanHistoryKey(3), false));
     EXPECT_EQ(store.getInt("gold_smile", 0), 7);
     EXPECT_EQ(played("sound/sceneswitch.mp3", &gain), 1);

@@ -14,6 +14,7 @@ class SmileChangeScript : public gametest::ProgramRuns {
   protected:
     void prepare() {
         ASSERT_EQ(run("store set tutorial int 5\n"
+                      "store set tutorial_etc0 int 4\n"  // the smile change's hints seen
                       "store set resource string 1000\n"
                       "store set resource_max string 1000\n"
                       "store set money string 5000\n"
