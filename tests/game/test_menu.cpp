@@ -104,8 +104,10 @@ TEST_F(Menu, SmileChangeShowsTheTemporaryTotalInsteadOfTheSmiles) {
     EXPECT_TRUE(ui("CommonStatus/Life")->isVisible());
     EXPECT_FALSE(ui("CommonStatus/Life_temp")->isVisible());
 
-    gm_->setResetStep(1);  // starting: the buttons go, the smiles stay
-    frame();
+    // Starting: the buttons go, the smiles stay. The menu's own step sees step 1; a whole frame
+    // would also run the game manager's, which moves the change on to step 2 at once.
+    gm_->setResetStep(1);
+    menu_->step(1.0f / 60);
     EXPECT_FALSE(ui("EstateStatus/upgradebutton")->isVisible());
     EXPECT_FALSE(ui("OtherButtons/ItemButton")->isVisible());
     EXPECT_FALSE(ui("OtherButtons/badge")->isVisible());
