@@ -177,6 +177,40 @@ class KillEveryWrite : public ::testing::Test {
     void TearDown() override {
         if (!HasFailure()) fs::remove_all(root_);
     }
+
+    // A copy of the prepared save for one run, in root_/NAME/data.
+    fs::path copyOf(const fs::path& prepared, const std::string& name) {
+        fs::path d = root_ / name / "data";
+        fs::create_directories(d.parent_path());
+        fs::copy(prepared, d, fs::copy_options::recursive);
+        return d;
+    }
+
+    // The save prepared by `setup` (a script of store sets), in root_/prepared.
+    fs::path prepare(const std::string& setup) {
+        fs::path prepared = root_ / "prepared";
+        Result prep = runProgram(root_ / "prep", prepared, setup);
+        EXPECT_EQ(prep.status, 0) << prep.err;
+        return prepared;
+    }
+
+    // The recording run of a play with dumps on a copy of the prepared save: every save the game
+    // had between two steps, and the run's write points (the play's last line prints them).
+    struct Recording {
+        std::vector<std::string> states;
+        std::set<std::string> legal;
+        long writes = 0;
+    };
+    Recording record(const fs::path& prepared, const std::string& script) {
+        Recording r;
+        Result rec = runProgram(root_ / "rec", copyOf(prepared, "rec"), script);
+        EXPECT_EQ(rec.status, 0) << rec.err;
+        if (rec.status != 0) return r;
+        r.states = dumps(rec.out);
+        r.legal.insert(r.states.begin(), r.states.end());
+        r.writes = std::stol(rec.out.substr(rec.out.rfind("\n", rec.out.size() - 2) + 1));
+        return r;
+    }
     fs::path root_;
 };
 
@@ -212,19 +246,12 @@ std::string play(bool dumps, float guestX, float guestY) {
 }
 
 TEST_F(KillEveryWrite, EveryActionIsWhollyStoredOrAbsentAfterAKillAtAnyWrite) {
-    const fs::path prepared = root_ / "prepared";
-    Result prep = runProgram(root_ / "prep", prepared,
-                             "store set tutorial int 5\nstore set money string 10000\nquit\n");
-    ASSERT_EQ(prep.status, 0) << prep.err;
+    const fs::path prepared =
+        prepare("store set tutorial int 5\nstore set money string 10000\nquit\n");
+    ASSERT_FALSE(HasFailure());
 
     // Where a guest walks at the meeting frame, alone and off the attractions.
-    auto copyOf = [&](const std::string& name) {
-        fs::path d = root_ / name / "data";
-        fs::create_directories(d.parent_path());
-        fs::copy(prepared, d, fs::copy_options::recursive);
-        return d;
-    };
-    Result look = runProgram(root_ / "look", copyOf("look"), play(false, -1, -1));
+    Result look = runProgram(root_ / "look", copyOf(prepared, "look"), play(false, -1, -1));
     ASSERT_EQ(look.status, 0) << look.err;
     picojson::value st;
     {
@@ -260,13 +287,11 @@ TEST_F(KillEveryWrite, EveryActionIsWhollyStoredOrAbsentAfterAKillAtAnyWrite) {
     ASSERT_GE(gx, 0) << "no guest walks at the meeting frame: " << look.out.substr(0, 400);
 
     // The recording run: every save between two steps.
-    Result rec = runProgram(root_ / "rec", copyOf("rec"), play(true, gx, gy));
-    ASSERT_EQ(rec.status, 0) << rec.err;
-    std::vector<std::string> states = dumps(rec.out);
-    ASSERT_GT(states.size(), 600u);
-    const std::set<std::string> legal(states.begin(), states.end());
-    // The last line of the run: its write points.
-    const long writes = std::stol(rec.out.substr(rec.out.rfind("\n", rec.out.size() - 2) + 1));
+    const Recording rec = record(prepared, play(true, gx, gy));
+    ASSERT_GT(rec.states.size(), 600u);
+    const std::vector<std::string>& states = rec.states;
+    const std::set<std::string>& legal = rec.legal;
+    const long writes = rec.writes;
 
     // The play did what it says: the actions, counted as changes of the stored money, levels,
     // plots and guests met between two steps.
@@ -331,17 +356,12 @@ std::string tutorialPlay(bool dumps) {
 }
 
 TEST_F(KillEveryWrite, TheTutorialBonusIsStoredExactlyWithItsStepAfterAKillAtAnyWrite) {
-    const fs::path prepared = root_ / "prepared";
-    Result prep = runProgram(root_ / "prep", prepared, "quit\n");
-    ASSERT_EQ(prep.status, 0) << prep.err;
-    fs::path recData = root_ / "rec" / "data";
-    fs::create_directories(recData.parent_path());
-    fs::copy(prepared, recData, fs::copy_options::recursive);
-    Result rec = runProgram(root_ / "rec", recData, tutorialPlay(true));
-    ASSERT_EQ(rec.status, 0) << rec.err;
-    std::vector<std::string> states = dumps(rec.out);
-    const std::set<std::string> legal(states.begin(), states.end());
-    const long writes = std::stol(rec.out.substr(rec.out.rfind("\n", rec.out.size() - 2) + 1));
+    const fs::path prepared = prepare("quit\n");
+    const Recording rec = record(prepared, tutorialPlay(true));
+    ASSERT_FALSE(HasFailure());
+    const std::vector<std::string>& states = rec.states;
+    const std::set<std::string>& legal = rec.legal;
+    const long writes = rec.writes;
     ASSERT_EQ(valueIn(states.back(), "tutorial"), "3");
     ASSERT_EQ(valueIn(states.back(), "money"), "11");
 
@@ -397,28 +417,22 @@ std::string smileChange(bool dumps) {
 }
 
 TEST_F(KillEveryWrite, ASmileChangeKilledAtAnyWriteLeavesTheParkBeforeOrAfterIt) {
-    const fs::path prepared = root_ / "prepared";
-    Result prep = runProgram(root_ / "prep", prepared,
-                             "store set tutorial int 5\n"
-                             "store set tutorial_etc0 int 4\n"
-                             "store set money string 5000\n"
-                             "store set resource string 1000\n"
-                             "store set powerup int 5\n"
-                             "store set item_3 bool true\n"
-                             "store set house_save_8 int 8\nstore set house_level_save_8 int 750\n"
-                             "store set house_save_0 int 0\nstore set house_level_save_0 int 750\n"
-                             "store set house_save_1 int 1\nstore set house_level_save_1 int 375\n"
-                             "quit\n");
-    ASSERT_EQ(prep.status, 0) << prep.err;
-
-    fs::path recData = root_ / "rec" / "data";
-    fs::create_directories(recData.parent_path());
-    fs::copy(prepared, recData, fs::copy_options::recursive);
-    Result rec = runProgram(root_ / "rec", recData, smileChange(true));
-    ASSERT_EQ(rec.status, 0) << rec.err;
-    std::vector<std::string> states = dumps(rec.out);
-    const std::set<std::string> legal(states.begin(), states.end());
-    const long writes = std::stol(rec.out.substr(rec.out.rfind("\n", rec.out.size() - 2) + 1));
+    const fs::path prepared = prepare(
+        "store set tutorial int 5\n"
+        "store set tutorial_etc0 int 4\n"
+        "store set money string 5000\n"
+        "store set resource string 1000\n"
+        "store set powerup int 5\n"
+        "store set item_3 bool true\n"
+        "store set house_save_8 int 8\nstore set house_level_save_8 int 750\n"
+        "store set house_save_0 int 0\nstore set house_level_save_0 int 750\n"
+        "store set house_save_1 int 1\nstore set house_level_save_1 int 375\n"
+        "quit\n");
+    const Recording rec = record(prepared, smileChange(true));
+    ASSERT_FALSE(HasFailure());
+    const std::vector<std::string>& states = rec.states;
+    const std::set<std::string>& legal = rec.legal;
+    const long writes = rec.writes;
 
     // The play did what it says: the park before the change, the park after it (plot 0 open
     // again and collected once at the new bonus with the five power-ups kept:
