@@ -20,12 +20,6 @@ cpp_int thousandPower(int e) {
     return e > 0 ? boost::multiprecision::pow(cpp_int(1000), static_cast<unsigned>(e)) : cpp_int(1);
 }
 
-// 1000^30, where the unit table runs out.
-const cpp_int& unitLimit() {
-    static const cpp_int limit = thousandPower(static_cast<int>(unitLetters.size()) + 1);
-    return limit;
-}
-
 }  // namespace
 
 cpp_int getConvertCppint(double m, int e) {
@@ -110,39 +104,52 @@ bool parseDecimal(const std::string& text, cpp_int& out) {
     return true;
 }
 
-std::string numSeparate(const cpp_int& input) {
-    if (input < 0) return "-" + numSeparate(cpp_int(-input));
-    if (input >= unitLimit()) {
-        // No letter beyond "Z": keep it and let the digits in front carry the extra thousands.
-        cpp_int lead = input / thousandPower(static_cast<int>(unitLetters.size()));
-        return lead.str() + unitLetters.back();
-    }
+namespace {
 
-    cpp_int value = input;
-    float v = static_cast<float>(static_cast<int>(value % 1000));
-    int u = -1;
-    while (value / 1000 > 0) {
-        cpp_int before = value;
-        value /= 1000;
-        ++u;
-        // `before` is the last value below one million: its leading group with three decimals.
-        if (value / 1000 == 0) v = static_cast<float>(static_cast<int>(before)) / 1000.0f;
+// The display of a value from its decimal digits (no sign, no leading zeros). The number part
+// is what the single-precision rule gives: v = the top two groups / 1000 (or the value itself
+// below 1000), written with six significant digits and cut to four characters, ".0" or ".00"
+// added to a whole v, three-figure values truncated. Since v has at most three decimals and
+// a float holds them exactly enough for six significant digits, that text is a pure function
+// of the leading digits, formed here directly from them: one pass over the digits at any size.
+std::string separateDigits(const std::string& digits) {
+    const size_t n = digits.size();
+    const size_t units = unitLetters.size();
+    if (n > 3 * (units + 1)) {
+        // 1000^30 and above: no letter beyond "Z"; the digits in front carry the extra
+        // thousands.
+        return digits.substr(0, n - 3 * units) + unitLetters.back();
     }
-
-    int digits = static_cast<int>(to_string_int(static_cast<int>(v)).size());
-    char buf[32];
-    std::string number;
-    if (digits == 3) {
-        std::snprintf(buf, sizeof(buf), "%g", static_cast<double>(std::trunc(v)));
-        number = buf;
-    } else if (digits == 2 || digits == 1) {
-        std::snprintf(buf, sizeof(buf), "%g", static_cast<double>(v));
-        std::string full = buf;
-        number = full.substr(0, 4);
-        if (static_cast<int>(full.size()) == digits) number += digits == 2 ? ".0" : ".00";
-    } else {
-        GAME_ASSERT_FAIL("BigNumber", "NG");
+    if (n <= 3) {
+        // 123, 42.0, 7.00
+        if (n == 3) return digits;
+        return digits + (n == 2 ? ".0" : ".00");
     }
-    if (u >= 0) number += unitLetters[static_cast<size_t>(u)];
+    const size_t lead = (n - 1) % 3 + 1;
+    const char* d = digits.c_str() + lead;  // the three decimals
+    std::string number(digits, 0, lead);
+    if (lead == 2) {
+        // 12.3 (a whole 12 is written 12.0, and 12.05 is cut to 12.0)
+        number += '.';
+        number += d[0];
+    } else if (lead == 1) {
+        // 1.23, 1.2 (trailing zeros of the decimals dropped), 1.00 (whole)
+        number += '.';
+        if (d[0] == '0' && d[1] == '0' && d[2] == '0') {
+            number += "00";
+        } else {
+            number += d[0];
+            if (d[1] != '0' || d[2] != '0') number += d[1];
+        }
+    }
+    number += unitLetters[(n - 1) / 3 - 1];
     return number;
+}
+
+}  // namespace
+
+std::string numSeparate(const cpp_int& input) {
+    std::string text = input.str();
+    if (!text.empty() && text[0] == '-') return "-" + separateDigits(text.substr(1));
+    return separateDigits(text);
 }

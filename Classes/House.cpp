@@ -28,9 +28,6 @@ namespace act = engine::actions;
 
 namespace {
 
-// Cycle lengths beyond this are data errors (years of frames); they are held here so that
-// the frame arithmetic cannot overflow.
-constexpr int kMaxCycleFrames = 1000000000;
 // The largest number of cycles credited at once (seconds x 60 fits far below it).
 constexpr double kMaxCycles = 2000000000.0;
 // Where the drop-in starts and where the attraction stands on its base.
@@ -192,55 +189,25 @@ void House::setLevel(int v) {
 
 // ---------------------------------------------------------------- rates and takings
 
-void House::levelRates(float& time, float& income, bool& boost) const {
-    time = 1.0f;
-    income = 1.0f;
-    MasterData* md = MasterData::getInstance();
-    int rows = md->getDataSizeForKey("level");
-    for (int i = 0; i < rows; ++i) {
-        const MasterRow& row = md->getDataForKey("level", i);
-        if (convertInteger(row, "lv") > level_) continue;
-        int type = convertInteger(row, "effect_type");
-        if (type == 0) {
-            time *= convertFloat(row, "effect_value");
-        } else if (type == 1) {
-            income *= convertFloat(row, "effect_value");
-        }
-    }
-    boost = boosting();
-    if (boost) income *= 3.0f;
+const PlotRates& House::currentRates() {
+    RateInputs& in = rateInputs_;
+    in.plot = houseIndex_;
+    in.level = level_;
+    const int rows = itemRows();
+    in.owned.resize(static_cast<size_t>(rows > 0 ? rows : 0));
+    for (int i = 0; i < rows; ++i) in.owned[static_cast<size_t>(i)] = owned(i);
+    in.powerup = powerup();
+    in.boost = boosting();
+    in.produceInterval = config(houseIndex_).produce_interval;
+    in.tables = MasterData::getInstance()->revision();
+    return rateCache_.get(in);
 }
 
-House::Rates House::computeRates() {
+const PlotRates& House::computeRates() {
     autocheck();
-    Rates r;
-    MasterData* md = MasterData::getInstance();
-    int rows = itemRows();
-    for (int i = 0; i < rows; ++i) {
-        if (!owned(i)) continue;
-        const MasterRow& row = md->getDataForKey("item", i);
-        int target = convertInteger(row, "target");
-        if (target != -1 && target != houseIndex_) continue;
-        int type = convertInteger(row, "effect_type");
-        if (type == 1) {
-            r.itemIncome *= convertFloat(row, "effect_value");
-        } else if (type == 0) {
-            r.itemTime *= convertFloat(row, "effect_value");
-        }
-    }
-    r.itemIncome *= static_cast<float>(powerup());
-    bool boost = false;
-    levelRates(levelTimeRate_, levelIncomeRate_, boost);
-    double boostWait = boost ? 0.5 : 1.0;
-    double frames = config(houseIndex_).produce_interval * 60.0 * static_cast<double>(r.itemTime) *
-                    static_cast<double>(levelTimeRate_) * boostWait;
-    if (!(frames >= 1.0)) {
-        r.cycleFrames = 1;
-    } else if (frames >= kMaxCycleFrames) {
-        r.cycleFrames = kMaxCycleFrames;
-    } else {
-        r.cycleFrames = static_cast<int>(frames);
-    }
+    const PlotRates& r = currentRates();
+    levelTimeRate_ = r.levelTime;
+    levelIncomeRate_ = r.levelIncome;
     return r;
 }
 
@@ -256,7 +223,7 @@ cpp_int House::takings(double rate, float itemIncome, float levelIncome) {
 }
 
 cpp_int House::cycleTakings(double rate) {
-    Rates r = computeRates();
+    const PlotRates& r = computeRates();
     return takings(rate, r.itemIncome, levelIncomeRate_);
 }
 
@@ -264,7 +231,7 @@ cpp_int House::cycleTakings(double rate) {
 
 void House::ResourceUpdate(int seconds, double rate, bool multi, int frames) {
     if (type_ < 0) return;
-    Rates r = computeRates();
+    const PlotRates r = computeRates();
     cycleFrames_ = r.cycleFrames;
     const int cycle = cycleFrames_;
 
@@ -304,10 +271,7 @@ void House::ResourceUpdate(int seconds, double rate, bool multi, int frames) {
 
 void House::addResource(cpp_int amount, float itemIncomeRate, bool multi) {
     if (!autoCollect_ && !multi) {
-        float time = 1, income = 1;
-        bool boost = false;
-        levelRates(time, income, boost);
-        cpp_int cap = takings(1.0, itemIncomeRate, income);
+        cpp_int cap = takings(1.0, itemIncomeRate, currentRates().levelIncome);
         ready_ = true;
         // The cap limits what this cycle adds; takings already waiting above it stay.
         if (resource_ + amount > cap) amount = resource_ >= cap ? cpp_int(0) : cap - resource_;
@@ -319,17 +283,9 @@ void House::addResource(cpp_int amount, float itemIncomeRate, bool multi) {
 
 void House::autocheck() {
     if (autoCollect_) return;
-    MasterData* md = MasterData::getInstance();
-    int rows = itemRows();
-    for (int i = 0; i < rows; ++i) {
-        if (!owned(i)) continue;
-        const MasterRow& row = md->getDataForKey("item", i);
-        if (convertInteger(row, "target") == houseIndex_ &&
-            convertInteger(row, "effect_type") == 2) {
-            autoCollect_ = true;
-            ready_ = false;
-            return;
-        }
+    if (currentRates().autoCollect) {
+        autoCollect_ = true;
+        ready_ = false;
     }
 }
 

@@ -41,6 +41,7 @@
 #include <string>
 
 #include "BigNumber.h"
+#include "PlotRates.h"
 #include "engine/Node.h"
 
 namespace engine {
@@ -103,6 +104,9 @@ class House : public engine::Node {
     bool isBurstCoins() const { return burstCoins_; }
     float getLevelTimeRate() const { return levelTimeRate_; }
     float getLevelIncomeRate() const { return levelIncomeRate_; }
+    // How many times the plot derived its rates: once, and again only after a change of the
+    // level, the owned items, the power-ups, the boost, the configuration or the tables.
+    unsigned rateComputations() const { return rateCache_.computations(); }
 
     // --- lifecycle
     // Runs the per-frame step once with no time passing, then every frame.
@@ -186,14 +190,11 @@ class House : public engine::Node {
     static void resetFaceCounter();
 
   private:
-    struct Rates {
-        float itemTime = 1;
-        float itemIncome = 1;
-        int cycleFrames = 1;
-    };
-    Rates computeRates();
-    // The level table's factors up to the current level, and the boost's.
-    void levelRates(float& time, float& income, bool& boost) const;
+    // The rates for this moment's inputs (derived again only when one of them changed); also
+    // keeps levelTimeRate_ and levelIncomeRate_ and switches automatic collecting on.
+    const PlotRates& computeRates();
+    // The rates for this moment's inputs, with no effect on the plot.
+    const PlotRates& currentRates();
     cpp_int takings(double rate, float itemIncome, float levelIncome);
     void displayStep();
     void holdRepeat();
@@ -245,6 +246,8 @@ class House : public engine::Node {
     bool holdLevelup_ = false;
 
     int cycleFrames_ = 0;
+    RateInputs rateInputs_;
+    RateCache rateCache_;
     engine::NodePtr board_;
     engine::TouchListenerPtr houseListener_;
     // The last picture names set, so that a frame does not reload an unchanged picture.

@@ -1,6 +1,10 @@
 // Big numbers: the mantissa/exponent conversions, the float-to-integer rule and the display.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <string>
+
 #include "BigNumber.h"
 #include "test_game_support.h"
 
@@ -61,6 +65,77 @@ TEST(NumSeparate, BeyondTheUnitTableKeepsZAndGrowsTheDigits) {
     EXPECT_EQ(numSeparate(thousands(30) * 12 + 5), "12000Z");
     EXPECT_EQ(numSeparate(thousands(31)), "1000000Z");
     EXPECT_EQ(numSeparate(thousands(30) - 1), "999Z");
+}
+
+// The same leading digits read the same at every unit, whatever digits follow them.
+TEST(NumSeparate, EveryUnitShowsItsLeadingDigits) {
+    struct Case {
+        unsigned lead;  // the value below 1000000 that the top two groups make
+        const char* figures;
+    };
+    const Case cases[] = {{1234, "1.23"},  {1501, "1.50"},  {1500, "1.5"},   {1000, "1.00"},
+                          {98765, "98.7"}, {40000, "40.0"}, {987654, "987"}, {100999, "100"}};
+    for (unsigned u = 0; u < unitLetters.size(); ++u) {
+        for (const Case& c : cases) {
+            cpp_int value = cpp_int(c.lead) * thousands(u);
+            EXPECT_EQ(numSeparate(value), std::string(c.figures) + unitLetters[u]) << value;
+            EXPECT_EQ(numSeparate(value + thousands(u) - 1),
+                      std::string(c.figures) + unitLetters[u])
+                << "digits below the shown figures are cut off, unit " << u;
+        }
+    }
+}
+
+// The display rule as its steps read, in single precision: v is the last value below one
+// million divided by 1000 (or the value itself below 1000), written with six significant
+// digits; three integer digits are truncated, one or two keep the first four characters and a
+// whole v gets ".00" or ".0".
+std::string floatRule(unsigned value) {
+    float v = static_cast<float>(value % 1000);
+    int u = -1;
+    for (unsigned b = value; b / 1000 > 0;) {
+        unsigned before = b;
+        b /= 1000;
+        ++u;
+        if (b / 1000 == 0) v = static_cast<float>(static_cast<int>(before)) / 1000.0f;
+    }
+    int d = static_cast<int>(std::to_string(static_cast<int>(v)).size());
+    char buf[32];
+    std::string out;
+    if (d == 3) {
+        std::snprintf(buf, sizeof buf, "%g", static_cast<double>(std::trunc(v)));
+        out = buf;
+    } else {
+        std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+        std::string full = buf;
+        out = full.substr(0, 4);
+        if (static_cast<int>(full.size()) == d) out += d == 2 ? ".0" : ".00";
+    }
+    return u >= 0 ? out + unitLetters[static_cast<size_t>(u)] : out;
+}
+
+// Every value below one million, and so every leading pattern a larger value can show.
+TEST(NumSeparate, EveryValueBelowAMillionFollowsTheSinglePrecisionRule) {
+    int wrong = 0;
+    for (unsigned value = 0; value < 1000000 && wrong < 10; ++value) {
+        std::string expected = floatRule(value);
+        if (numSeparate(cpp_int(value)) != expected) {
+            ADD_FAILURE() << value << ": " << numSeparate(cpp_int(value)) << ", expected "
+                          << expected;
+            ++wrong;
+        }
+    }
+}
+
+// Values of many thousand digits (a money text grown over years, or written into the save by
+// hand) are shown whole in front of "Z".
+TEST(NumSeparate, HugeValuesKeepEveryLeadingDigit) {
+    for (unsigned digits : {20000u, 100000u}) {
+        cpp_int value = cpp_int(123) * tens(digits - 3) + 45;
+        std::string expected = "123" + std::string(digits - 3 - 87, '0') + "Z";
+        EXPECT_EQ(numSeparate(value), expected) << digits;
+        EXPECT_EQ(numSeparate(-value), "-" + expected) << digits;
+    }
 }
 
 TEST(NumSeparate, NegativeValuesGetALeadingMinus) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,6 +171,54 @@ TEST_F(HouseTest, CycleLengthAndTakingsFollowLevelsItemsPowerUpsAndBoost) {
         h->ResourceUpdate(0, 1.0, false, 0);
         EXPECT_EQ(h->getCycleFrames(), c.cycleFrames);
         EXPECT_EQ(h->cycleTakings(1.0), c.takings);
+    }
+}
+
+// One plot through a sequence of changes: idle frames derive nothing again, and each change
+// of an input shows in the very next step's cycle and takings.
+TEST_F(HouseTest, RatesAreDerivedAgainExactlyWhenAnInputChanges) {
+    auto h = openPlot(0, 9);
+    h->step(0);
+    const unsigned first = h->rateComputations();
+    steps(*h, 120);
+    EXPECT_EQ(h->rateComputations(), first) << "idle frames";
+    EXPECT_EQ(h->getCycleFrames(), 600);
+    EXPECT_EQ(h->cycleTakings(1.0), 90);
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        int cycleFrames;
+        int takings;
+    };
+    HouseData slow = testPlot();
+    slow.produce_interval = 20;
+    const std::vector<Change> changes = {
+        {"level 10: takings x2", [&] { h->setLevel(10); }, 600, 200},
+        {"an item for every plot: x2", [&] { gm_->addItem(4); }, 600, 400},
+        {"a power-up: x2", [&] { gm_->addPowerup(1); }, 600, 800},
+        {"a boost", [&] { setBoost(true); }, 300, 2400},
+        {"the boost's end", [&] { clock_->advance(301); }, 600, 800},
+        {"a 20 s cycle configured", [&] { GameData::getInstance()->setHouseData(0, slow); }, 1200,
+         800},
+        {"the item table loaded again with x5 for every plot",
+         [&] {
+             std::string items = kItems;
+             items.replace(items.find("takings all,d,e,1,2"), 19, "takings all,d,e,1,5");
+             dir_.write("house_test_item.csv", items);
+             MasterData::getInstance()->load("item", dir_.file("house_test_item.csv"));
+         },
+         1200, 2000},
+    };
+    unsigned expected = first;
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.apply();
+        steps(*h, 3);
+        EXPECT_EQ(h->rateComputations(), ++expected);
+        EXPECT_EQ(h->getCycleFrames(), c.cycleFrames);
+        EXPECT_EQ(h->cycleTakings(1.0), c.takings);
+        EXPECT_EQ(h->rateComputations(), expected) << "the takings read the kept rates";
     }
 }
 

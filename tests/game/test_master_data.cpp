@@ -2,11 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "MasterData.h"
 #include "test_game_support.h"
 
 namespace {
+
+// A table of the build's resource tree, as text.
+std::string builtTable(const std::string& file) {
+    std::ifstream in(std::string(VORN_TEST_RESOURCES) + "/res/" + file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class MasterDataTest : public gametest::ResourceFixture {
   protected:
@@ -99,10 +107,44 @@ TEST_F(MasterDataTest, MissingOrEmptyFileLeavesTheTableEmpty) {
     EXPECT_EQ(MasterData::getInstance()->getDataSizeForKey("never"), 0);
 }
 
-TEST_F(MasterDataTest, ASecondLoadAppendsTheRowsAgain) {
-    load("a\n1\n");
+// A table holds what its file says, however often it is loaded: a load replaces the rows, and
+// a load that finds no file keeps what was there.
+TEST_F(MasterDataTest, LoadingAgainReplacesTheRows) {
+    load("a,b\n1,x\n2,y\n3,z\n");
     MasterData::getInstance()->load("t", "t.csv");
-    EXPECT_EQ(size(), 2);
+    ASSERT_EQ(size(), 3);
+    EXPECT_EQ(convertString(row(2), "b"), "z");
+    load("a\n9\n");
+    ASSERT_EQ(size(), 1);
+    EXPECT_EQ(convertInteger(row(0), "a"), 9);
+    EXPECT_EQ(row(0).count("b"), 0u) << "the old header's columns went with the old rows";
+    gametest::LogCapture log;
+    MasterData::getInstance()->load("t", "absent.csv");
+    EXPECT_TRUE(log.contains("can't get string data"));
+    ASSERT_EQ(size(), 1);
+    EXPECT_EQ(convertInteger(row(0), "a"), 9);
+}
+
+// The game's own four tables, loaded twice as a second start-up in one process would.
+TEST_F(MasterDataTest, TheGameTablesLoadedTwiceKeepTheirRowCounts) {
+    const char* tables[][2] = {{"house", "house.csv"},
+                               {"item", "item.csv"},
+                               {"level", "level.csv"},
+                               {"human", "human.csv"}};
+    MasterData* md = MasterData::getInstance();
+    for (auto& t : tables) root_.write(std::string("res/") + t[1], builtTable(t[1]));
+    std::vector<int> first;
+    for (auto& t : tables) {
+        md->load(t[0], t[1]);
+        first.push_back(md->getDataSizeForKey(t[0]));
+    }
+    unsigned revision = md->revision();
+    for (auto& t : tables) md->load(t[0], t[1]);
+    EXPECT_GT(md->revision(), revision) << "readers of the tables learn of the load";
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_GT(first[i], 0) << tables[i][0];
+        EXPECT_EQ(md->getDataSizeForKey(tables[i][0]), first[i]) << tables[i][0];
+    }
 }
 
 TEST_F(MasterDataTest, ByteOrderMarkIsNotPartOfTheFirstColumn) {

@@ -64,8 +64,8 @@ void MasterData::load(const std::string& key, const std::string& fileName) {
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
 
     std::vector<std::string> lines = split(text, '\n');
-    std::vector<MasterRow>& table = tables_[key];
     if (lines.empty()) return;
+    std::vector<MasterRow> table;
 
     std::vector<std::string> header;
     for (const std::string& raw : split(lines[0], ',')) {
@@ -88,6 +88,8 @@ void MasterData::load(const std::string& key, const std::string& fileName) {
         }
         table.push_back(std::move(row));
     }
+    tables_[key] = std::move(table);
+    ++revision_;
 }
 
 const MasterRow& MasterData::getDataForKey(const std::string& key, int id) {
@@ -126,6 +128,7 @@ std::string MasterData::strReplace(const std::string& text, const std::string& f
 
 void MasterData::clear() {
     tables_.clear();
+    ++revision_;
 }
 
 std::string convertString(const MasterRow& row, const std::string& column) {

@@ -9,7 +9,8 @@
 //
 // Ownership and lifecycle: one instance, created by the first getInstance() and never freed.
 // It is filled by load() during start-up and read-only afterwards; rows are handed out by
-// reference and stay valid for the process. Main thread only.
+// reference and stay valid until their table is loaded again or cleared (the game loads each
+// table once, so for the game they stay valid for the process). Main thread only.
 #pragma once
 
 #include <map>
@@ -23,10 +24,10 @@ class MasterData {
   public:
     static MasterData* getInstance();
 
-    // Reads `fileName` through the resource search paths and appends its rows to table `key`
-    // (created if needed). A missing or empty file is logged ("can't get string data") and
-    // leaves the table untouched. Fields beyond the header's columns are dropped (logged with
-    // the file and line).
+    // Reads `fileName` through the resource search paths into table `key`, replacing the rows
+    // the table held (so loading the same file again leaves the same rows). A missing or empty
+    // file is logged ("can't get string data") and leaves the table untouched. Fields beyond
+    // the header's columns are dropped (logged with the file and line).
     void load(const std::string& key, const std::string& fileName);
 
     // Row `id` of table `key`. A negative id raises the assertion "ありえない"; an id at or
@@ -45,9 +46,14 @@ class MasterData {
     // Forgets every table (tests only; the game loads once per process).
     void clear();
 
+    // Grows by one at every load that changed a table and at every clear(), so that values
+    // derived from the tables (a plot's rates) can tell that they must be derived again.
+    unsigned revision() const { return revision_; }
+
   private:
     MasterData() = default;
     std::unordered_map<std::string, std::vector<MasterRow>> tables_;
+    unsigned revision_ = 0;
 };
 
 // The converters read one column of a row. A missing column raises the assertion
