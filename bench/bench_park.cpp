@@ -1,18 +1,30 @@
-// Park benchmarks: one frame of a late park — nine attractions at levels 500 to 900, every coin
-// and smile item owned, power-ups, a large smile bonus, 40 guests walking, the heads-up menu —
-// first as game logic alone (the main scene's step into the game manager, every attraction's,
-// guest's and the menu's step, their actions and timers), then as the whole frame with drawing
-// by SDL's software renderer into the 640 × 1136 design area.
+// Park benchmarks: a late park — nine attractions at levels 500 to 900, every coin and smile
+// item owned, power-ups, a large smile bonus, 40 guests walking, the heads-up menu — played
+// frame by frame:
+//  - the game logic of one frame (the main scene's step into the game manager, every
+//    attraction's, guest's and the menu's step, their actions and timers);
+//  - the whole frame drawn by SDL's software renderer, against the backend's limits: one
+//    full-screen picture copied with SDL_RenderCopy, and a memcpy of the final image;
+//  - headless play as `vorn --headless` runs it (frames of 1/60 s, drawn only on request), as
+//    game seconds per second of wall time;
+//  - what the drawn frame costs the renderer (pixels written, draw calls) and how much texture
+//    memory the park holds against all its pictures decoded.
 //
 // The park is the real one: the main scene loads its layouts from the built resource tree and
-// the game manager reads a saved game prepared in a temporary directory.
+// the game manager reads a saved game prepared in a temporary directory. Every benchmark
+// builds its own park (stage, tables, sheets, scene) and takes it down again, so their order,
+// repetitions and random interleaving do not change what any of them measures.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "AppDelegate.h"
 #include "GameData.h"
@@ -28,21 +40,21 @@
 #include "engine/Files.h"
 #include "engine/FrameCache.h"
 #include "engine/Log.h"
+#include "engine/Renderer.h"
 #include "engine/Scheduler.h"
 #include "engine/Stage.h"
 #include "engine/Store.h"
+#include "engine/Textures.h"
 
 namespace {
 
 constexpr int kGuests = 40;
 constexpr double kFrame = 1.0 / 60;
+constexpr int kScreenW = 640, kScreenH = 1136;
 
-struct LatePark {
-    std::shared_ptr<engine::FakeClock> clock;
-    std::shared_ptr<MainScene> main;
-    std::string dataDir;
-    bool ok = false;
-
+// One late park on a fresh headless stage, taken down by the destructor.
+class LatePark {
+  public:
     LatePark() {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -53,61 +65,96 @@ struct LatePark {
         std::string resources = VORN_BENCH_RESOURCES;
         engine::Files& files = engine::Files::instance();
         files.setResourceRoot(resources);
-        std::string data = (std::filesystem::temp_directory_path() /
-                            ("vorn-bench-park-" + std::to_string(::getpid())))
-                               .string();
-        std::filesystem::create_directories(data);
-        dataDir = data;
-        files.setWritableDir(data);
+        dataDir_ = (std::filesystem::temp_directory_path() /
+                    ("vorn-bench-park-" + std::to_string(::getpid())))
+                       .string();
+        std::filesystem::remove_all(dataDir_);
+        std::filesystem::create_directories(dataDir_);
+        files.setWritableDir(dataDir_);
         files.setSearchPaths(AppDelegate::searchPaths());
-        if (!engine::Store::instance().open(data + "/save.sqlite")) return;
-        clock = std::make_shared<engine::FakeClock>(0);
-        clock->set(1780290000.0, 9 * 3600);  // 2026-06-01 at noon, UTC+9: the day look
-        engine::Device::instance().setClock(clock);
+        if (!engine::Store::instance().open(dataDir_ + "/save.sqlite")) return;
+        clock_ = std::make_shared<engine::FakeClock>(0);
+        clock_->set(1780290000.0, 9 * 3600);  // 2026-06-01 at noon, UTC+9: the day look
+        engine::Device::instance().setClock(clock_);
         engine::Device::instance().setRandom(std::make_shared<engine::SeededRandom>(1));
         Random::reset();
+        GameManager::s_dirtyBoost = true;
+        GameManager::s_smileChange = true;
 
         std::string config;
         if (!engine::Files::readFile(resources + "/../host/vorn/android/init.json", config)) return;
         if (!GameData::getInstance()->loadJsonText(config)) return;
         GameData::getInstance()->setDead(0);  // no Rida: the guests are ordinary ones
-        loadTablesAndSheets();
-        prepareSave();
-
-        auto scene = MainScene::createScene();
-        if (!scene) return;
-        main = std::dynamic_pointer_cast<MainScene>(scene->children().front());
-        engine::Stage::instance().runScene(scene);
-        engine::Stage::instance().frame(static_cast<float>(kFrame));
-        GameManager& gm = main->gameManager();
-        // Let the first cycles and the menu's counters settle.
-        for (int i = 0; i < 300; ++i) logicFrame();
-        ok = gm.getHouseCount() == 9;
-    }
-
-    // The park, then the stage with its caches, go before the process's exit-time destructors
-    // (the caches' textures must not outlive the renderer's records).
-    ~LatePark() {
-        if (!main) return;
-        engine::Stage::instance().runScene(engine::Scene::create());
-        engine::Stage::instance().frame(static_cast<float>(kFrame));
-        main.reset();
-        engine::Stage::instance().shutdown();
-        engine::Store::instance().close();
-        engine::Device::instance().setClock(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
-
-    static void loadTablesAndSheets() {
         MasterData* md = MasterData::getInstance();
         md->load("house", "house.csv");
         md->load("item", "item.csv");
         md->load("level", "level.csv");
         md->load("human", "human.csv");
         SplashScene::loadSheets();
+        prepareSave();
+
+        auto scene = MainScene::createScene();
+        if (!scene) return;
+        main_ = std::dynamic_pointer_cast<MainScene>(scene->children().front());
+        if (!main_) return;
+        engine::Stage::instance().runScene(scene);
+        engine::Stage::instance().setDrawEveryFrame(false);
+        headlessFrame();
+        // Let the first cycles and the menu's counters settle.
+        for (int i = 0; i < 300; ++i) logicFrame();
+        freshGuests();
+        ok_ = gameManager().getHouseCount() == 9;
     }
 
+    ~LatePark() {
+        main_.reset();
+        engine::Stage::instance().shutdown();
+        engine::Stage::instance().setDrawEveryFrame(true);
+        engine::Store::instance().close();
+        engine::Device::instance().setClock(nullptr);
+        engine::Device::instance().setRandom(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
+    LatePark(const LatePark&) = delete;
+    LatePark& operator=(const LatePark&) = delete;
+
+    bool ok() const { return ok_; }
+    GameManager& gameManager() { return main_->gameManager(); }
+
+    // The game logic of one frame, as the stage runs it, without drawing.
+    void logicFrame() {
+        clock_->advance(kFrame);
+        engine::Scheduler::instance().runPosted();
+        engine::Scheduler::instance().tick(static_cast<float>(kFrame));
+    }
+    // One frame as the headless program runs it (Program::frame): clock, then the stage.
+    void headlessFrame() {
+        clock_->advance(kFrame);
+        engine::Stage::instance().frame(static_cast<float>(kFrame));
+    }
+    // One frame drawn to the end: the stage's frame, its drawing, the queued work flushed.
+    void drawnFrame() {
+        headlessFrame();
+        engine::Stage::instance().render();
+        SDL_RenderFlush(engine::Stage::instance().sdlRenderer());
+    }
+
+    // The guests of the settling leave, 40 new ones walk in for one second.
+    void freshGuests() {
+        GameManager& gm = gameManager();
+        std::vector<std::shared_ptr<Human>> old = gm.getHumans();
+        gm.HumanClear();
+        for (const auto& h : old) h->removeFromParent();
+        for (int k = 0; k < kGuests; ++k) gm.createHuman(k % 36);
+        for (int i = 0; i < 60; ++i) logicFrame();
+    }
+
+    void counters(benchmark::State& state) {
+        state.counters["guests"] = static_cast<double>(gameManager().getHumans().size());
+    }
+
+  private:
     static void prepareSave() {
         SaveKeys::setTutorial(5);
         SaveKeys::setTutorialEtc(0, 4);
@@ -115,6 +162,7 @@ struct LatePark {
         SaveKeys::setResource(cpp_int("987654321987654321"));
         SaveKeys::setBonusAdd(cpp_int("987654321987654321"));
         SaveKeys::setPowerup(14);
+        SaveKeys::setBackgroundTime(1780290000);
         for (int plot = 0; plot < 9; ++plot) {
             SaveKeys::setHouseType(plot, plot);
             SaveKeys::setHouseLevel(plot, 500 + plot * 50);
@@ -127,69 +175,153 @@ struct LatePark {
         for (int kind = 0; kind < 37; ++kind) SaveKeys::setHumanHistory(kind, true);
     }
 
-    void logicFrame() {
-        clock->advance(kFrame);
-        engine::Scheduler::instance().runPosted();
-        engine::Scheduler::instance().tick(static_cast<float>(kFrame));
-    }
+    std::shared_ptr<engine::FakeClock> clock_;
+    std::shared_ptr<MainScene> main_;
+    std::string dataDir_;
+    bool ok_ = false;
 };
 
-LatePark& park() {
-    static LatePark p;
-    return p;
-}
-
-void counters(benchmark::State& state, LatePark& p) {
-    GameManager& gm = p.main->gameManager();
-    state.counters["guests"] = static_cast<double>(gm.getHumans().size());
-    state.counters["open_plots"] = 0;
-    for (int i = 0; i < gm.getHouseCount(); ++i) {
-        if (gm.getHouse(i)->getType() >= 0) state.counters["open_plots"] += 1;
-    }
-}
-
-// Every run starts from the same crowd: the guests of the previous run leave the park and 40
-// new ones walk in for one second before the measurement.
-void freshGuests(LatePark& p) {
-    GameManager& gm = p.main->gameManager();
-    std::vector<std::shared_ptr<Human>> old = gm.getHumans();
-    gm.HumanClear();
-    for (const auto& h : old) h->removeFromParent();
-    for (int k = 0; k < kGuests; ++k) gm.createHuman(k % 36);
-    for (int i = 0; i < 60; ++i) p.logicFrame();
+// Seconds per iteration divided by one frame at 60 Hz.
+benchmark::Counter shareOfFrame() {
+    return benchmark::Counter(
+        kFrame, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The game logic of one frame, without drawing. Each run lasts 300 frames (5 s of play, in
 // which the spawning brings about five more guests); the count at the end is reported.
 void BM_ParkFrameLogic(benchmark::State& state) {
-    LatePark& p = park();
-    if (!p.ok) {
+    LatePark p;
+    if (!p.ok()) {
         state.SkipWithError("no late park");
         return;
     }
-    freshGuests(p);
     for (auto _ : state) p.logicFrame();
-    counters(state, p);
+    p.counters(state);
+    state.counters["share_of_frame"] = shareOfFrame();
 }
 BENCHMARK(BM_ParkFrameLogic)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
-// The whole frame: the logic, then the stage draws it (software renderer) and the queued
-// geometry is flushed.
-void BM_ParkFrameWithDrawing(benchmark::State& state) {
-    LatePark& p = park();
-    if (!p.ok) {
+// Headless play: frames of 1/60 s through the stage, drawn only on request, as the automation
+// interface runs them. The counter is game seconds per second of wall time.
+void BM_ParkHeadlessPlay(benchmark::State& state) {
+    LatePark p;
+    if (!p.ok()) {
         state.SkipWithError("no late park");
         return;
     }
-    freshGuests(p);
+    for (auto _ : state) p.headlessFrame();
+    p.counters(state);
+    state.counters["game_seconds_per_second"] =
+        benchmark::Counter(kFrame, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ParkHeadlessPlay)->Iterations(3600)->Unit(benchmark::kMicrosecond);
+
+// The whole frame: the logic, then the stage draws it with the software renderer and the queued
+// work is flushed. Counters: the pixels the frame wrote as a multiple of the screen (overdraw)
+// and its draw calls, from the renderer's own count.
+void BM_ParkFrameWithDrawing(benchmark::State& state) {
+    LatePark p;
+    if (!p.ok()) {
+        state.SkipWithError("no late park");
+        return;
+    }
+    // The pictures are decoded on their first draw: that frame is start-up, not play.
+    p.drawnFrame();
+    for (auto _ : state) p.drawnFrame();
+    p.counters(state);
+    const engine::Renderer& r = engine::Renderer::instance();
+    state.counters["overdraw"] =
+        static_cast<double>(r.pixels()) / (static_cast<double>(kScreenW) * kScreenH);
+    state.counters["draw_calls"] = r.drawCalls();
+    state.counters["share_of_frame"] = shareOfFrame();
+}
+BENCHMARK(BM_ParkFrameWithDrawing)->Iterations(120)->Unit(benchmark::kMillisecond);
+
+// The backend's limits for a frame of the design area's size. A full-screen RGBA picture copied
+// (blended) with one SDL_RenderCopy, and a memcpy of the final image (what presenting a
+// finished frame costs at least).
+struct FullScreen {
+    SDL_Texture* texture = nullptr;
+    bool ok = false;
+    FullScreen() {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        engine::setLogLevel(engine::LogLevel::Error);
+        engine::StageOptions o;
+        o.headless = true;
+        if (!engine::Stage::instance().init(o)) return;
+        SDL_Surface* s =
+            SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!s) return;
+        for (int y = 0; y < kScreenH; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < kScreenW; ++x)
+                row[x] = SDL_MapRGBA(s->format, static_cast<Uint8>(x), static_cast<Uint8>(y), 128,
+                                     static_cast<Uint8>(128 + (x + y) % 128));
+        }
+        texture = SDL_CreateTextureFromSurface(engine::Stage::instance().sdlRenderer(), s);
+        SDL_FreeSurface(s);
+        if (!texture) return;
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        ok = true;
+    }
+    ~FullScreen() {
+        if (texture) SDL_DestroyTexture(texture);
+        engine::Stage::instance().shutdown();
+    }
+};
+
+void BM_BackendFullScreenCopy(benchmark::State& state) {
+    FullScreen f;
+    if (!f.ok) {
+        state.SkipWithError("no headless stage");
+        return;
+    }
     SDL_Renderer* sdl = engine::Stage::instance().sdlRenderer();
+    SDL_Rect all{0, 0, kScreenW, kScreenH};
     for (auto _ : state) {
-        p.clock->advance(kFrame);
-        engine::Stage::instance().frame(static_cast<float>(kFrame));
+        SDL_RenderCopy(sdl, f.texture, nullptr, &all);
         SDL_RenderFlush(sdl);
     }
-    counters(state, p);
+    state.counters["share_of_frame"] = shareOfFrame();
 }
-BENCHMARK(BM_ParkFrameWithDrawing)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackendFullScreenCopy)->Unit(benchmark::kMillisecond);
+
+void BM_BackendFrameMemcpy(benchmark::State& state) {
+    const size_t bytes = static_cast<size_t>(kScreenW) * kScreenH * 4;
+    std::vector<unsigned char> from(bytes, 7), to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["share_of_frame"] = shareOfFrame();
+}
+BENCHMARK(BM_BackendFrameMemcpy)->Unit(benchmark::kMicrosecond);
+
+// Texture memory after a minute of drawn play against every picture of the resource tree's
+// sheets and single images decoded (4 bytes a pixel). Drawing is what decodes a picture, and
+// the pictures that no frame drew for a while are released again.
+void BM_ParkTextureMemory(benchmark::State& state) {
+    LatePark p;
+    if (!p.ok()) {
+        state.SkipWithError("no late park");
+        return;
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < 3600; ++i) p.drawnFrame();
+    }
+    double all = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(
+             std::string(VORN_BENCH_RESOURCES) + "/res")) {
+        if (entry.path().extension() != ".png") continue;
+        int w = 0, h = 0;
+        if (engine::Textures::pngSize(entry.path().string(), w, h)) all += 4.0 * w * h;
+    }
+    const double held = static_cast<double>(engine::Texture::decodedBytes());
+    state.counters["held_MiB"] = held / (1 << 20);
+    state.counters["all_decoded_MiB"] = all / (1 << 20);
+    state.counters["ratio"] = all > 0 ? held / all : 0;
+}
+BENCHMARK(BM_ParkTextureMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

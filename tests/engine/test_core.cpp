@@ -510,22 +510,39 @@ TEST_F(Core, AThreeByTwoOutputShowsTheWholeDesignWithSideBars) {
     EXPECT_NEAR(d.y, 568, 2);
 }
 
-TEST_F(Core, BatchesConsecutiveQuadsOfOneTextureAndBlend) {
+// Turned quads of one texture and blend mode go to the backend as one batch; upright ones are
+// one copy each (the backend's fast path), and a copy between turned ones ends their batch.
+TEST_F(Core, BatchesConsecutiveTurnedQuadsOfOneTextureAndBlend) {
     TexturePtr t = white(4, 4);
     for (int i = 0; i < 50; ++i) {
         auto s = Sprite::create();
         s->setTexture(t);
         s->setPosition(10.0f + i, 10);
+        s->setRotation(30);
         scene->addChild(s);
     }
     frames(1);
     EXPECT_EQ(Renderer::instance().drawCalls(), 1);
     auto add = Sprite::create();
     add->setTexture(t);
+    add->setRotation(30);
     add->setBlend(BlendMode::Additive);
     scene->addChild(add);
     frames(1);
     EXPECT_EQ(Renderer::instance().drawCalls(), 2);
+    for (int i = 0; i < 3; ++i) {
+        auto up = Sprite::create();
+        up->setTexture(t);
+        up->setPosition(200.0f + 10 * i, 200);
+        scene->addChild(up);
+    }
+    auto turned = Sprite::create();
+    turned->setTexture(t);
+    turned->setRotation(30);
+    turned->setBlend(BlendMode::Additive);
+    scene->addChild(turned);
+    frames(1);
+    EXPECT_EQ(Renderer::instance().drawCalls(), 2 + 3 + 1);
 }
 
 TEST(FrameCacheParse, ReadsTheSheetFormatAndRejectsBrokenLists) {
