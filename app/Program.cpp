@@ -144,6 +144,15 @@ bool Program::setUp(std::string& error) {
     }
     if (options_.headless) engine::Stage::instance().setDrawEveryFrame(false);
     installStopHandlers();
+    // What the last drawn frame cost the renderer (a headless run draws for a screenshot).
+    engine::Automation::instance().addState("drawn", [](picojson::value& out) {
+        const engine::Renderer& r = engine::Renderer::instance();
+        picojson::object o;
+        o["calls"] = picojson::value(static_cast<double>(r.drawCalls()));
+        o["pixels"] = picojson::value(static_cast<double>(r.pixels()));
+        out = picojson::value(o);
+        return true;
+    });
     // The record of native entries names the frame at which each ran.
     platform::JavaBridge::setFrameSource([] { return engine::Stage::instance().frameCount(); });
     // The desktop's Java side: its overlay above the game, its script commands and state keys.
@@ -242,6 +251,8 @@ int Program::runWindow() {
     engine::Stage& stage = engine::Stage::instance();
     engine::Renderer& renderer = engine::Renderer::instance();
     Uint64 last = SDL_GetPerformanceCounter();
+    const Uint64 started = last;
+    const uint64_t firstFrame = stage.frameCount();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     bool mouseDown = false;
     while (!stage.ended() && !stopSignal()) {
@@ -334,6 +345,11 @@ int Program::runWindow() {
         double rest = stage.frameInterval() - spent;
         if (rest > 0.002) SDL_Delay(static_cast<Uint32>(rest * 1000));
     }
+    // The window's frame rate over the run (scripts/window-idle-cpu reads it).
+    const double seconds = (SDL_GetPerformanceCounter() - started) / freq;
+    const uint64_t frames = stage.frameCount() - firstFrame;
+    VLOGI("Program", "window: %llu frames in %.2f s (%.1f fps)",
+          static_cast<unsigned long long>(frames), seconds, seconds > 0 ? frames / seconds : 0.0);
     if (int sig = stopSignal()) {
         std::fprintf(stderr, "vorn: stopped by signal %d\n", sig);
         return stoppedStatus(sig);

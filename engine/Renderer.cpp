@@ -320,7 +320,13 @@ void Renderer::copyUpright(const Texture* tex, const Vec2 p[4], float u0, float 
         float off = (sy - src.y) * ky;
         return flipV ? snap(y1 - off) : snap(y0 + off);
     };
-    for (const Texture::Piece& piece : pieces) {
+    // The parts come band by band from the top: skip to the first band that reaches the
+    // source rectangle, stop after the last one that starts in it.
+    auto first = std::partition_point(pieces.begin(), pieces.end(), [&](const Texture::Piece& q) {
+        return q.rect.y + q.rect.h <= src.y;
+    });
+    for (auto it = first; it != pieces.end() && it->rect.y < src.y + src.h; ++it) {
+        const Texture::Piece& piece = *it;
         SDL_Rect part;
         if (!SDL_IntersectRect(&piece.rect, &src, &part)) continue;
         int ax = mapX(part.x), bx = mapX(part.x + part.w);

@@ -72,7 +72,7 @@ namespace {
 // columns that hold a visible pixel (fully opaque runs apart from the others), and equal
 // neighbouring bands joined. A picture whose parts would be too many is one part.
 constexpr int kTile = 16;
-constexpr size_t kMaxPieces = 64;
+constexpr size_t kMaxPieces = 512;
 
 std::vector<Texture::Piece> visibleParts(const SDL_Surface* s) {
     const int w = s->w, h = s->h;

@@ -1,0 +1,62 @@
+// The least a window program does at a frame rate: a window of the game's size with the
+// renderer the game asks for (accelerated, vsync), cleared and presented every frame, paced to
+// 1/60 s the way the game's window loop paces itself. scripts/window-idle-cpu compares the
+// game's idle CPU with this program's.
+//
+//   vorn_trivial_window SECONDS
+//
+// Prints "frames N seconds S fps F renderer NAME" at the end.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        std::fprintf(stderr, "trivial_window: SDL_Init: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_Window* window =
+        SDL_CreateWindow("trivial", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 405, 720,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        std::fprintf(stderr, "trivial_window: window: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        std::fprintf(stderr, "trivial_window: renderer: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(renderer, &info);
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    const Uint64 start = SDL_GetPerformanceCounter();
+    long frames = 0;
+    bool quit = false;
+    while (!quit) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) quit = true;
+        }
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if ((now - start) / freq >= seconds) break;
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
+        ++frames;
+        const double spent = (SDL_GetPerformanceCounter() - now) / freq;
+        const double rest = 1.0 / 60 - spent;
+        if (rest > 0.002) SDL_Delay(static_cast<Uint32>(rest * 1000));
+    }
+    const double total = (SDL_GetPerformanceCounter() - start) / freq;
+    std::printf("frames %ld seconds %.2f fps %.1f renderer %s\n", frames, total, frames / total,
+                info.name);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
