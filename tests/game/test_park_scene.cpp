@@ -12,6 +12,8 @@
 #include "SaveKeys.h"
 #include "ShareUtils.h"
 #include "engine/Config.h"
+#include "engine/Label.h"
+#include "engine/ui/Text.h"
 #include "test_park_support.h"
 
 namespace {
@@ -189,6 +191,43 @@ struct BannerCase {
     int index;
     std::string url;
 };
+
+// Every text node's renders: Labels, and the labels inside Text widgets.
+uint64_t textRenders(const engine::Node* node, int& texts) {
+    uint64_t n = 0;
+    if (auto* label = dynamic_cast<const engine::Label*>(node)) {
+        n += label->renderCount();
+        ++texts;
+    } else if (auto* text = dynamic_cast<const engine::Text*>(node)) {
+        n += text->label().renderCount();
+        ++texts;
+    }
+    for (const engine::NodePtr& c : node->children()) n += textRenders(c.get(), texts);
+    return n;
+}
+
+// A park where nothing changes (every attraction full and waiting, the counters settled): once
+// a frame has drawn its texts, the next 60 drawn frames render none of them again.
+TEST_F(SceneTest, IdleFramesRenderNoTextAgain) {
+    GameData::getInstance()->setDead(0);
+    SaveKeys::setTutorial(5);
+    SaveKeys::setMoney(cpp_int("123456789012"));
+    for (int plot = 0; plot < 3; ++plot) {
+        SaveKeys::setHouseType(plot, plot);
+        SaveKeys::setHouseLevel(plot, 40 + plot);
+    }
+    start();
+    frames(60 * 60);  // a minute: every cycle full, every counter at its value
+    engine::Stage& stage = engine::Stage::instance();
+    stage.frame(1.0f / 60);
+    int texts = 0;
+    const uint64_t first = textRenders(scene_.get(), texts);
+    EXPECT_GT(texts, 30);
+    EXPECT_GT(first, 20u) << "the first drawn frame renders the texts it shows";
+    for (int i = 0; i < 60; ++i) stage.frame(1.0f / 60);
+    texts = 0;
+    EXPECT_EQ(textRenders(scene_.get(), texts), first);
+}
 
 TEST_F(SceneTest, BannerChoiceByWeights) {
     const BannerCase cases[] = {
