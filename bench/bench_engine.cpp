@@ -1,12 +1,19 @@
 // Engine benchmarks: drawing 2,000 sprites of one sheet through the scene graph against the
-// same quads handed to SDL_RenderGeometry directly (one call per quad, and one call for all:
-// the limit of this backend), and stepping 2,000 nodes that each run an action.
+// backend's own limits for the same pictures, and stepping 2,000 nodes that each run an action.
+//  - Upright sprites (mixed scale, a third stretched, flips, opacity) against one
+//    SDL_RenderCopy per picture with the same source and destination rectangles and tint.
+//  - Turned sprites (mixed rotation and scale) against all their quads handed to one
+//    SDL_RenderGeometry call, the least a backend can be asked to do for turned pictures.
 //
 // Everything renders headless with SDL's software renderer into the 640 × 1136 design area;
-// each iteration ends with SDL_RenderFlush so that the queued geometry is really drawn.
+// each iteration ends with SDL_RenderFlush so that the queued work is really drawn. Argument 1
+// moves every sprite out of view, so what is left is the cost of submitting them (the
+// rasterizer clips everything away). Every benchmark builds its own stage and scene and takes
+// them down again, so order, repetitions and random interleaving do not change the figures.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -28,13 +35,13 @@ constexpr int kCell = 48;  // sheet cells, in pixels
 constexpr int kCells = 4;  // the sheet is 4 × 4 cells
 constexpr double kFrameSeconds = 1.0 / 60;
 
-// The headless stage and a scene of 2,000 sprites of one sheet, made once per process.
-struct SpriteScene {
-    ScenePtr scene;
-    TexturePtr sheet;
-    bool ok = false;
+// A headless stage and a scene of 2,000 sprites of one sheet, upright or turned; taken down by
+// the destructor.
+class SpriteScene {
+  public:
+    enum class Kind { Upright, Turned };
 
-    SpriteScene() {
+    explicit SpriteScene(Kind kind) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         setLogLevel(LogLevel::Warn);
@@ -54,38 +61,87 @@ struct SpriteScene {
                                 static_cast<Uint8>(255 - cell * 10), 128, in ? 255 : 0);
             }
         }
-        sheet = Textures::instance().fromSurface(s, "bench-sheet");
+        sheet_ = Textures::instance().fromSurface(s, "bench-sheet");
         SDL_FreeSurface(s);
-        if (!sheet) return;
+        if (!sheet_) return;
 
-        scene = Scene::create();
+        scene_ = Scene::create();
         std::mt19937 rng(7);
-        std::uniform_real_distribution<float> x(0, 640), y(0, 1136), rot(0, 360), scale(0.5f, 1.5f);
+        std::uniform_real_distribution<float> x(0, 640), y(0, 1136), rot(1, 359), scale(0.5f, 1.5f);
         std::uniform_int_distribution<int> opacity(96, 255), cell(0, kCells * kCells - 1);
         for (int i = 0; i < kSprites; ++i) {
             auto sp = Sprite::create();
-            sp->setTexture(sheet);
+            sp->setTexture(sheet_);
             int c = cell(rng);
             sp->setTextureRect(Rect(static_cast<float>(c % kCells * kCell),
                                     static_cast<float>(c / kCells * kCell), kCell, kCell));
-            sp->setAnchor(Vec2(0.5f, 0.5f));
             sp->setPosition(x(rng), y(rng));
-            sp->setRotation(rot(rng));
             float sc = scale(rng);
             sp->setScale(sc, i % 3 == 0 ? sc * 0.8f : sc);
+            if (kind == Kind::Turned) {
+                sp->setRotation(rot(rng));
+            } else {
+                sp->setFlipX(i % 5 == 0);
+                sp->setFlipY(i % 7 == 0);
+            }
             sp->setOpacity(static_cast<uint8_t>(opacity(rng)));
-            scene->addChild(sp);
+            scene_->addChild(sp);
         }
-        Stage::instance().runScene(scene);
-        ok = true;
+        Stage::instance().runScene(scene_);
+        Stage::instance().frame(static_cast<float>(kFrameSeconds));
+        ok_ = true;
+    }
+    ~SpriteScene() {
+        scene_.reset();
+        sheet_.reset();
+        Stage::instance().shutdown();
+    }
+    SpriteScene(const SpriteScene&) = delete;
+    SpriteScene& operator=(const SpriteScene&) = delete;
+
+    bool ok() const { return ok_; }
+    SDL_Texture* sheet() const { return sheet_->sdl(); }
+    // Argument 1 moves every sprite out of view.
+    void place(const benchmark::State& state) {
+        scene_->setPosition(state.range(0) ? 5000.0f : 0.0f, 0);
     }
 
-    // The quads the scene graph draws, in output pixels, as SDL_RenderGeometry takes them.
+    struct Copy {
+        SDL_Rect src, dst;
+        int flip;
+        Uint8 alpha;
+    };
+    // The upright sprites as SDL_RenderCopyEx takes them: source cell, destination rectangle
+    // in output pixels, flips and opacity.
+    std::vector<Copy> copies() const {
+        std::vector<Copy> out;
+        const Renderer& r = Renderer::instance();
+        for (const NodePtr& n : scene_->children()) {
+            auto* sp = static_cast<Sprite*>(n.get());
+            Affine world = sp->worldTransform();
+            Size sz = sp->contentSize();
+            Vec2 a = r.designToPixel(world.apply({0, 0}));
+            Vec2 b = r.designToPixel(world.apply({sz.width, sz.height}));
+            int x0 = static_cast<int>(std::floor(std::min(a.x, b.x) + 0.5f));
+            int x1 = static_cast<int>(std::floor(std::max(a.x, b.x) + 0.5f));
+            int y0 = static_cast<int>(std::floor(std::min(a.y, b.y) + 0.5f));
+            int y1 = static_cast<int>(std::floor(std::max(a.y, b.y) + 0.5f));
+            const Rect& rect = sp->frame()->rect();
+            SDL_Rect src{static_cast<int>(rect.minX()), static_cast<int>(rect.minY()),
+                         static_cast<int>(rect.size.width), static_cast<int>(rect.size.height)};
+            int flip =
+                (sp->flipX() ? SDL_FLIP_HORIZONTAL : 0) | (sp->flipY() ? SDL_FLIP_VERTICAL : 0);
+            out.push_back(
+                Copy{src, SDL_Rect{x0, y0, x1 - x0, y1 - y0}, flip, sp->displayedOpacity()});
+        }
+        return out;
+    }
+    // The turned sprites' quads in output pixels, as SDL_RenderGeometry takes them.
     std::vector<SDL_Vertex> quads() const {
         std::vector<SDL_Vertex> out;
         const Renderer& r = Renderer::instance();
-        float tw = static_cast<float>(sheet->width()), th = static_cast<float>(sheet->height());
-        for (const NodePtr& n : scene->children()) {
+        float tw = static_cast<float>(sheet_->width()), th = static_cast<float>(sheet_->height());
+        for (const NodePtr& n : scene_->children()) {
             auto* sp = static_cast<Sprite*>(n.get());
             Affine world = sp->worldTransform();
             Size sz = sp->contentSize();
@@ -104,26 +160,20 @@ struct SpriteScene {
         }
         return out;
     }
+
+  private:
+    ScenePtr scene_;
+    TexturePtr sheet_;
+    bool ok_ = false;
 };
 
-SpriteScene& sprites() {
-    static SpriteScene s;
-    return s;
-}
-
-// Argument 0 draws the sprites in view; 1 moves them all out of view, so that what is left is
-// the cost of submitting them (the rasterizer clips everything away).
-void place(SpriteScene& s, const benchmark::State& state) {
-    s.scene->setPosition(state.range(0) ? 5000.0f : 0.0f, 0);
-}
-
-void BM_SceneGraph2000Sprites(benchmark::State& state) {
-    SpriteScene& s = sprites();
-    if (!s.ok) {
+void sceneGraph(benchmark::State& state, SpriteScene::Kind kind) {
+    SpriteScene s(kind);
+    if (!s.ok()) {
         state.SkipWithError("no headless stage");
         return;
     }
-    place(s, state);
+    s.place(state);
     SDL_Renderer* sdl = Stage::instance().sdlRenderer();
     for (auto _ : state) {
         Stage::instance().render();
@@ -131,55 +181,70 @@ void BM_SceneGraph2000Sprites(benchmark::State& state) {
     }
     state.counters["draw_calls"] = Renderer::instance().drawCalls();
 }
-BENCHMARK(BM_SceneGraph2000Sprites)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_DirectOneCallPerQuad(benchmark::State& state) {
-    SpriteScene& s = sprites();
-    if (!s.ok) {
+// Stage::render(): the scene graph walks the tree, transforms every quad and hands each
+// upright one to the backend as a copy.
+void BM_SceneGraphUprightSprites(benchmark::State& state) {
+    sceneGraph(state, SpriteScene::Kind::Upright);
+}
+BENCHMARK(BM_SceneGraphUprightSprites)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The limit for upright pictures: the same copies, precomputed, one SDL_RenderCopyEx each.
+void BM_DirectRenderCopyPerSprite(benchmark::State& state) {
+    SpriteScene s(SpriteScene::Kind::Upright);
+    if (!s.ok()) {
         state.SkipWithError("no headless stage");
         return;
     }
-    place(s, state);
+    s.place(state);
     SDL_Renderer* sdl = Stage::instance().sdlRenderer();
-    std::vector<SDL_Vertex> v = s.quads();
-    const int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_SetTextureBlendMode(s.sheet->sdl(), SDL_BLENDMODE_BLEND);
+    std::vector<SpriteScene::Copy> copies = s.copies();
+    SDL_SetTextureBlendMode(s.sheet(), SDL_BLENDMODE_BLEND);
     for (auto _ : state) {
         Renderer::instance().beginFrame(Color4(0, 0, 0, 255));
-        for (size_t q = 0; q + 4 <= v.size(); q += 4) {
-            SDL_RenderGeometry(sdl, s.sheet->sdl(), &v[q], 4, idx, 6);
+        for (const SpriteScene::Copy& c : copies) {
+            SDL_SetTextureAlphaMod(s.sheet(), c.alpha);
+            SDL_RenderCopyEx(sdl, s.sheet(), &c.src, &c.dst, 0, nullptr,
+                             static_cast<SDL_RendererFlip>(c.flip));
         }
         Renderer::instance().endFrame();
         SDL_RenderFlush(sdl);
     }
-    state.counters["draw_calls"] = static_cast<double>(v.size() / 4);
+    state.counters["draw_calls"] = static_cast<double>(copies.size());
 }
-BENCHMARK(BM_DirectOneCallPerQuad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectRenderCopyPerSprite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_DirectOneBatchedCall(benchmark::State& state) {
-    SpriteScene& s = sprites();
-    if (!s.ok) {
+// Stage::render() of turned sprites: transformed quads batched into geometry calls.
+void BM_SceneGraphTurnedSprites(benchmark::State& state) {
+    sceneGraph(state, SpriteScene::Kind::Turned);
+}
+BENCHMARK(BM_SceneGraphTurnedSprites)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The limit for turned pictures: the same quads, precomputed, in one SDL_RenderGeometry call.
+void BM_DirectOneGeometryCall(benchmark::State& state) {
+    SpriteScene s(SpriteScene::Kind::Turned);
+    if (!s.ok()) {
         state.SkipWithError("no headless stage");
         return;
     }
-    place(s, state);
+    s.place(state);
     SDL_Renderer* sdl = Stage::instance().sdlRenderer();
     std::vector<SDL_Vertex> v = s.quads();
     std::vector<int> idx;
     for (int q = 0; q < static_cast<int>(v.size()) / 4; ++q) {
         for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(q * 4 + k);
     }
-    SDL_SetTextureBlendMode(s.sheet->sdl(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(s.sheet(), SDL_BLENDMODE_BLEND);
     for (auto _ : state) {
         Renderer::instance().beginFrame(Color4(0, 0, 0, 255));
-        SDL_RenderGeometry(sdl, s.sheet->sdl(), v.data(), static_cast<int>(v.size()), idx.data(),
+        SDL_RenderGeometry(sdl, s.sheet(), v.data(), static_cast<int>(v.size()), idx.data(),
                            static_cast<int>(idx.size()));
         Renderer::instance().endFrame();
         SDL_RenderFlush(sdl);
     }
     state.counters["draw_calls"] = 1;
 }
-BENCHMARK(BM_DirectOneBatchedCall)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectOneGeometryCall)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // 2,000 nodes, each running an action of its own kind (moves, rotations, scale pulses, fades,
 // all repeated forever), stepped by the scheduler for one frame of 1/60 s.

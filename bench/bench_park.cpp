@@ -298,7 +298,7 @@ void BM_BackendFrameMemcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_BackendFrameMemcpy)->Unit(benchmark::kMicrosecond);
 
-// Texture memory after a minute of drawn play against every picture of the resource tree's
+// Texture memory after ten seconds of drawn play against every picture of the resource tree's
 // sheets and single images decoded (4 bytes a pixel). Drawing is what decodes a picture, and
 // the pictures that no frame drew for a while are released again.
 void BM_ParkTextureMemory(benchmark::State& state) {
@@ -308,7 +308,7 @@ void BM_ParkTextureMemory(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        for (int i = 0; i < 3600; ++i) p.drawnFrame();
+        for (int i = 0; i < 600; ++i) p.drawnFrame();
     }
     double all = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(

@@ -1,15 +1,17 @@
 // The least a window program does at a frame rate: a window of the game's size with the
 // renderer the game asks for (accelerated, vsync), cleared and presented every frame, paced to
 // 1/60 s the way the game's window loop paces itself. scripts/window-idle-cpu compares the
-// game's idle CPU with this program's.
+// game's idle CPU with this program's. With "copy" it also copies one opaque window-sized
+// picture every frame: the floor of any program that shows a full picture each frame.
 //
-//   vorn_trivial_window SECONDS
+//   vorn_trivial_window SECONDS [copy]
 //
 // Prints "frames N seconds S fps F renderer NAME" at the end.
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
@@ -33,6 +35,14 @@ int main(int argc, char** argv) {
     }
     SDL_RendererInfo info;
     SDL_GetRendererInfo(renderer, &info);
+    SDL_Texture* picture = nullptr;
+    if (argc > 2 && std::string(argv[2]) == "copy") {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        picture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (picture) SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+    }
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     const Uint64 start = SDL_GetPerformanceCounter();
     long frames = 0;
@@ -46,6 +56,7 @@ int main(int argc, char** argv) {
         if ((now - start) / freq >= seconds) break;
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
+        if (picture) SDL_RenderCopy(renderer, picture, nullptr, nullptr);
         SDL_RenderPresent(renderer);
         ++frames;
         const double spent = (SDL_GetPerformanceCounter() - now) / freq;
@@ -55,6 +66,7 @@ int main(int argc, char** argv) {
     const double total = (SDL_GetPerformanceCounter() - start) / freq;
     std::printf("frames %ld seconds %.2f fps %.1f renderer %s\n", frames, total, frames / total,
                 info.name);
+    if (picture) SDL_DestroyTexture(picture);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();
