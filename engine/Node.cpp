@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/Action.h"
 #include "engine/Log.h"
@@ -110,6 +111,15 @@ const std::vector<NodePtr>& Node::children() const {
 Node* Node::child(const std::string& name) const {
     for (const auto& c : children()) {
         if (c->name_ == name) return c.get();
+    }
+    return nullptr;
+}
+
+Node* Node::child(const char* name) const {
+    if (!name) return nullptr;
+    const size_t len = std::strlen(name);
+    for (const auto& c : children()) {
+        if (c->name_.size() == len && std::memcmp(c->name_.data(), name, len) == 0) return c.get();
     }
     return nullptr;
 }
@@ -291,9 +301,21 @@ size_t Node::runningActionCount() const {
 void Node::stepActions(float dt) {
     if (actions_.empty()) return;
     // Callbacks may stop actions, run new ones or remove this node: work on a snapshot and
-    // check before each step that the action is still this node's.
-    std::vector<ActionPtr> snapshot = actions_;
-    for (auto& a : snapshot) {
+    // check before each step that the action is still this node's. Most nodes run one or two
+    // actions; their snapshot needs no allocation.
+    constexpr size_t kSmall = 4;
+    ActionPtr small[kSmall];
+    std::vector<ActionPtr> large;
+    const size_t n = actions_.size();
+    ActionPtr* snapshot = small;
+    if (n <= kSmall) {
+        std::copy(actions_.begin(), actions_.end(), small);
+    } else {
+        large = actions_;
+        snapshot = large.data();
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const ActionPtr& a = snapshot[i];
         if (!running_ || paused_) break;
         if (a->target() != this) continue;
         a->step(dt);

@@ -107,6 +107,8 @@ class Node : public std::enable_shared_from_this<Node> {
     size_t childCount() const { return children_.size(); }
     // The first direct child with this name / tag, or null.
     Node* child(const std::string& name) const;
+    // The same for a name given as text (no string is made for the look-up).
+    Node* child(const char* name) const;
     NodePtr childPtr(const std::string& name) const;
     Node* childByTag(int tag) const;
     // The first node of the subtree below this one (depth-first, this node excluded) with
