@@ -112,44 +112,55 @@ namespace {
 // added to a whole v, three-figure values truncated. Since v has at most three decimals and
 // a float holds them exactly enough for six significant digits, that text is a pure function
 // of the leading digits, formed here directly from them: one pass over the digits at any size.
-std::string separateDigits(const std::string& digits) {
-    const size_t n = digits.size();
+std::string separateDigits(const char* digits, size_t n) {
     const size_t units = unitLetters.size();
     if (n > 3 * (units + 1)) {
         // 1000^30 and above: no letter beyond "Z"; the digits in front carry the extra
         // thousands.
-        return digits.substr(0, n - 3 * units) + unitLetters.back();
+        std::string out(digits, n - 3 * units);
+        out += unitLetters.back();
+        return out;
     }
+    // At most "123" + "." + two decimals + a letter: the text is made in place.
+    char out[8];
+    size_t len = 0;
     if (n <= 3) {
         // 123, 42.0, 7.00
-        if (n == 3) return digits;
-        return digits + (n == 2 ? ".0" : ".00");
+        for (size_t i = 0; i < n; ++i) out[len++] = digits[i];
+        if (n < 3) {
+            out[len++] = '.';
+            out[len++] = '0';
+            if (n == 1) out[len++] = '0';
+        }
+        return std::string(out, len);
     }
     const size_t lead = (n - 1) % 3 + 1;
-    const char* d = digits.c_str() + lead;  // the three decimals
-    std::string number(digits, 0, lead);
+    const char* d = digits + lead;  // the three decimals
+    for (size_t i = 0; i < lead; ++i) out[len++] = digits[i];
     if (lead == 2) {
         // 12.3 (a whole 12 is written 12.0, and 12.05 is cut to 12.0)
-        number += '.';
-        number += d[0];
+        out[len++] = '.';
+        out[len++] = d[0];
     } else if (lead == 1) {
         // 1.23, 1.2 (trailing zeros of the decimals dropped), 1.00 (whole)
-        number += '.';
+        out[len++] = '.';
         if (d[0] == '0' && d[1] == '0' && d[2] == '0') {
-            number += "00";
+            out[len++] = '0';
+            out[len++] = '0';
         } else {
-            number += d[0];
-            if (d[1] != '0' || d[2] != '0') number += d[1];
+            out[len++] = d[0];
+            if (d[1] != '0' || d[2] != '0') out[len++] = d[1];
         }
     }
-    number += unitLetters[(n - 1) / 3 - 1];
-    return number;
+    out[len++] = *unitLetters[(n - 1) / 3 - 1];  // every letter is one character
+    return std::string(out, len);
 }
 
 }  // namespace
 
 std::string numSeparate(const cpp_int& input) {
-    std::string text = input.str();
-    if (!text.empty() && text[0] == '-') return "-" + separateDigits(text.substr(1));
-    return separateDigits(text);
+    const std::string text = input.str();
+    if (!text.empty() && text[0] == '-')
+        return "-" + separateDigits(text.data() + 1, text.size() - 1);
+    return separateDigits(text.data(), text.size());
 }
