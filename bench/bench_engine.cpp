@@ -189,7 +189,8 @@ void BM_SceneGraphUprightSprites(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneGraphUprightSprites)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The limit for upright pictures: the same copies, precomputed, one SDL_RenderCopyEx each.
+// The limit for upright pictures: the same copies, precomputed, one SDL_RenderCopy each
+// (SDL_RenderCopyEx for the flipped ones).
 void BM_DirectRenderCopyPerSprite(benchmark::State& state) {
     SpriteScene s(SpriteScene::Kind::Upright);
     if (!s.ok()) {
@@ -204,8 +205,11 @@ void BM_DirectRenderCopyPerSprite(benchmark::State& state) {
         Renderer::instance().beginFrame(Color4(0, 0, 0, 255));
         for (const SpriteScene::Copy& c : copies) {
             SDL_SetTextureAlphaMod(s.sheet(), c.alpha);
-            SDL_RenderCopyEx(sdl, s.sheet(), &c.src, &c.dst, 0, nullptr,
-                             static_cast<SDL_RendererFlip>(c.flip));
+            if (c.flip == SDL_FLIP_NONE)
+                SDL_RenderCopy(sdl, s.sheet(), &c.src, &c.dst);
+            else
+                SDL_RenderCopyEx(sdl, s.sheet(), &c.src, &c.dst, 0, nullptr,
+                                 static_cast<SDL_RendererFlip>(c.flip));
         }
         Renderer::instance().endFrame();
         SDL_RenderFlush(sdl);
