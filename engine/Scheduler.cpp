@@ -69,10 +69,10 @@ void Scheduler::cancelTimersOf(Node* node) {
 }
 
 void Scheduler::addActionNode(const std::shared_ptr<Node>& node) {
-    for (const auto& w : actionNodes_) {
-        if (w.lock() == node) return;
+    for (const ActionNode& a : actionNodes_) {
+        if (a.raw == node.get() && !a.node.expired()) return;
     }
-    actionNodes_.push_back(node);
+    actionNodes_.push_back(ActionNode{node, node.get()});
 }
 
 void Scheduler::tick(float dt) {
@@ -119,15 +119,14 @@ void Scheduler::tick(float dt) {
     // Actions.
     n = actionNodes_.size();
     for (size_t i = 0; i < n; ++i) {
-        std::shared_ptr<Node> node = actionNodes_[i].lock();
+        std::shared_ptr<Node> node = actionNodes_[i].node.lock();
         if (!node || !node->isRunning() || node->isPaused()) continue;
         node->stepActions(dt);
     }
     actionNodes_.erase(std::remove_if(actionNodes_.begin(), actionNodes_.end(),
-                                      [](const std::weak_ptr<Node>& w) {
-                                          auto node = w.lock();
-                                          return !node || !node->isRunning() ||
-                                                 node->runningActionCount() == 0;
+                                      [](const ActionNode& a) {
+                                          return a.node.expired() || !a.raw->isRunning() ||
+                                                 a.raw->runningActionCount() == 0;
                                       }),
                        actionNodes_.end());
 }

@@ -78,7 +78,13 @@ class Scheduler {
     std::vector<std::function<void()>> queue_;
     std::vector<Step> steps_;
     std::vector<Timer> timers_;
-    std::vector<std::weak_ptr<Node>> actionNodes_;
+    // Nodes with running actions; `raw` tells an entry's node without locking it (it is only
+    // used while `node` has not expired: nodes die on the main thread only).
+    struct ActionNode {
+        std::weak_ptr<Node> node;
+        Node* raw;
+    };
+    std::vector<ActionNode> actionNodes_;
     uint64_t nextOrder_ = 1;
     TimerId nextTimer_ = 1;
 };
