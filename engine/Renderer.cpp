@@ -382,14 +382,19 @@ void Renderer::copyQuarterTurn(const Texture* tex, const Vec2 p[4], float u0, fl
         pixels_ += static_cast<int64_t>(seen.w) * seen.h;
 }
 
-// Adds the output pixels a convex polygon covers inside the clip (its area, clipped).
+// Adds the output pixels a convex polygon covers inside the clip (its area, clipped). Each of
+// the four clip edges adds at most one corner, so a quad stays within 8 corners.
 void Renderer::countPolygon(const SDL_FPoint* points, int n) {
     const SDL_Rect c = clipNow();
-    std::vector<SDL_FPoint> poly(points, points + n), next;
+    constexpr int kMax = 12;
+    SDL_FPoint a[kMax], b[kMax];
+    SDL_FPoint* poly = a;
+    SDL_FPoint* next = b;
+    int count = std::min(n, kMax - 4);
+    std::copy(points, points + count, poly);
     const float edges[4] = {static_cast<float>(c.x), static_cast<float>(c.x + c.w),
                             static_cast<float>(c.y), static_cast<float>(c.y + c.h)};
-    for (int e = 0; e < 4 && !poly.empty(); ++e) {
-        next.clear();
+    for (int e = 0; e < 4 && count > 0; ++e) {
         auto inside = [&](const SDL_FPoint& q) {
             switch (e) {
                 case 0:
@@ -402,28 +407,26 @@ void Renderer::countPolygon(const SDL_FPoint* points, int n) {
                     return q.y <= edges[3];
             }
         };
-        auto cross = [&](const SDL_FPoint& a, const SDL_FPoint& b) {
-            float t = 0;
-            if (e < 2)
-                t = (edges[e] - a.x) / (b.x - a.x);
-            else
-                t = (edges[e] - a.y) / (b.y - a.y);
-            return SDL_FPoint{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+        auto cross = [&](const SDL_FPoint& p, const SDL_FPoint& q) {
+            const float t = e < 2 ? (edges[e] - p.x) / (q.x - p.x) : (edges[e] - p.y) / (q.y - p.y);
+            return SDL_FPoint{p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t};
         };
-        for (size_t i = 0; i < poly.size(); ++i) {
-            const SDL_FPoint& a = poly[i];
-            const SDL_FPoint& b = poly[(i + 1) % poly.size()];
-            bool ia = inside(a), ib = inside(b);
-            if (ia) next.push_back(a);
-            if (ia != ib) next.push_back(cross(a, b));
+        int out = 0;
+        for (int i = 0; i < count; ++i) {
+            const SDL_FPoint& p = poly[i];
+            const SDL_FPoint& q = poly[(i + 1) % count];
+            const bool ip = inside(p), iq = inside(q);
+            if (ip) next[out++] = p;
+            if (ip != iq) next[out++] = cross(p, q);
         }
-        poly.swap(next);
+        std::swap(poly, next);
+        count = out;
     }
     double area = 0;
-    for (size_t i = 0; i < poly.size(); ++i) {
-        const SDL_FPoint& a = poly[i];
-        const SDL_FPoint& b = poly[(i + 1) % poly.size()];
-        area += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    for (int i = 0; i < count; ++i) {
+        const SDL_FPoint& p = poly[i];
+        const SDL_FPoint& q = poly[(i + 1) % count];
+        area += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
     }
     pixels_ += static_cast<int64_t>(std::lround(std::fabs(area) * 0.5));
 }
