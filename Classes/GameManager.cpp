@@ -44,10 +44,6 @@ GameManager* g_instance = nullptr;
 const cpp_int kMoneyRankingUnit("1000000000000000");
 const cpp_int kSmileRankingUnit("1000");
 
-int64_t nowSeconds() {
-    return static_cast<int64_t>(engine::Device::instance().now());
-}
-
 // Values sent to the rankings are 64-bit; a record beyond that is reported as the largest.
 int64_t clampToInt64(const cpp_int& v) {
     static const cpp_int kMax(INT64_MAX);

@@ -334,16 +334,7 @@ int Program::runWindow() {
             have = SDL_PollEvent(&e);
         }
         if (background_ || stage.ended()) continue;
-        Uint64 now = SDL_GetPerformanceCounter();
-        double dt = (now - last) / freq;
-        last = now;
-        // A long stall (a debugger, a dragged window) must not jump the game ahead.
-        if (dt > 0.25) dt = stage.frameInterval();
-        stage.frame(static_cast<float>(dt));
-        // Pace to the frame interval when the renderer does not wait for the display.
-        double spent = (SDL_GetPerformanceCounter() - now) / freq;
-        double rest = stage.frameInterval() - spent;
-        if (rest > 0.002) SDL_Delay(static_cast<Uint32>(rest * 1000));
+        stage.framePaced(last);
     }
     // The window's frame rate over the run (scripts/window-idle-cpu reads it).
     const double seconds = (SDL_GetPerformanceCounter() - started) / freq;

@@ -125,6 +125,18 @@ void Stage::setOverlay(const ScenePtr& overlay) {
     if (overlay_) overlay_->enter();
 }
 
+void Stage::framePaced(uint64_t& lastTick) {
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    uint64_t now = SDL_GetPerformanceCounter();
+    double dt = static_cast<double>(now - lastTick) / freq;
+    lastTick = now;
+    if (dt > 0.25) dt = interval_;
+    frame(static_cast<float>(dt));
+    double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+    double rest = interval_ - spent;
+    if (rest > 0.002) SDL_Delay(static_cast<Uint32>(rest * 1000));
+}
+
 void Stage::frame(float dt) {
     dt_ = dt;
     if (next_) {

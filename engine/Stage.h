@@ -78,6 +78,11 @@ class Stage {
     // Nominal frame interval in seconds (1/60 by default).
     void setFrameInterval(float seconds) { interval_ = seconds; }
     float frameInterval() const { return interval_; }
+    // One frame of a display loop (window or phone): the step is the real time since
+    // `lastTick` (SDL performance-counter ticks, updated to now); a stall longer than 0.25 s
+    // counts as one interval, so a slow resume or a debugger does not jump the game ahead; then
+    // it sleeps what is left of the interval when the display does not pace. Main thread.
+    void framePaced(uint64_t& lastTick);
 
     // The statistics overlay (frames per second, draw calls), drawn in window mode only.
     void setStatsOverlay(bool on) { stats_ = on; }

@@ -109,7 +109,6 @@ bool setUp() {
 void run(engine::Application& app) {
     engine::Stage& stage = engine::Stage::instance();
     engine::Renderer& renderer = engine::Renderer::instance();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     bool background = false;
     bool touching = false;
@@ -191,16 +190,7 @@ void run(engine::Application& app) {
             }
         }
         if (background || stage.ended()) continue;
-        Uint64 now = SDL_GetPerformanceCounter();
-        double dt = (now - last) / freq;
-        last = now;
-        // A long stall (a slow resume) must not jump the game ahead.
-        if (dt > 0.25) dt = stage.frameInterval();
-        stage.frame(static_cast<float>(dt));
-        // Pace to the frame interval when the display does not.
-        double spent = (SDL_GetPerformanceCounter() - now) / freq;
-        double rest = stage.frameInterval() - spent;
-        if (rest > 0.002) SDL_Delay(static_cast<Uint32>(rest * 1000));
+        stage.framePaced(last);
     }
 }
 
