@@ -12,6 +12,7 @@
 
 #include "AppDelegate.h"
 #include "SplashScene.h"
+#include "app/InputCommands.h"
 #include "app/JavaCommands.h"
 #include "app/ScriptRunner.h"
 #include "app/StoreCommands.h"
@@ -135,6 +136,7 @@ bool Program::setUp(std::string& error) {
     registerStoreCommands();
     registerJavaCommands();
     engine::Audio::instance().registerState();
+    registerInputCommands();
 
     engine::StageOptions so;
     so.headless = options_.headless;
@@ -292,6 +294,13 @@ int Program::runWindow() {
                                                          toDesign(e.button.x, e.button.y));
                     }
                     break;
+                case SDL_MOUSEWHEEL: {
+                    // The wheel acts where the pointer is. The amount is taken as the system
+                    // reports it, so a player's "natural scrolling" setting holds.
+                    engine::Events::instance().wheel(toDesign(e.wheel.mouseX, e.wheel.mouseY),
+                                                     e.wheel.preciseY);
+                    break;
+                }
                 case SDL_KEYDOWN:
                 case SDL_KEYUP: {
                     int code = e.key.keysym.sym;

@@ -94,6 +94,19 @@ void Events::touch(TouchPhase phase, Vec2 location) {
     }
 }
 
+bool Events::wheel(Vec2 location, float notches) {
+    Stage& stage = Stage::instance();
+    std::vector<std::pair<NodePtr, TouchListenerPtr>> all;
+    if (Scene* s = stage.scene()) collect(s, all);
+    if (Scene* o = stage.overlay()) collect(o, all);
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        const TouchListenerPtr& l = it->second;
+        if (!l->enabled || !l->wheel || !it->first->isRunning()) continue;
+        if (l->wheel(location, notches)) return true;
+    }
+    return false;
+}
+
 void Events::key(int keyCode, bool pressed) {
     Stage& stage = Stage::instance();
     std::vector<std::pair<NodePtr, KeyListenerPtr>> all;

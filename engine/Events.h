@@ -26,6 +26,10 @@ class Events {
 
     // A touch event at `location` (world design units) for the running scene.
     void touch(TouchPhase phase, Vec2 location);
+    // The mouse wheel at `location` (world design units), `notches` positive away from the
+    // user: offered to the wheel listeners of the visible nodes front-most first, until one
+    // takes it. Answers whether one did.
+    bool wheel(Vec2 location, float notches);
     // A key event; `keyCode` is an SDL key code, or KeyCode::Back for the back key.
     void key(int keyCode, bool pressed);
     // Whether a touch is down.

@@ -49,6 +49,9 @@ struct TouchListener {
     std::function<void(const Touch&)> moved;
     std::function<void(const Touch&)> ended;
     std::function<void(const Touch&)> cancelled;
+    // The mouse wheel at `location` (world design units) moved by `notches` (positive: away
+    // from the user); answers whether it was taken (nothing behind hears it then).
+    std::function<bool(Vec2 location, float notches)> wheel;
     bool swallow = false;
     bool enabled = true;
 };

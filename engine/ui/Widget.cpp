@@ -11,6 +11,7 @@ Widget::Widget() : listener_(std::make_shared<TouchListener>()) {
     listener_->moved = [this](const Touch& t) { moved(t); };
     listener_->ended = [this](const Touch& t) { ended(t, false); };
     listener_->cancelled = [this](const Touch& t) { ended(t, true); };
+    listener_->wheel = [this](Vec2 location, float notches) { return wheeled(location, notches); };
     listener_->swallow = true;
     listener_->enabled = touchEnabled_;
     addTouchListener(listener_);
@@ -95,9 +96,27 @@ bool Widget::began(const Touch& t) {
         }
     }
     scrollParent_ = list;
-    if (list) list->childTouchBegan(t);
+    if (list && list->childTouchBegan(t)) {
+        // The touch stopped a gliding list: it is a scroll from its start, and this widget
+        // hears nothing of it.
+        cancelled_ = true;
+        return true;
+    }
     notify(TouchPhase::Began, t);
     return true;
+}
+
+bool Widget::wheeled(Vec2 location, float notches) {
+    if (!touchEnabled_ || !visibleInTree() || !hitTest(location)) return false;
+    // The list itself, or the list around an item, scrolls.
+    for (Node* n = this; n; n = n->parent()) {
+        if (auto* list = dynamic_cast<ListView*>(n)) {
+            list->scrollByWheel(notches);
+            return true;
+        }
+    }
+    // Anything else that swallows touches keeps the wheel from what lies behind it.
+    return listener_->swallow;
 }
 
 void Widget::moved(const Touch& t) {

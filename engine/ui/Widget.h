@@ -11,7 +11,12 @@
 // the touch is lifted inside the widget, or Cancelled when it is lifted outside, when the
 // dispatcher cancels it, or when a scrolling list around the widget turns the touch into a
 // scroll (ListView: a move of more than 5 design units). After Cancelled the handler hears
-// nothing more of that touch.
+// nothing more of that touch. A touch that stops a gliding list around the widget is a scroll
+// from its start: the handler hears nothing of it at all.
+//
+// The mouse wheel over a touch-enabled widget inside a list scrolls that list; over any other
+// swallowing widget it goes no further (a popup's dimming panel keeps it from the lists
+// behind).
 //
 // Looks: the grey look (setGrey) draws the widget's own picture or text desaturated and
 // darkened; it does not change whether the widget takes touches. Size: a widget either takes
@@ -105,6 +110,7 @@ class Widget : public Node {
 
   private:
     bool began(const Touch& t);
+    bool wheeled(Vec2 location, float notches);
     void moved(const Touch& t);
     void ended(const Touch& t, bool cancelledByDispatcher);
     void notify(TouchPhase phase, const Touch& t);

@@ -3,6 +3,7 @@
 // grey), sizes, the list view's scrolling and its 5-unit rule, and the web-view stand-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -392,6 +393,157 @@ TEST_F(ListTest, ItemsOutsideTheVisibleWindowAreNeitherDrawnNorTouched) {
     EXPECT_EQ(pixel(150, y4), Color4(0, 200, 0, 255));
     tap(150, y4);
     EXPECT_EQ(heard, (Heard{"b4 began", "b4 ended"}));
+}
+
+// Frames for the glide: the list's step runs with the stage's frame time.
+class GlideTest : public ListTest {
+  protected:
+    void frames(int n) {
+        Stage::instance().setDrawEveryFrame(false);
+        for (int i = 0; i < n; ++i) Stage::instance().frame(kFrame);
+    }
+    // A finger drag from (x, y) by `perFrame` units up each frame for `steps` frames, lifted at
+    // once (no frame between the last move and the lift).
+    void flick(float x, float y, float perFrame, int steps) {
+        down(x, y);
+        frames(1);
+        for (int i = 1; i <= steps; ++i) {
+            move(x, y + perFrame * static_cast<float>(i));
+            frames(1);
+        }
+        up(x, y + perFrame * static_cast<float>(steps));
+    }
+    // Runs frames until the list rests (at most `limit`); the frames it took.
+    int settle(int limit = 600) {
+        int n = 0;
+        while (list->isGliding() && n < limit) {
+            frames(1);
+            ++n;
+        }
+        return n;
+    }
+};
+
+TEST_F(GlideTest, AFlickGlidesOnAndSlowsDownWhileASlowReleaseStopsWhereTheFingerDid) {
+    build(20);  // 20 rows: 1390 units, 1090 to scroll
+    flick(250, 210, 20, 5);
+    const float released = list->scrollOffset();
+    EXPECT_TRUE(list->isGliding());
+    // It keeps moving the same way, each frame a little less far.
+    float last = released;
+    float lastStep = 1e9f;
+    for (int i = 0; i < 10; ++i) {
+        frames(1);
+        const float stepped = list->scrollOffset() - last;
+        EXPECT_GT(stepped, 0) << "frame " << i;
+        EXPECT_LE(stepped, lastStep) << "frame " << i;
+        last = list->scrollOffset();
+        lastStep = stepped;
+    }
+    EXPECT_GT(settle(), 0);
+    EXPECT_FALSE(list->isGliding());
+    EXPECT_GT(list->scrollOffset(), released + 100) << "a flick carries the list on";
+    EXPECT_LE(list->scrollOffset(), list->maxScroll());
+    EXPECT_TRUE(heard.empty());
+
+    // The same drag, but the finger rests a few frames before it lifts: no glide.
+    list->scrollToTop();
+    down(250, 210);
+    for (int i = 1; i <= 5; ++i) {
+        move(250, 210 + 20.0f * static_cast<float>(i));
+        frames(1);
+    }
+    frames(8);
+    up(250, 310);
+    EXPECT_FALSE(list->isGliding());
+    frames(5);
+    EXPECT_FLOAT_EQ(list->scrollOffset(), 100);
+}
+
+TEST_F(GlideTest, AGlideIntoAnEndRunsPastItALittleAndComesBackToRestOnIt) {
+    build(6);  // 110 units to scroll
+    struct Case {
+        float startOffset;
+        float perFrame;  // positive: the finger moves up, the list scrolls down
+        float rest;
+    };
+    const Case cases[] = {{0, 30, 110}, {110, -30, 0}};
+    for (const Case& c : cases) {
+        list->setScrollOffset(c.startOffset);
+        flick(250, c.perFrame > 0 ? 210 : 480, c.perFrame, 3);
+        float farthest = 0;  // beyond the end
+        int frames_ = 0;
+        while (list->isGliding() && frames_ < 600) {
+            frames(1);
+            ++frames_;
+            const float past = c.rest == 0 ? -list->scrollOffset() : list->scrollOffset() - 110;
+            farthest = std::max(farthest, past);
+        }
+        EXPECT_GT(farthest, 0) << "no dead stop at the end, from " << c.startOffset;
+        EXPECT_LE(farthest, ListView::kMaxOvershoot);
+        EXPECT_GE(frames_, 10);
+        EXPECT_FALSE(list->isGliding());
+        EXPECT_FLOAT_EQ(list->scrollOffset(), c.rest) << "rests on the end";
+    }
+    // A drag presses against an end and stays there: nothing to pull back.
+    list->scrollToTop();
+    down(250, 300);
+    move(250, 100);
+    frames(1);
+    up(250, 100);
+    EXPECT_FLOAT_EQ(list->scrollOffset(), 0);
+    frames(3);
+    EXPECT_FLOAT_EQ(list->scrollOffset(), 0);
+}
+
+TEST_F(GlideTest, ATouchOnAGlidingListStopsItAndNoItemHearsThatTouch) {
+    build(20);
+    flick(250, 210, 20, 5);
+    frames(3);
+    ASSERT_TRUE(list->isGliding());
+    // A tap on a row's button: it catches the list; the button hears nothing.
+    const float y = rowY(static_cast<int>(list->scrollOffset() / 70) + 1);
+    down(150, y);
+    EXPECT_FALSE(list->isGliding());
+    const float caught = list->scrollOffset();
+    up(150, y);
+    frames(5);
+    EXPECT_FLOAT_EQ(list->scrollOffset(), caught);
+    EXPECT_TRUE(heard.empty());
+    // The next tap on the resting list is an ordinary tap.
+    tap(150, y);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[1].substr(heard[1].size() - 5), "ended");
+}
+
+TEST_F(GlideTest, TheWheelScrollsTheListUnderThePointerByStepsWithinTheEnds) {
+    build(6);  // 110 to scroll
+    struct Case {
+        float notches;  // positive: away from the user, towards the top
+        float offset;   // after the movement, from the top
+    };
+    const Case cases[] = {{-1, 60}, {-1, 110}, {0.5f, 80}, {3, 0}};
+    for (const Case& c : cases) {
+        // Over a button of a row, and over the gap between the buttons: the list scrolls.
+        EXPECT_TRUE(Events::instance().wheel(Vec2(150, 450), c.notches));
+        EXPECT_FLOAT_EQ(list->scrollOffset(), c.offset) << c.notches;
+    }
+    EXPECT_TRUE(Events::instance().wheel(Vec2(250, 450), -1));
+    EXPECT_FLOAT_EQ(list->scrollOffset(), 60);
+    EXPECT_FALSE(Events::instance().wheel(Vec2(50, 450), -1)) << "outside the list";
+    EXPECT_FLOAT_EQ(list->scrollOffset(), 60);
+    // A swallowing panel in front of the list (a popup) keeps the wheel.
+    auto cover = area(scene.get(), "cover", Rect(0, 0, 640, 1136));
+    EXPECT_TRUE(Events::instance().wheel(Vec2(150, 450), -1));
+    EXPECT_FLOAT_EQ(list->scrollOffset(), 60);
+    cover->removeFromParent();
+    // The wheel stops a glide.
+    list->scrollToTop();
+    flick(250, 210, 30, 2);
+    ASSERT_TRUE(list->isGliding());
+    Events::instance().wheel(Vec2(250, 450), 1);
+    EXPECT_FALSE(list->isGliding());
+    EXPECT_TRUE(heard.empty());
 }
 
 TEST_F(WidgetTest, APanelFillsItsBackgroundAndTheWebViewRecordsItsPage) {
