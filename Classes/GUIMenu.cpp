@@ -4,8 +4,10 @@
 
 #include "AdUtils.h"
 #include "GameManager.h"
+#include "ItemShop.h"
 #include "MasterData.h"
 #include "Popup.h"
+#include "PopupList.h"
 #include "TutorialScript.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
@@ -91,8 +93,13 @@ engine::Node* GUIMenu::getLifeIcon() const {
 }
 
 void GUIMenu::Setting() {
-    // The list popup "etc_menu" joins "menu_ui" here, hidden, once the list exists; until then
-    // the item button finds no list and says so in the log.
+    if (menuUi_) {
+        auto list = PopupList::create();
+        list->Setting(0);
+        list->setName("etc_menu");
+        list->setVisible(false);
+        menuUi_->addChild(list);
+    }
     std::weak_ptr<engine::Node> weak = weak_from_this();
     auto wire = [&](const char* path, void (GUIMenu::*handler)(engine::TouchPhase)) {
         auto* button = dynamic_cast<engine::Widget*>(ui(path));
@@ -135,7 +142,7 @@ void GUIMenu::onItemButton(engine::TouchPhase phase) {
     if (engine::Node* list = ui("etc_menu")) {
         list->setVisible(true);
     } else {
-        VLOGI("GUIMenu", "item button: the list popup is not there yet");
+        VLOGW("GUIMenu", "item button: the menu has no list popup");
     }
 }
 
@@ -158,22 +165,10 @@ void GUIMenu::step(float /*dt*/) {
         setShown(item, false);
         setShown(badge, false);
     } else {
-        bool coins = false;
-        bool smiles = false;
-        MasterData* md = MasterData::getInstance();
-        const int rows = std::min(md->getDataSizeForKey("item"), gm->getItemCount());
-        const cpp_int money = gm->getMoney();
-        const cpp_int resource = gm->getResource();
-        for (int i = 0; i < rows && !(coins && smiles); ++i) {
-            if (gm->isItem(i)) continue;
-            const MasterRow& row = md->getDataForKey("item", i);
-            const int type = convertInteger(row, "item_type");
-            if (type != 0 && type != 1) continue;  // gold-smile items never light the badge
-            cpp_int price =
-                getConvertCppint(convertFloat(row, "price"), convertInteger(row, "price_sub"));
-            if (type == 0 && money >= price) coins = true;
-            if (type == 1 && resource >= price) smiles = true;
-        }
+        // Gold-smile items never light the menu's badge.
+        const ItemShop::Badges affordable = ItemShop::badges(*gm);
+        const bool coins = affordable.coins;
+        const bool smiles = affordable.smiles;
 
         if (gm->isHouseType() && gm->getTutorial() >= 3) {
             setShown(item, gm->getTutorial() >= 5);

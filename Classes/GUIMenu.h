@@ -48,9 +48,9 @@ class GUIMenu : public engine::Node {
 
     const char* typeName() const override { return "GUIMenu"; }
 
-    // Wires the two buttons (grey look off, handlers acting on touch ended); the list popup
-    // "etc_menu" is added here once the list exists (until then the item button logs that it
-    // has no list to show). Called once by the main scene after creation.
+    // Creates the list popup (PopupList::Setting(0), named "etc_menu", hidden, a child of
+    // "menu_ui") and wires the two buttons (grey look off, handlers acting on touch ended).
+    // Called once by the main scene after creation.
     void Setting();
 
     // Buttons, badge, the two smile texts and the three counters; `dt` in seconds (unused).

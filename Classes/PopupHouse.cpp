@@ -9,6 +9,7 @@
 #include "House.h"
 #include "MasterData.h"
 #include "PopupHuman.h"
+#include "PopupList.h"
 #include "PopupPersonal.h"
 #include "engine/Audio.h"
 #include "engine/Automation.h"
@@ -86,7 +87,8 @@ bool parseInt(const std::string& text, int& out) {
 std::string openCard(const std::vector<std::string>& args) {
     GameManager* gm = GameManager::getInstance();
     if (!gm || !gm->getPopupLayer()) return "open: the park is not running";
-    const std::string usage = "usage: open house P V | open human K | open personal I";
+    const std::string usage =
+        "usage: open house P V | open human K | open personal I | open list T";
     if (args.empty()) return usage;
     MasterData* md = MasterData::getInstance();
     const std::string& what = args[0];
@@ -111,6 +113,7 @@ std::string openCard(const std::vector<std::string>& args) {
         gm->setPopup(card, false);
         return "";
     }
+    if (what == "list" && n.size() == 1) return PopupList::openByCommand(n[0]);
     if (what == "personal" && n.size() == 1) {
         if (n[0] < 0 || n[0] >= md->getDataSizeForKey("item"))
             return "open personal: no item " + args[1];

@@ -45,5 +45,6 @@ class PopupHouse : public Popup {
 };
 
 // The automation interface's `open house P V`, `open human K` and `open personal I`: each
-// opens its card as the list popup does. Registered under `owner` (removed with it).
+// opens its card as the list popup does; `open list T` shows the list on tab T
+// (PopupList::openByCommand). Registered under `owner` (removed with it).
 void registerCardCommands(const void* owner);
