@@ -73,8 +73,10 @@ std::vector<int> listedRows(int tab, int mode, const std::function<bool(int)>& o
         if (!r || convertInteger(*r, "item_type") != tab) continue;
         const bool has = owned(i);
         if (mode == 0) {
-            if ((!has && onSale < kOnSale) || tab == kGoldSmiles) rows.push_back(i);
-            onSale += 1;
+            if ((!has && onSale < kOnSale) || tab == kGoldSmiles) {
+                rows.push_back(i);
+                onSale += 1;
+            }
         } else if (has) {
             rows.push_back(i);
         }
