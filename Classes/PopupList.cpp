@@ -623,6 +623,12 @@ picojson::value PopupList::stateValue() const {
         tabs.push_back(picojson::value(rows));
     }
     o["rows"] = picojson::value(tabs);
+    picojson::array scroll;
+    for (int t = 0; t <= kCollectionTab; ++t) {
+        engine::ListView* list = listOf(t);
+        scroll.push_back(picojson::value(list ? static_cast<double>(list->scrollOffset()) : 0.0));
+    }
+    o["scroll"] = picojson::value(scroll);
     picojson::array badges;
     engine::Node* buttons = root_ ? root_->child("tab_button") : nullptr;
     for (int i = 0; i < kShopTabs; ++i) {

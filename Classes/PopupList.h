@@ -25,8 +25,9 @@
 //
 // The automation interface's `state` key "list" (while a list exists): visible, currentTab,
 // listMode (four numbers), rowSliding, rows (per shop tab the rows shown, in order: item and
-// buyEnabled, the buy button shown and reacting), badges (the three driven badges shown). The
-// command `open list T` shows the list on tab T as the item button and tab button T would.
+// buyEnabled, the buy button shown and reacting), badges (the three driven badges shown),
+// scroll (how far each of the four lists is scrolled from its top, design units). The command
+// `open list T` shows the list on tab T as the item button and tab button T would.
 //
 // Lifecycle and ownership: GUIMenu::Setting() creates one list with Setting(0), names it
 // "etc_menu", hides it and adds it to "menu_ui" (not to the popup container, so the back key
