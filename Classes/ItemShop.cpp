@@ -146,6 +146,7 @@ Purchase buy(GameManager& gm, int row) {
         case kGoldSmiles: {
             const int g = price32(it);
             p.sound = "sound/hotel.mp3";
+            p.soundFirst = true;
             // "effect_value" holds the count of power-ups or the hours to skip.
             const int value = convertInteger(*r, "effect_value");
             if (it.effectType == kPowerupEffect) {

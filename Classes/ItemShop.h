@@ -83,6 +83,7 @@ struct Purchase {
     std::string message;  // the short message to show ("" for none)
     std::string sound;    // the effect to play ("" for none), at `gain`
     float gain = 0.5f;
+    bool soundFirst = false;  // the sound comes before the message (gold smiles)
 };
 
 // Buys row `row`: coins with addMoney, smiles with addResource (as a 32-bit amount), the owned

@@ -324,8 +324,9 @@ void PopupList::purchase(int t, int item, engine::Node* note) {
     GameManager* gm = GameManager::getInstance();
     if (!gm || item >= gm->getItemCount() || gm->isItem(item)) return;
     const ItemShop::Purchase p = ItemShop::buy(*gm, item);
-    if (!p.sound.empty()) play(p.sound.c_str(), p.gain);
+    if (p.soundFirst && !p.sound.empty()) play(p.sound.c_str(), p.gain);
     if (!p.message.empty()) gm->StartShortPopup(p.message, false);
+    if (!p.soundFirst && !p.sound.empty()) play(p.sound.c_str(), p.gain);
     if (p.outcome != ItemShop::Outcome::Bought || !note) return;
     // The bought row slides out to the right; then the tab is built again.
     slides_[t] += 1;

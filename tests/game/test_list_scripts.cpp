@@ -75,6 +75,9 @@ TEST_F(ListScript, TheCoinTabOffersTheFirstFiveOfSevenUnownedItemsAndABoughtOneS
                   "tapnode " +
                   buyButton(0, 1) +
                   "\n"
+                  "expect audio.effects [{\"file\":\"sound/popup.mp3\",\"gain\":0.5,"
+                  "\"pitch\":1,\"pan\":0},{\"file\":\"sound/koyou.mp3\",\"gain\":0.5,"
+                  "\"pitch\":1,\"pan\":0}]\n"
                   "expect list.rowSliding true\n"
                   "expect money \"800000000000000\"\n"
                   "expect items [0,1,2,3,4,5,6,7,8,10]\n"
@@ -228,7 +231,11 @@ TEST_F(ListScript, TheNotificationSwitchStoresItsChoiceAndTheRankingButtonOpensT
     ASSERT_EQ(run(std::string(kStart) + "store get push\n"
                                         "tapnode menu/menu_ui/OtherButtons/ItemButton\n"
                                         "tapnode etc_menu/popup/tab_button/button_4\n"
+                                        "tree etc_menu/popup/tab_4/pushbutton00\n"
+                                        "tree etc_menu/popup/tab_4/pushbutton01\n"
                                         "tapnode etc_menu/popup/tab_4/pushbutton01\n"
+                                        "tree etc_menu/popup/tab_4/pushbutton00\n"
+                                        "tree etc_menu/popup/tab_4/pushbutton01\n"
                                         "store get push\n"
                                         "state\n"
                                         "tapnode etc_menu/popup/tab_4/ranking_button\n"
@@ -236,7 +243,18 @@ TEST_F(ListScript, TheNotificationSwitchStoresItsChoiceAndTheRankingButtonOpensT
                                         "quit\n"),
               0)
         << stderr_;
-    EXPECT_NE(stdout_.find("(none)\nfalse\n"), std::string::npos) << stdout_;
+    EXPECT_NE(stdout_.find("(none)\n"), std::string::npos) << "never stored\n" << stdout_;
+    // The pictures follow the stored choice: on, then off.
+    const size_t on0 = stdout_.find("frame=\"NotificationON_0.png\"");
+    const size_t off1 = stdout_.find("frame=\"NotificationOFF_1.png\"");
+    const size_t on1 = stdout_.find("frame=\"NotificationON_1.png\"");
+    const size_t off0 = stdout_.find("frame=\"NotificationOFF_0.png\"");
+    ASSERT_NE(on0, std::string::npos) << stdout_;
+    ASSERT_NE(on1, std::string::npos) << stdout_;
+    EXPECT_LT(on0, off1);
+    EXPECT_LT(off1, on1);
+    EXPECT_LT(on1, off0);
+    EXPECT_NE(stdout_.find("\nfalse\n"), std::string::npos) << "stored off\n" << stdout_;
     std::vector<picojson::object> s = states();
     ASSERT_EQ(s.size(), 2u);
     bool ranking = false;
@@ -255,6 +273,29 @@ TEST_F(ListScript, OpenListRefusesWhileTheItemButtonIsNotShown) {
     prepare("");
     EXPECT_EQ(run(std::string(kStart) + "open list 5\nquit\n"), 1);
     EXPECT_NE(stderr_.find("no tab 5"), std::string::npos) << stderr_;
+}
+
+TEST_F(ListScript, TheGridShowsReachedVersionsAndMetGuestsWhiteAndTheRestBlack) {
+    // Plot 0 at version 3 (level 200); guest kind 1 met.
+    prepare("store set human_history__1 bool true\n", 200);
+    const std::string line0 = "tree etc_menu/popup/tab_3/list/inner/*[0]/humanlist/";
+    ASSERT_EQ(run(std::string(kStart) + "open list 3\n" + line0 + "bg_guest02\n" + line0 +
+                  "bg_guest03\n"
+                  "tapnode etc_menu/popup/tab_3/button_1\n"
+                  "expect list.listMode [0,0,0,1]\n" +
+                  line0 + "bg_guest00\n" + line0 +
+                  "bg_guest01\n"
+                  "tree etc_menu/popup/tab_3/collection_percent\n"
+                  "quit\n"),
+              0)
+        << stderr_;
+    for (const char* line :
+         {"bg_guest02 Sprite visible", "frame=\"attraction0_3_0.png\" opacity=255 color=#ffffff",
+          "frame=\"attraction0_4_0.png\" opacity=255 color=#000000",
+          "frame=\"human_000_04.png\" opacity=255 color=#000000",
+          "frame=\"human_001_04.png\" opacity=255 color=#ffffff", "text=\"2%\""}) {
+        EXPECT_NE(stdout_.find(line), std::string::npos) << line << "\n" << stdout_;
+    }
 }
 
 TEST_F(ListScript, ADragOverACellScrollsAndOpensNothingWhileATapOpensTheCard) {
