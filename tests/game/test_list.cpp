@@ -363,6 +363,22 @@ TEST_F(List, EachCurrencyBuysWithItsMessageAndSoundAndTheRowSlidesOutBeforeTheRe
               "全アトラクションの稼ぎパワーアップ+1(いまは2倍)");
 }
 
+TEST_F(List, ATabRebuiltAfterAPurchaseStaysScrolledWhereThePlayerWas) {
+    SaveKeys::setMoney(cpp_int("100000000000"));
+    startPark();
+    engine::ListView* shop = list()->listOf(0);
+    shop->scrollToBottom();
+    const float bottom = shop->scrollOffset();
+    ASSERT_GT(bottom, 0);
+    tap(buy(0, 4));  // the last row shown, item 4
+    frames(13);
+    EXPECT_EQ(rows(0), (std::vector<int>{0, 1, 2, 3, 5}));
+    EXPECT_FLOAT_EQ(shop->scrollOffset(), bottom);
+    // A switch shows its other view from the top.
+    switchView(0, 1);
+    EXPECT_FLOAT_EQ(shop->scrollOffset(), 0);
+}
+
 TEST_F(List, TooFewGoldSmilesBuyNothingAndATimeSkipEndsWithoutASlide) {
     SaveKeys::setGoldSmile(4);
     AdUtils::reloadForTesting();
