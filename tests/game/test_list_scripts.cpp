@@ -226,7 +226,7 @@ TEST_F(ListScript, ATimeSkipSpendsTheGoldSmilesAndRebuildsTheParkWithoutASlide) 
     EXPECT_EQ(s[0].at("goldSmile").get<double>(), 0);
 }
 
-TEST_F(ListScript, TheNotificationSwitchStoresItsChoiceAndTheRankingButtonOpensTheRanking) {
+TEST_F(ListScript, TheNotificationSwitchDecidesTheReminderAndTheRankingButtonOpensTheRanking) {
     prepare("");
     ASSERT_EQ(run(std::string(kStart) + "store get push\n"
                                         "tapnode menu/menu_ui/OtherButtons/ItemButton\n"
@@ -238,6 +238,17 @@ TEST_F(ListScript, TheNotificationSwitchStoresItsChoiceAndTheRankingButtonOpensT
                                         "tree etc_menu/popup/tab_4/pushbutton01\n"
                                         "store get push\n"
                                         "state\n"
+                                        // Off: leaving the app schedules no reminder.
+                                        "background\n"
+                                        "state\n"
+                                        "foreground\n"
+                                        "frames 1\n"
+                                        "tapnode etc_menu/popup/tab_4/pushbutton00\n"
+                                        "background\n"
+                                        "state\n"
+                                        "foreground\n"
+                                        "frames 1\n"
+                                        // The ranking (the Java side's screen covers the game).
                                         "tapnode etc_menu/popup/tab_4/ranking_button\n"
                                         "state\n"
                                         "quit\n"),
@@ -256,14 +267,19 @@ TEST_F(ListScript, TheNotificationSwitchStoresItsChoiceAndTheRankingButtonOpensT
     EXPECT_LT(on1, off0);
     EXPECT_NE(stdout_.find("\nfalse\n"), std::string::npos) << "stored off\n" << stdout_;
     std::vector<picojson::object> s = states();
-    ASSERT_EQ(s.size(), 2u);
-    bool ranking = false;
-    for (const picojson::value& c : s[1].at("calls").get<picojson::array>()) {
-        const picojson::object& call = c.get<picojson::object>();
-        ranking = ranking || (call.at("method").get<std::string>() == "presentRanking" &&
-                              call.at("signature").get<std::string>() == "()V");
-    }
-    EXPECT_TRUE(ranking);
+    ASSERT_EQ(s.size(), 4u);
+    auto called = [&](size_t i, const std::string& method, const std::string& signature) {
+        for (const picojson::value& c : s[i].at("calls").get<picojson::array>()) {
+            const picojson::object& call = c.get<picojson::object>();
+            if (call.at("method").get<std::string>() == method &&
+                (signature.empty() || call.at("signature").get<std::string>() == signature))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_FALSE(called(1, "showLocalNotification", "")) << "notifications are off";
+    EXPECT_TRUE(called(2, "showLocalNotification", "")) << "and on again";
+    EXPECT_TRUE(called(3, "presentRanking", "()V"));
 }
 
 TEST_F(ListScript, OpenListRefusesWhileTheItemButtonIsNotShown) {
