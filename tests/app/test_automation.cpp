@@ -258,7 +258,9 @@ TEST(Program, SigtermAndSigintEndAHeadlessRunCleanlyWithTheirOwnStatus) {
         close(out[1]);
         close(in[0]);
         // From standard input: one `state`, then the run waits for the next line.
-        if (c.fromStdin) ASSERT_EQ(write(in[1], "state\n", 6), 6);
+        if (c.fromStdin) {
+            ASSERT_EQ(write(in[1], "state\n", 6), 6);
+        }
         std::string first;
         char ch;
         while (read(out[0], &ch, 1) == 1 && ch != '\n') first += ch;
@@ -280,7 +282,9 @@ TEST(Program, SigtermAndSigintEndAHeadlessRunCleanlyWithTheirOwnStatus) {
         close(out[0]);
         close(in[1]);
         EXPECT_TRUE(WIFEXITED(status)) << "ended by a signal, not by its own exit";
-        if (WIFEXITED(status)) EXPECT_EQ(WEXITSTATUS(status), c.status);
+        if (WIFEXITED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), c.status);
+        }
         EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "the temporary data directory stayed";
         std::filesystem::remove_all(dir);
     }
