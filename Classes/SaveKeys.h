@@ -21,6 +21,7 @@
 #include "BigNumber.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
+#include "engine/Numbers.h"
 #include "engine/Store.h"
 
 namespace SaveKeys {
@@ -187,7 +188,7 @@ inline bool setHumanHistory(int kind, bool met) {
 
 // When the app last went to the background; the current time when never.
 inline int32_t getBackgroundTime() {
-    return getInt("background_time", static_cast<int32_t>(engine::Device::instance().now()));
+    return getInt("background_time", engine::clampToInt32(engine::Device::instance().nowSeconds()));
 }
 inline bool setBackgroundTime(int32_t t) {
     return setInt("background_time", t);

@@ -2,10 +2,14 @@
 
 #include <picojson.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
+
+#include "engine/Numbers.h"
 
 namespace vorn {
 
@@ -25,10 +29,10 @@ bool parsePath(const std::string& path, std::vector<PathStep>& steps, std::strin
                 return false;
             }
             std::string num = part.substr(open + 1, close - open - 1);
-            char* end = nullptr;
-            long k = std::strtol(num.c_str(), &end, 10);
-            if (num.empty() || *end != '\0') {
-                error = "bad index in '" + part + "'";
+            // An index is a 32-bit int: a longer one would wrap around to another node.
+            int64_t k = 0;
+            if (!engine::parseInteger(num, INT32_MIN, INT32_MAX, k)) {
+                error = "bad index in '" + part + "' (a whole number within 32 bits)";
                 return false;
             }
             st.indexed = true;

@@ -2,7 +2,9 @@
 
 #include <picojson.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -13,22 +15,41 @@
 #include "engine/Automation.h"
 #include "engine/Events.h"
 #include "engine/Node.h"
+#include "engine/Numbers.h"
 #include "engine/Stage.h"
 
 namespace vorn {
 
 namespace {
 
+// The largest count of frames one command may run: a 32-bit frame count (over a year of game
+// time). Larger numbers cannot be honoured and are script errors, like negative ones.
+constexpr int64_t kMaxFrames = INT32_MAX;
+constexpr double kMaxSeconds = static_cast<double>(kMaxFrames) / 60.0;
+// Coordinates beyond this are no place on any screen (and would not fit a float).
+constexpr double kMaxCoordinate = 1e6;
+
+// A coordinate in design units.
 bool toNumber(const std::string& s, double& out) {
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return !s.empty() && *end == '\0' && std::isfinite(out);
+    return engine::parseReal(s, -kMaxCoordinate, kMaxCoordinate, out);
 }
 
-bool toInt(const std::string& s, long& out) {
-    char* end = nullptr;
-    out = std::strtol(s.c_str(), &end, 10);
-    return !s.empty() && *end == '\0';
+// A count of frames, 0..kMaxFrames.
+bool toCount(const std::string& s, long& out) {
+    int64_t n = 0;
+    if (!engine::parseInteger(s, 0, kMaxFrames, n)) return false;
+    out = static_cast<long>(n);
+    return true;
+}
+
+// A duration in seconds of game time, 0..kMaxSeconds.
+bool toSeconds(const std::string& s, double& out) {
+    return engine::parseReal(s, 0, kMaxSeconds, out);
+}
+
+// Frames in `seconds` of game time (at most kMaxFrames, by toSeconds' range).
+long framesIn(double seconds) {
+    return static_cast<long>(std::llround(seconds * 60));
 }
 
 // The running scene's class: its root layer's type (the first child), else the scene's own.
@@ -61,9 +82,10 @@ const picojson::value* lookup(const picojson::value& root, const std::string& pa
             if (it == o.end()) return nullptr;
             cur = &it->second;
         } else if (cur->is<picojson::array>()) {
-            long i;
+            int64_t i = 0;
             const auto& a = cur->get<picojson::array>();
-            if (!toInt(part, i) || i < 0 || static_cast<size_t>(i) >= a.size()) return nullptr;
+            if (!engine::parseInteger(part, 0, INT32_MAX, i) || static_cast<size_t>(i) >= a.size())
+                return nullptr;
             cur = &a[static_cast<size_t>(i)];
         } else {
             return nullptr;
@@ -176,9 +198,18 @@ bool ScriptRunner::parseIsoTime(const std::string& text, double& seconds, long& 
         return false;
     const char* rest = text.c_str() + used;
     if (*rest == ':') {
-        char* end = nullptr;
-        s = std::strtod(rest + 1, &end);
-        rest = end;
+        // Seconds are digits with an optional fraction ("05", "05.5"): no sign, exponent,
+        // "nan" or "inf", which strtod would read.
+        const char* p = rest + 1;
+        const char* start = p;
+        while (*p >= '0' && *p <= '9') ++p;
+        if (p == start) return false;
+        if (*p == '.') {
+            ++p;
+            while (*p >= '0' && *p <= '9') ++p;
+        }
+        s = std::strtod(std::string(start, p).c_str(), nullptr);
+        rest = p;
     }
     offset = 0;
     if (*rest == 'Z') {
@@ -189,11 +220,14 @@ bool ScriptRunner::parseIsoTime(const std::string& text, double& seconds, long& 
         if (std::sscanf(rest + 1, "%2d:%2d%n", &oh, &om, &n) != 2) {
             if (std::sscanf(rest + 1, "%2d%2d%n", &oh, &om, &n) != 2) return false;
         }
+        if (oh < 0 || oh > 23 || om < 0 || om > 59) return false;
         offset = (oh * 3600L + om * 60L) * (*rest == '-' ? -1 : 1);
         rest += 1 + n;
     }
     if (*rest != '\0') return false;
-    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s >= 61) return false;
+    if (y < 0 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 ||
+        !(s >= 0 && s < 61))
+        return false;
     std::tm tm{};
     tm.tm_year = y - 1900;
     tm.tm_mon = mo - 1;
@@ -267,16 +301,25 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w, bool& quit)
     const std::string& cmd = w[0];
     auto need = [&](size_t n) { return w.size() == n + 1; };
     auto bad = [&] { return std::string("bad arguments"); };
+    auto countError = [&](const std::string& n) {
+        return need(1) ? "the number of frames " + n + " is not a whole number from 0 to " +
+                             std::to_string(kMaxFrames)
+                       : bad();
+    };
+    auto secondsError = [&](const std::string& n) {
+        return "the seconds " + n + " are not a number from 0 to " +
+               std::to_string(static_cast<long>(kMaxSeconds));
+    };
 
     if (cmd == "frames") {
         long n;
-        if (!need(1) || !toInt(w[1], n) || n < 0) return bad();
+        if (!need(1) || !toCount(w[1], n)) return countError(w[1]);
         return frames(n);
     }
     if (cmd == "seconds") {
         double s;
-        if (!need(1) || !toNumber(w[1], s) || s < 0) return bad();
-        return frames(std::lround(s * 60));
+        if (!need(1) || !toSeconds(w[1], s)) return secondsError(w[1]);
+        return frames(framesIn(s));
     }
     if (cmd == "tap") {
         double x, y;
@@ -302,7 +345,7 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w, bool& quit)
         double x1, y1, x2, y2;
         long n;
         if (!need(5) || !toNumber(w[1], x1) || !toNumber(w[2], y1) || !toNumber(w[3], x2) ||
-            !toNumber(w[4], y2) || !toInt(w[5], n) || n < 1)
+            !toNumber(w[4], y2) || !toCount(w[5], n) || n < 1)
             return bad();
         engine::Events& ev = engine::Events::instance();
         ev.touch(engine::TouchPhase::Began, engine::Vec2(float(x1), float(y1)));
@@ -346,8 +389,16 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w, bool& quit)
             program_.clock().set(t, offset);
             return "";
         }
-        double s;
-        if (w.size() == 3 && w[1] == "advance" && toNumber(w[2], s)) {
+        if (w.size() == 3 && w[1] == "advance") {
+            // Forward only, and never past the latest time the game computes with.
+            double s;
+            double now = program_.clock().now();
+            if (!engine::parseReal(w[2], 0, engine::kLatestTime, s) ||
+                !engine::isUsableTime(now + s)) {
+                return "clock advance: " + w[2] +
+                       " is not a number of seconds from 0 that keeps the clock before the year "
+                       "10000";
+            }
             program_.clock().advance(s);
             return "";
         }
@@ -393,8 +444,8 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w, bool& quit)
     }
     if (cmd == "wait" && w.size() == 4 && w[1] == "scene") {
         double s;
-        if (!toNumber(w[3], s)) return bad();
-        long limit = std::lround(s * 60);
+        if (!toSeconds(w[3], s)) return secondsError(w[3]);
+        long limit = framesIn(s);
         for (long i = 0; i <= limit; ++i) {
             if (sceneName() == w[2]) return "";
             if (i < limit) program_.frame();

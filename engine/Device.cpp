@@ -1,9 +1,11 @@
 #include "engine/Device.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/Log.h"
+#include "engine/Numbers.h"
 
 namespace engine {
 
@@ -12,8 +14,19 @@ double SystemClock::now() const {
     return duration_cast<duration<double>>(system_clock::now().time_since_epoch()).count();
 }
 
+namespace {
+
+// `t` as a time_t for the C library's calendar functions; values beyond the year 9999 either
+// way (1e308) are held there and NaN reads as 1970, so no conversion is undefined.
+time_t calendarTime(double t) {
+    const int64_t limit = static_cast<int64_t>(kLatestTime);
+    return static_cast<time_t>(clampToInt64(t, -limit, limit, 0));
+}
+
+}  // namespace
+
 long SystemClock::utcOffset(double t) const {
-    time_t tt = static_cast<time_t>(t);
+    time_t tt = calendarTime(t);
     std::tm local{};
     localtime_r(&tt, &local);
     return local.tm_gmtoff;
@@ -35,11 +48,13 @@ long FakeClock::utcOffset(double t) const {
 }
 
 void FakeClock::set(double t) {
+    VCHECK(std::isfinite(t), return );
     std::lock_guard<std::mutex> lock(mutex_);
     now_ = t;
 }
 
 void FakeClock::set(double t, long utcOffsetSeconds) {
+    VCHECK(std::isfinite(t), return );
     std::lock_guard<std::mutex> lock(mutex_);
     now_ = t;
     hasOffset_ = true;
@@ -47,6 +62,7 @@ void FakeClock::set(double t, long utcOffsetSeconds) {
 }
 
 void FakeClock::advance(double seconds) {
+    VCHECK(std::isfinite(seconds), return );
     std::lock_guard<std::mutex> lock(mutex_);
     now_ += seconds;
 }
@@ -73,13 +89,18 @@ double Device::now() const {
     return clock()->now();
 }
 
+int64_t Device::nowSeconds() const {
+    const int64_t limit = static_cast<int64_t>(kLatestTime);
+    return clampToInt64(now(), -limit, limit, 0);
+}
+
 std::tm Device::localTime() const {
     return localTime(now());
 }
 
 std::tm Device::localTime(double t) const {
     long offset = clock()->utcOffset(t);
-    time_t shifted = static_cast<time_t>(t) + offset;
+    time_t shifted = calendarTime(t) + offset;
     std::tm out{};
     gmtime_r(&shifted, &out);
     out.tm_gmtoff = offset;

@@ -84,6 +84,10 @@ class Device {
 
     // Seconds since 1970 (UTC) of the current clock. Thread: any.
     double now() const;
+    // now() in whole seconds (truncated), held within the years 1 to 9999 (a clock beyond them,
+    // or NaN, is no time: NaN reads as 0), so callers never convert an unusable double.
+    // Thread: any.
+    int64_t nowSeconds() const;
     // Local broken-down time of `t` (default: now) under the clock's offset.
     std::tm localTime() const;
     std::tm localTime(double t) const;

@@ -219,9 +219,23 @@ bool Stage::screenshot(const std::string& path) {
     bool ok =
         SDL_RenderReadPixels(renderer_, &vp, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
     if (!ok) VLOGE("Stage", "screenshot %s: cannot read pixels: %s", path.c_str(), SDL_GetError());
-    if (ok && IMG_SavePNG(s, path.c_str()) != 0) {
-        VLOGE("Stage", "screenshot %s: cannot write: %s", path.c_str(), IMG_GetError());
-        ok = false;
+    if (ok) {
+        // The file is closed here, not inside SDL_image, so that a write that fails only when
+        // the buffered data is flushed (a full disk, /dev/full) is seen too.
+        SDL_RWops* out = SDL_RWFromFile(path.c_str(), "wb");
+        if (!out) {
+            VLOGE("Stage", "screenshot %s: cannot open: %s", path.c_str(), SDL_GetError());
+            ok = false;
+        } else {
+            if (IMG_SavePNG_RW(s, out, 0) != 0) {
+                VLOGE("Stage", "screenshot %s: cannot write: %s", path.c_str(), IMG_GetError());
+                ok = false;
+            }
+            if (SDL_RWclose(out) != 0 && ok) {
+                VLOGE("Stage", "screenshot %s: cannot write: %s", path.c_str(), SDL_GetError());
+                ok = false;
+            }
+        }
     }
     SDL_FreeSurface(s);
     return ok;

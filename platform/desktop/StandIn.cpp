@@ -1,5 +1,6 @@
 #include "platform/desktop/StandIn.h"
 
+#include <climits>
 #include <cstdlib>
 #include <exception>
 #include <thread>
@@ -7,6 +8,7 @@
 #include "engine/Automation.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
+#include "engine/Numbers.h"
 #include "engine/Stage.h"
 #include "platform/desktop/Overlay.h"
 #include "platform/desktop/RankingTable.h"
@@ -455,11 +457,12 @@ void StandIn::install() {
     automation.addCommand(
         "wait alert",
         [this](const std::vector<std::string>& args, std::string&) -> std::string {
-            char* end = nullptr;
-            double seconds = args.size() == 1 ? std::strtod(args[0].c_str(), &end) : -1;
-            if (args.size() != 1 || !end || *end || !(seconds >= 0)) return "usage: wait alert S";
+            // At most a 32-bit count of frames of 1/60 s, as the headless program runs them.
+            double seconds = 0;
+            if (args.size() != 1 || !engine::parseReal(args[0], 0, INT32_MAX / 60.0, seconds))
+                return "usage: wait alert S (seconds from 0 to " + std::to_string(INT32_MAX / 60) +
+                       ")";
             engine::Automation& au = engine::Automation::instance();
-            // Frames of 1/60 s, as the headless program runs them.
             long frames = static_cast<long>(seconds * 60 + 0.5);
             for (long i = 0; alerts_.empty() && i < frames; ++i) {
                 au.runFrame();

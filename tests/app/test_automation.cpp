@@ -290,4 +290,44 @@ TEST(Program, SigtermAndSigintEndAHeadlessRunCleanlyWithTheirOwnStatus) {
     }
 }
 
+TEST(Program, NumbersACommandCannotHonourAndFailedScreenshotsAreErrorsOfTheirLine) {
+    // Each bad line comes second, after a good one, so the message must name line 2.
+    const char* bad[] = {
+        "frames 99999999999999999999",  // would run for ever
+        "frames 4294967296",            // beyond a 32-bit count of frames
+        "frames -1",
+        "seconds 1e18",  // more frames than a count holds: would run nothing and succeed
+        "seconds -1",
+        "seconds nan",
+        "seconds inf",
+        "wait scene MainScene -1",
+        "wait scene MainScene 1e308",
+        "wait alert -1",
+        "wait alert 1e308",
+        "tapnode MainScene[4294967296]",  // would wrap around to [0]
+        "tree MainScene[-2147483649]",
+        "expect houses.4294967296.level 1",
+        "clock advance 1e308",
+        "clock advance -5",
+        "clock advance nan",
+        "clock set 2026-12-22T20:00:nan",
+        "clock set 2026-12-22T20:00:1e308",
+        "tap 1e308 10",
+        "swipe 0 0 10 10 99999999999",
+        "screenshot /dev/full",  // opens, then every write fails
+    };
+    for (const char* line : bad) {
+        std::string err;
+        EXPECT_EQ(runScript(std::string("frames 1\n") + line + "\nframes 1\n", err), 1) << line;
+        EXPECT_NE(err.find(":2:"), std::string::npos) << line << " → " << err;
+    }
+    // The largest numbers that are still honoured run.
+    std::string err;
+    EXPECT_EQ(runScript("seconds 0\nframes 0\nclock advance 0\nwait scene SplashScene 0\n"
+                        "tree *[0]\nclock set 2026-12-22T20:00:59.5Z\n",
+                        err),
+              0)
+        << err;
+}
+
 }  // namespace

@@ -2,11 +2,14 @@
 // and the seeded random device.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "engine/Device.h"
 #include "engine/Files.h"
+#include "engine/Numbers.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -138,6 +141,70 @@ TEST(DeviceTest, TheFakeClockDefinesNowAndLocalTime) {
     EXPECT_EQ(d.localTime().tm_mday, 23);
     d.setClock(nullptr);
     EXPECT_GT(d.now(), 1.7e9);  // the real clock is back
+}
+
+TEST(DeviceTest, AClockBeyondTheCalendarIsHeldAtItsEdgeAndNeverConvertedRaw) {
+    Device& d = Device::instance();
+    auto clock = std::make_shared<FakeClock>(1e308);
+    d.setClock(clock);
+    EXPECT_EQ(d.nowSeconds(), static_cast<int64_t>(kLatestTime));
+    EXPECT_EQ(d.localTime().tm_year + 1900, 9999);
+    clock->set(-1e308);
+    EXPECT_EQ(d.nowSeconds(), -static_cast<int64_t>(kLatestTime));
+    clock->set(1797937140.75);
+    EXPECT_EQ(d.nowSeconds(), 1797937140);
+    d.setClock(nullptr);
+}
+
+TEST(Numbers, ConversionsRefuseWhatTheTargetCannotHold) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double v;
+        bool ok32;
+        int32_t as32;
+        bool ok64;
+    } cases[] = {
+        {0.0, true, 0, true},
+        {-1.9, true, -1, true},
+        {2147483647.9, true, 2147483647, true},
+        {2147483648.0, false, 0, true},
+        {-2147483648.5, true, INT32_MIN, true},
+        {-2147483649.0, false, 0, true},
+        {std::ldexp(1.0, 63), false, 0, false},
+        {-std::ldexp(1.0, 63), false, 0, true},
+        {1e308, false, 0, false},
+        {inf, false, 0, false},
+        {-inf, false, 0, false},
+        {nan, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        int32_t a = 7;
+        int64_t b = 7;
+        EXPECT_EQ(truncToInt32(c.v, a), c.ok32) << c.v;
+        EXPECT_EQ(a, c.ok32 ? c.as32 : 7) << c.v;
+        EXPECT_EQ(truncToInt64(c.v, b), c.ok64) << c.v;
+    }
+    EXPECT_EQ(clampToInt64(1e308, -5, 5, 0), 5);
+    EXPECT_EQ(clampToInt64(-inf, -5, 5, 0), -5);
+    EXPECT_EQ(clampToInt64(nan, -5, 5, 3), 3);
+    EXPECT_EQ(clampToInt64(-4.5, -5, 5, 0), -4);
+    EXPECT_EQ(clampToInt32(int64_t(1) << 40), INT32_MAX);
+
+    int64_t n = 0;
+    double r = 0;
+    for (const char* text : {"", "-", "1x", " 1", "0x10", "99999999999999999999", "1.0"}) {
+        EXPECT_FALSE(parseInteger(text, INT64_MIN, INT64_MAX, n)) << text;
+    }
+    EXPECT_TRUE(parseInteger("-2147483648", INT32_MIN, INT32_MAX, n));
+    EXPECT_EQ(n, INT32_MIN);
+    EXPECT_FALSE(parseInteger("2147483648", INT32_MIN, INT32_MAX, n));
+    for (const char* text : {"", "nan", "inf", "-inf", "0x1p3", "1e400", "1,5", "2 "}) {
+        EXPECT_FALSE(parseReal(text, -1e300, 1e300, r)) << text;
+    }
+    EXPECT_TRUE(parseReal("2.5e2", 0, 1000, r));
+    EXPECT_EQ(r, 250);
+    EXPECT_FALSE(parseReal("1000.5", 0, 1000, r));
 }
 
 TEST(DeviceTest, ASeededRandomDeviceRepeatsItsDrawsAndKeepsBounds) {
