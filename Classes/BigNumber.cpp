@@ -22,6 +22,16 @@ cpp_int thousandPower(int e) {
 
 }  // namespace
 
+const cpp_int& bigBound() {
+    static const cpp_int bound = thousandPower(static_cast<int>(unitLetters.size()) + 1) - 1;
+    return bound;
+}
+
+const cpp_dec_float_50& bigBoundDec() {
+    static const cpp_dec_float_50 bound(bigBound().str());
+    return bound;
+}
+
 cpp_int getConvertCppint(double m, int e) {
     if (!std::isfinite(m)) {
         VLOGW("BigNumber", "mantissa is not a finite number, using 0");
@@ -60,6 +70,13 @@ cpp_int decFloatToCppint(const cpp_dec_float_50& x) {
     if (!(boost::multiprecision::isfinite)(x)) {
         VLOGW("BigNumber", "decimal float is not finite, using 0");
         return 0;
+    }
+    // Beyond the bound the text would have as many digits as the exponent says (millions for
+    // a runaway power): the bound is the answer, without printing them.
+    if (x > bigBoundDec() || x < -bigBoundDec()) {
+        VLOGW("BigNumber", "decimal float %s is beyond the bound of %d digits, using the bound",
+              x.str(6).c_str(), kBigBoundDigits);
+        return x > 0 ? bigBound() : cpp_int(-bigBound());
     }
     // floor() gives an expression: it has to become a number before it can be printed.
     cpp_dec_float_50 floored = boost::multiprecision::floor(x);
@@ -102,6 +119,29 @@ bool parseDecimal(const std::string& text, cpp_int& out) {
     cpp_int value(text.substr(first));
     out = negative ? cpp_int(-value) : value;
     return true;
+}
+
+StoredBig parseStoredBig(const std::string& text, cpp_int& out) {
+    size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (i == text.size()) return StoredBig::NotANumber;
+    for (size_t k = i; k < text.size(); ++k) {
+        if (text[k] < '0' || text[k] > '9') return StoredBig::NotANumber;
+    }
+    size_t first = text.find_first_not_of('0', i);
+    size_t digits = first == std::string::npos ? 0 : text.size() - first;
+    bool negative = i == 1;
+    if (digits > static_cast<size_t>(kBigBoundDigits)) {
+        out = negative ? cpp_int(-bigBound()) : bigBound();
+        return StoredBig::AboveBound;
+    }
+    cpp_int value;
+    parseDecimal(text, value);
+    if (value > bigBound() || value < -bigBound()) {
+        out = negative ? cpp_int(-bigBound()) : bigBound();
+        return StoredBig::AboveBound;
+    }
+    out = value;
+    return StoredBig::Ok;
 }
 
 namespace {

@@ -29,6 +29,19 @@ constexpr std::array<const char*, 29> unitLetters = {
 // data would otherwise build a number of billions of digits. Real data stay far below it.
 constexpr int kMaxThousandsExponent = 1000;
 
+// The bound on every big number of the game: 1000^30 - 1, the largest value `numSeparate`
+// shows with a unit letter ("999Z"), 90 digits. A real park stays some sixty orders of
+// magnitude below it, and numbers of that size cost a frame nothing; a number of millions of
+// digits (what an absurd growth value in the configuration would make) would freeze it. The
+// configuration check refuses a configuration whose prices, takings, scores or bonuses pass it,
+// a stored number beyond it reads as the bound, and a decimal float beyond it becomes the bound
+// when it is converted to an integer (all logged).
+const cpp_int& bigBound();
+// The bound as a decimal float, for comparisons before a conversion.
+const cpp_dec_float_50& bigBoundDec();
+// Digits of the bound.
+constexpr int kBigBoundDigits = 90;
+
 // m * 1000^e as an integer: for e > 0 three decimals of m survive (m is multiplied by 1000.0 in
 // double precision and e lowered by one), then m is truncated toward zero and multiplied by
 // 1000 e times. A negative e does not divide. (1.5, 2) -> 1500000, (1.2345, 1) -> 1234,
@@ -39,8 +52,9 @@ cpp_int getConvertCppint(double m, int e);
 cpp_dec_float_50 getConvertCppDecFloat(double m, int e);
 
 // The floor of `x` as an integer. The floor is written in fixed notation, cut at the decimal
-// point and parsed, so results of any size convert exactly (never through exponent notation).
-// NaN and infinities give 0 (logged).
+// point and parsed, so results convert exactly (never through exponent notation). NaN and
+// infinities give 0, values beyond the bound either way give the bound (with its sign); both
+// are logged.
 cpp_int decFloatToCppint(const cpp_dec_float_50& x);
 
 // The plain decimal text of n ("-12", "0", "2147483647").
@@ -53,6 +67,13 @@ std::string to_string_big(const cpp_int& n);
 // no '+', no hexadecimal; leading zeros are decimal, not octal). False (and `out` unchanged) for
 // anything else.
 bool parseDecimal(const std::string& text, cpp_int& out);
+
+// How a stored big number read.
+enum class StoredBig { Ok, AboveBound, NotANumber };
+// parseDecimal for a value read from the store: a decimal number beyond the bound either way
+// reads as the bound with its sign (AboveBound), without parsing its digits, so a stored text
+// of millions of digits costs nothing; NotANumber leaves `out` unchanged.
+StoredBig parseStoredBig(const std::string& text, cpp_int& out);
 
 // The display text of `value`: "0.00", "42.0", "999", "1.00K", "1.2K", "12.3K", "123K",
 // "1.23M", ... (three significant figures, truncated; trailing zeros of a fraction dropped).

@@ -12,6 +12,7 @@
 #include "engine/Automation.h"
 #include "engine/Device.h"
 #include "engine/Files.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 
 namespace {
@@ -195,6 +196,12 @@ bool GameData::parseInto(const std::string& body, GameData& d, std::string& reas
     }
     picojson::value rootValue;
     std::string err;
+    // picojson takes "01", "1." and any bytes inside strings; the body must be standard JSON
+    // (and valid UTF-8, since its texts reach the Java side) before it parses.
+    if (!engine::checkStrictJson(body, err)) {
+        reason = "json error " + err;
+        return false;
+    }
     try {
         auto end = picojson::parse(rootValue, body.begin(), body.end(), &err);
         if (err.empty()) {

@@ -88,15 +88,24 @@ inline std::string houseResourceKey(int plot) {
 // --- the generic readers and writers behind the accessors
 
 // The big number under `key`; "0" when absent, and also (logged) when the stored text is not a
-// decimal number.
+// decimal number; a number beyond the bound of BigNumber.h reads as the bound (logged).
 inline cpp_int getBig(const std::string& key) {
     engine::Store& store = engine::Store::instance();
     std::string text = store.getString(key, "0");
     cpp_int value;
-    if (!parseDecimal(text, value)) {
-        VLOGW("SaveKeys", "%s: key \"%s\" holds \"%.40s\", not a decimal number: reading 0",
-              store.path().c_str(), key.c_str(), text.c_str());
-        return 0;
+    switch (parseStoredBig(text, value)) {
+        case StoredBig::Ok:
+            break;
+        case StoredBig::AboveBound:
+            VLOGW("SaveKeys",
+                  "%s: key \"%s\" holds a number of %zu characters, beyond the bound of %d "
+                  "digits: reading the bound",
+                  store.path().c_str(), key.c_str(), text.size(), kBigBoundDigits);
+            break;
+        case StoredBig::NotANumber:
+            VLOGW("SaveKeys", "%s: key \"%s\" holds \"%.40s\", not a decimal number: reading 0",
+                  store.path().c_str(), key.c_str(), text.c_str());
+            return 0;
     }
     return value;
 }

@@ -217,6 +217,46 @@ TEST(DecFloatToCppint, FloorsThroughFixedNotationAtAnySize) {
     EXPECT_EQ(decFloatToCppint(std::numeric_limits<cpp_dec_float_50>::quiet_NaN()), 0);
 }
 
+TEST(BigBound, IsTheLargestValueShownWithAUnitLetterAndCapsConversions) {
+    EXPECT_EQ(bigBound(), thousands(30) - 1);
+    EXPECT_EQ(to_string_big(bigBound()), std::string(kBigBoundDigits, '9'));
+    EXPECT_EQ(numSeparate(bigBound()), "999Z");
+    EXPECT_EQ(numSeparate(bigBound() + 1), "1000Z");
+    // A runaway power (a million digits) converts to the bound at once instead of printing.
+    gametest::LogCapture log;
+    cpp_dec_float_50 runaway = boost::multiprecision::pow(cpp_dec_float_50(10), 1000000);
+    EXPECT_EQ(decFloatToCppint(runaway), bigBound());
+    EXPECT_EQ(decFloatToCppint(-runaway), -bigBound());
+    EXPECT_TRUE(log.contains("beyond the bound"));
+    // Below it a float converts exactly as before.
+    EXPECT_EQ(decFloatToCppint(boost::multiprecision::pow(cpp_dec_float_50(10), 89) * 9),
+              9 * tens(89));
+}
+
+TEST(ParseStoredBig, NumbersBeyondTheBoundReadAsTheBoundWithoutParsingTheirDigits) {
+    struct Case {
+        std::string text;
+        StoredBig result;
+        cpp_int value;
+    };
+    const Case cases[] = {
+        {"0", StoredBig::Ok, 0},
+        {std::string(kBigBoundDigits, '9'), StoredBig::Ok, bigBound()},
+        {"-" + std::string(kBigBoundDigits, '9'), StoredBig::Ok, -bigBound()},
+        {"0000" + std::string(kBigBoundDigits, '9'), StoredBig::Ok, bigBound()},
+        {"1" + std::string(kBigBoundDigits, '0'), StoredBig::AboveBound, bigBound()},
+        {"-1" + std::string(kBigBoundDigits, '0'), StoredBig::AboveBound, -bigBound()},
+        {std::string(5000000, '7'), StoredBig::AboveBound, bigBound()},
+        {"12x", StoredBig::NotANumber, 99},
+        {"", StoredBig::NotANumber, 99},
+    };
+    for (const Case& c : cases) {
+        cpp_int out = 99;
+        EXPECT_EQ(parseStoredBig(c.text, out), c.result) << c.text.substr(0, 40);
+        EXPECT_EQ(out, c.value) << c.text.substr(0, 40);
+    }
+}
+
 TEST(ParseDecimal, AcceptsOnlyPlainDecimalText) {
     struct Case {
         const char* text;

@@ -111,6 +111,21 @@ TEST_F(SaveKeysTest, ABigNumberThatDoesNotParseReadsAsZeroAndIsLogged) {
     EXPECT_EQ(SaveKeys::getMoney(), 10);
 }
 
+TEST_F(SaveKeysTest, AStoredNumberBeyondTheBoundReadsAsTheBoundAndIsLogged) {
+    engine::Store& store = engine::Store::instance();
+    store.setString("money", "1" + std::string(kBigBoundDigits, '0'));
+    store.setString("house_resource_save_2", std::string(2000000, '9'));
+    store.setString("resource", to_string_big(bigBound()));
+    gametest::LogCapture log;
+    EXPECT_EQ(SaveKeys::getMoney(), bigBound());
+    EXPECT_TRUE(log.contains("\"money\" holds a number of 91 characters, beyond the bound"));
+    EXPECT_EQ(SaveKeys::getHouseResource(2), bigBound());
+    EXPECT_TRUE(log.contains("\"house_resource_save_2\""));
+    // The bound itself is a value like any other.
+    EXPECT_EQ(SaveKeys::getResource(), bigBound());
+    EXPECT_FALSE(log.contains("\"resource\""));
+}
+
 TEST_F(SaveKeysTest, AValueOfAnotherTypeReadsAsTheDefault) {
     engine::Store::instance().setString("house_save_1", "3");
     engine::Store::instance().setInt("money", 5);
