@@ -34,9 +34,9 @@ class Checker {
 
     bool run(std::string& reason) {
         space();
-        bool ok = value(0) && (space(), p_ == end_ || fail("bytes after the value"));
+        bool ok = value(0) && (space(), p_ == end_ || fail("unexpected bytes after the value"));
         if (!ok) {
-            reason = "strict JSON: " + why_ + " at offset " + std::to_string(at_ - begin_);
+            reason = why_ + " at offset " + std::to_string(at_ - begin_);
         }
         return ok;
     }

@@ -64,7 +64,7 @@ TEST(StrictJson, StandardTextPassesAndEveryLeniencyIsRefusedWhereItStands) {
         {"\"\xe0\x80\xaf\"", "invalid UTF-8", 1},      // overlong
         {"\"\xed\xa0\x80\"", "invalid UTF-8", 1},      // an encoded surrogate
         {"\"\xf4\x90\x80\x80\"", "invalid UTF-8", 1},  // above U+10FFFF
-        {"{} {}", "bytes after the value", 3},
+        {"{} {}", "unexpected bytes after the value", 3},
         {"", "ends where a value should be", 0},
         {std::string(100000, '['), "nesting too deep", kMaxJsonDepth},
     };

@@ -286,17 +286,17 @@ TEST_F(GameDataTest, ABodyThatFailsChangesNothingAndNamesTheReason) {
          "json error body of"},
         // What picojson alone would take.
         {"a leading zero", raw(good.substr(0, good.size() - 1) + ",\"dead\":01}"),
-         "json error strict JSON: a number with a leading zero"},
+         "json error a number with a leading zero"},
         {"a trailing decimal point", raw(good.substr(0, good.size() - 1) + ",\"dead\":1.}"),
-         "json error strict JSON: a decimal point without digits"},
+         "json error a decimal point without digits"},
         {"invalid UTF-8 in the share text",
          raw(good.substr(0, good.size() - 1) + ",\"snsstring\":\"ok\xc3(\"}"),
-         "json error strict JSON: invalid UTF-8 in a string"},
+         "json error invalid UTF-8 in a string"},
         {"a lone surrogate in the share text",
          raw(good.substr(0, good.size() - 1) + ",\"snsstring\":\"\\ud83d\"}"),
-         "json error strict JSON: a high surrogate without its low half"},
+         "json error a high surrogate without its low half"},
         {"nesting without end", raw("{\"dead\":" + std::string(500000, '[')),
-         "json error strict JSON: nesting too deep"},
+         "json error nesting too deep"},
     };
 
     picojson::object before = minimalConfig();
