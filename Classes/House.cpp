@@ -211,14 +211,16 @@ const PlotRates& House::computeRates() {
     return r;
 }
 
-cpp_int House::takings(double rate, float itemIncome, float levelIncome) {
-    HouseData h = config(houseIndex_);
+cpp_dec_float_50 House::takingsAt(const HouseData& h, int level, float factor,
+                                  const cpp_dec_float_50& bonus, double rate) {
     cpp_dec_float_50 base = getConvertCppDecFloat(h.produce_ini, exponentOf(h.produce_ini_sub));
-    float factor = itemIncome * levelIncome;
-    cpp_dec_float_50 value = base * cpp_dec_float_50(level_) *
-                             cpp_dec_float_50(static_cast<double>(factor)) * bonus() *
-                             cpp_dec_float_50(rate);
-    cpp_int result = decFloatToCppint(value);
+    return base * cpp_dec_float_50(level) * cpp_dec_float_50(static_cast<double>(factor)) * bonus *
+           cpp_dec_float_50(rate);
+}
+
+cpp_int House::takings(double rate, float itemIncome, float levelIncome) {
+    cpp_int result = decFloatToCppint(
+        takingsAt(config(houseIndex_), level_, itemIncome * levelIncome, bonus(), rate));
     return result < 0 ? cpp_int(0) : result;
 }
 
@@ -307,30 +309,60 @@ cpp_int House::Discount(cpp_int price) {
                   convertString(row, "effect_value").c_str());
             continue;
         }
-        d += decimalOf(value);
+        d += discountFraction(value);
     }
-    cpp_int result = decFloatToCppint(cpp_dec_float_50(price) * (cpp_dec_float_50(1.0) - d));
+    cpp_int result = decFloatToCppint(discounted(cpp_dec_float_50(price), d));
     // Discounts beyond the whole price would pay the player for buying.
     return result < 0 ? cpp_int(0) : result;
 }
 
-cpp_int House::openingPrice() {
-    HouseData h = config(houseIndex_);
-    return Discount(getConvertCppint(h.price_ini, exponentOf(h.price_ini_sub)));
+cpp_dec_float_50 House::discounted(const cpp_dec_float_50& price, const cpp_dec_float_50& d) {
+    return price * (cpp_dec_float_50(1.0) - d);
 }
 
-cpp_int House::levelupCost(int /*level*/) {
-    HouseData h = config(houseIndex_);
+cpp_dec_float_50 House::discountFraction(float v) {
+    return decimalOf(v);
+}
+
+cpp_int House::openingPriceOf(const HouseData& h) {
+    return getConvertCppint(h.price_ini, exponentOf(h.price_ini_sub));
+}
+
+cpp_int House::openingPrice() {
+    return Discount(openingPriceOf(config(houseIndex_)));
+}
+
+cpp_dec_float_50 House::levelupGrowthBase(const HouseData& h) {
+    cpp_dec_float_50 c =
+        getConvertCppDecFloat(h.levelup_cost_ini, exponentOf(h.levelup_cost_ini_sub));
+    return c * cpp_dec_float_50(h.costup) / 1000;
+}
+
+cpp_dec_float_50 House::levelupCostAt(const HouseData& h, int level) {
     cpp_dec_float_50 c =
         getConvertCppDecFloat(h.levelup_cost_ini, exponentOf(h.levelup_cost_ini_sub));
     cpp_dec_float_50 cost = c + 1;
     // At level 1 the growth term is zero whatever the growth values are (even ones whose power
     // has no real value).
-    if (level_ != 1) {
-        cpp_dec_float_50 base = c * cpp_dec_float_50(h.costup) / 1000;
+    if (level != 1) {
         cpp_dec_float_50 exponent =
-            1 + cpp_dec_float_50(level_) * cpp_dec_float_50(h.inflation) / 1000;
-        cost += cpp_dec_float_50(level_ - 1) * boost::multiprecision::pow(base, exponent);
+            1 + cpp_dec_float_50(level) * cpp_dec_float_50(h.inflation) / 1000;
+        cost += cpp_dec_float_50(level - 1) *
+                boost::multiprecision::pow(levelupGrowthBase(h), exponent);
+    }
+    return cost;
+}
+
+cpp_int House::levelupCost(int /*level*/) {
+    cpp_dec_float_50 cost = levelupCostAt(config(houseIndex_), level_);
+    // A price that is no positive finite number below the bound is refused, never charged as
+    // 0 (the configuration check keeps such prices out; this holds if one slips through).
+    if (!(boost::multiprecision::isfinite)(cost) || cost < 1 || cost > bigBoundDec()) {
+        VLOGE("House",
+              "plot %d: the level-up price at level %d is %s, not a positive number "
+              "below the bound: the level-up is refused",
+              houseIndex_, level_, cost.str(6).c_str());
+        return 0;
     }
     return decFloatToCppint(cost);
 }
@@ -345,7 +377,9 @@ cpp_int House::nextLevelupCost() {
 }
 
 bool House::isNextLevelup() {
-    return money() >= nextLevelupCost();
+    // A price of 0 on an open plot is a refused price: no level-up is ever free.
+    cpp_int cost = nextLevelupCost();
+    return cost > 0 && money() >= cost;
 }
 
 void House::addLevel() {
@@ -356,6 +390,10 @@ void House::addLevel() {
     const std::string name = houseName(houseIndex_);
     if (level_ > 0) {
         cpp_int cost = nextLevelupCost();
+        if (cost <= 0) {
+            VLOGE("House", "plot %d: no level-up at level %d without a price", houseIndex_, level_);
+            return;
+        }
         addMoney(-cost);
         HouseData h = config(houseIndex_);
         cpp_dec_float_50 base = getConvertCppDecFloat(h.produce_ini, exponentOf(h.produce_ini_sub));
@@ -394,11 +432,14 @@ void House::addLevel() {
     scoreValid_ = false;
 }
 
+cpp_dec_float_50 House::scoreAt(const HouseData& h, int level) {
+    cpp_dec_float_50 g = getConvertCppDecFloat(h.gold_blend, exponentOf(h.gold_blend_sub));
+    return cpp_dec_float_50(std::to_string(level)) * g;
+}
+
 cpp_int House::getScore() {
     if (!scoreValid_) {
-        HouseData h = config(houseIndex_);
-        cpp_dec_float_50 g = getConvertCppDecFloat(h.gold_blend, exponentOf(h.gold_blend_sub));
-        scoreCache_ = decFloatToCppint(cpp_dec_float_50(std::to_string(level_)) * g);
+        scoreCache_ = decFloatToCppint(scoreAt(config(houseIndex_), level_));
         scoreValid_ = true;
     }
     return scoreCache_;

@@ -39,8 +39,11 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BigNumber.h"
+#include "GameData.h"
+#include "MasterData.h"
 #include "PlotRates.h"
 #include "engine/Node.h"
 
@@ -150,6 +153,28 @@ class House : public engine::Node {
     cpp_int openingPrice();
     // One cycle's takings at `rate` with the factors of this moment.
     cpp_int cycleTakings(double rate);
+
+    // --- the plot's economy as plain functions of a configuration record (HouseData) and the
+    // level, shared by the attractions and the configuration check. Results are unfloored
+    // decimal floats, so a caller can test them against the bound before converting.
+    // The level-up price's growth base: C x "costup" / 1000, C = the configured base price.
+    static cpp_dec_float_50 levelupGrowthBase(const HouseData& h);
+    // The undiscounted price of the level-up bought at `level`:
+    // C + 1 + (level - 1) x base^(1 + level x "inflation" / 1000); C + 1 at level 1.
+    static cpp_dec_float_50 levelupCostAt(const HouseData& h, int level);
+    // The opening price before discounts ("price_ini" x 1000^"price_ini_sub").
+    static cpp_int openingPriceOf(const HouseData& h);
+    // `price` less the discount fraction `d` (0.1 for 10 %), unfloored.
+    static cpp_dec_float_50 discounted(const cpp_dec_float_50& price, const cpp_dec_float_50& d);
+    // An item's discount fraction: the table's decimal value of the float `v` (0.1, not the
+    // float's binary 0.100000001...).
+    static cpp_dec_float_50 discountFraction(float v);
+    // One cycle's takings at `level`, unfloored: B x level x factor x bonus x rate, with B the
+    // configured base and `factor` the item and level factors' single-precision product.
+    static cpp_dec_float_50 takingsAt(const HouseData& h, int level, float factor,
+                                      const cpp_dec_float_50& bonus, double rate);
+    // The smile score at `level`, unfloored: level x G.
+    static cpp_dec_float_50 scoreAt(const HouseData& h, int level);
 
     // --- the player's actions (the board's touch and button handlers call these)
     // Collects the waiting takings (not in the smile change); false when there is nothing.

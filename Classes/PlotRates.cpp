@@ -30,17 +30,7 @@ PlotRates computePlotRates(const RateInputs& in) {
     }
     r.itemIncome *= static_cast<float>(in.powerup);
 
-    const int levels = md->getDataSizeForKey("level");
-    for (int i = 0; i < levels; ++i) {
-        const MasterRow& row = md->getDataForKey("level", i);
-        if (convertInteger(row, "lv") > in.level) continue;
-        const int type = convertInteger(row, "effect_type");
-        if (type == 0) {
-            r.levelTime *= convertFloat(row, "effect_value");
-        } else if (type == 1) {
-            r.levelIncome *= convertFloat(row, "effect_value");
-        }
-    }
+    levelFactors(md->table("level"), in.level, r.levelTime, r.levelIncome);
     if (in.boost) r.levelIncome *= 3.0f;
 
     const double boostWait = in.boost ? 0.5 : 1.0;
@@ -54,6 +44,20 @@ PlotRates computePlotRates(const RateInputs& in) {
         r.cycleFrames = static_cast<int>(frames);
     }
     return r;
+}
+
+void levelFactors(const std::vector<MasterRow>& levels, int level, float& time, float& income) {
+    time = 1.0f;
+    income = 1.0f;
+    for (const MasterRow& row : levels) {
+        if (convertInteger(row, "lv") > level) continue;
+        const int type = convertInteger(row, "effect_type");
+        if (type == 0) {
+            time *= convertFloat(row, "effect_value");
+        } else if (type == 1) {
+            income *= convertFloat(row, "effect_value");
+        }
+    }
 }
 
 const PlotRates& RateCache::get(const RateInputs& in) {

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+#include "MasterData.h"
+
 struct RateInputs {
     int plot = 0;
     int level = 0;
@@ -50,6 +52,11 @@ struct PlotRates {
 constexpr int kMaxCycleFrames = 1000000000;
 
 PlotRates computePlotRates(const RateInputs& in);
+
+// The factors of the level table's rows reached at `level` ("lv" <= level): the products of
+// the cycle-time factors (effect type 0) and of the takings factors (effect type 1), in single
+// precision. The configuration check evaluates with it too.
+void levelFactors(const std::vector<MasterRow>& levels, int level, float& time, float& income);
 
 class RateCache {
   public:

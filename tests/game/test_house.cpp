@@ -544,6 +544,39 @@ TEST_F(HouseTest, TheLevelUpPriceGrowsByTheConfiguredPower) {
     EXPECT_EQ(plot(4, -1, 0)->nextLevelupCost(), 0);
 }
 
+TEST_F(HouseTest, APriceThatIsNoPositiveFiniteNumberBelowTheBoundIsRefusedNeverChargedAsZero) {
+    struct Case {
+        const char* what;
+        double c, sub, u, f;
+        int level;
+    };
+    const Case cases[] = {
+        {"negative growth: no real power", 10, 0, -1, 2.5, 2},
+        {"negative base price", -1, 0, 400, 0, 1},  // C + 1 = 0
+        {"infinite power", 10, 0, 400, 1e12, 5},
+        {"a power of millions of digits", 10, 0, 400, 1e7, 5},
+        {"beyond the bound at level 1", 10, 30, 400, 0, 1},  // 1e91 + 1
+    };
+    for (const Case& c : cases) {
+        HouseData d = testPlot();
+        d.levelup_cost_ini = c.c;
+        d.levelup_cost_ini_sub = c.sub;
+        d.costup = c.u;
+        d.inflation = c.f;
+        GameData::getInstance()->setHouseData(0, d);
+        gm_->addMoney(cpp_int(1000000));
+        cpp_int before = gm_->getMoney();
+        auto h = openPlot(0, c.level);
+        gametest::LogCapture log;
+        EXPECT_EQ(h->nextLevelupCost(), 0) << c.what;
+        EXPECT_FALSE(h->isNextLevelup()) << c.what;
+        h->addLevel();
+        EXPECT_EQ(h->getLevel(), c.level) << c.what;
+        EXPECT_EQ(gm_->getMoney(), before) << c.what;
+        EXPECT_TRUE(log.contains("the level-up is refused")) << c.what;
+    }
+}
+
 TEST_F(HouseTest, TheNextPriceIsCachedUntilTheNextLevelUp) {
     auto h = openPlot(0, 2);
     EXPECT_EQ(h->nextLevelupCost(), 15);

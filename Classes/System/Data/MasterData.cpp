@@ -53,19 +53,32 @@ MasterData* MasterData::getInstance() {
 }
 
 void MasterData::load(const std::string& key, const std::string& fileName) {
+    std::vector<MasterRow> rows;
+    if (!readTable(fileName, rows)) return;
+    tables_[key] = std::move(rows);
+    ++revision_;
+}
+
+bool MasterData::readTable(const std::string& fileName, std::vector<MasterRow>& rows) {
     std::string text;
     if (engine::Files::instance().fullPath(fileName).empty() ||
         !engine::Files::instance().readText(fileName, text) || text.empty()) {
         VLOGW("MasterData", "can't get string data: %s", fileName.c_str());
-        return;
+        return false;
     }
+    rows = parse(text, fileName);
+    return true;
+}
+
+std::vector<MasterRow> MasterData::parse(const std::string& input, const std::string& fileName) {
+    std::vector<MasterRow> table;
+    std::string text = input;
     // Spreadsheet programs like to open a file with a byte-order mark; it is not part of the
     // first column's name.
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
 
     std::vector<std::string> lines = split(text, '\n');
-    if (lines.empty()) return;
-    std::vector<MasterRow> table;
+    if (lines.empty()) return table;
 
     std::vector<std::string> header;
     for (const std::string& raw : split(lines[0], ',')) {
@@ -88,8 +101,11 @@ void MasterData::load(const std::string& key, const std::string& fileName) {
         }
         table.push_back(std::move(row));
     }
-    tables_[key] = std::move(table);
-    ++revision_;
+    return table;
+}
+
+const std::vector<MasterRow>& MasterData::table(const std::string& key) {
+    return tables_[key];
 }
 
 const MasterRow& MasterData::getDataForKey(const std::string& key, int id) {

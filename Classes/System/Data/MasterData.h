@@ -30,6 +30,15 @@ class MasterData {
     // the header's columns are dropped (logged with the file and line).
     void load(const std::string& key, const std::string& fileName);
 
+    // Reads `fileName` through the resource search paths and parses it into `rows`; false
+    // (logged as load() does) when the file is missing or empty.
+    static bool readTable(const std::string& fileName, std::vector<MasterRow>& rows);
+    // The rows of a table file's text; `fileName` names it in log lines.
+    static std::vector<MasterRow> parse(const std::string& text, const std::string& fileName);
+
+    // Every row of table `key`, in file order (empty for a table never loaded).
+    const std::vector<MasterRow>& table(const std::string& key);
+
     // Row `id` of table `key`. A negative id raises the assertion "ありえない"; an id at or
     // beyond the table's size is logged; both answer an empty row (no column), so the
     // converters then report the missing column. A key never loaded is an empty table.
