@@ -27,9 +27,10 @@ const cpp_int& bigBound() {
     return bound;
 }
 
-const cpp_dec_float_50& bigBoundDec() {
-    static const cpp_dec_float_50 bound(bigBound().str());
-    return bound;
+const cpp_dec_float_50& beyondBound() {
+    static const cpp_dec_float_50 beyond = boost::multiprecision::pow(
+        cpp_dec_float_50(1000), static_cast<int>(unitLetters.size()) + 1);
+    return beyond;
 }
 
 cpp_int getConvertCppint(double m, int e) {
@@ -73,7 +74,7 @@ cpp_int decFloatToCppint(const cpp_dec_float_50& x) {
     }
     // Beyond the bound the text would have as many digits as the exponent says (millions for
     // a runaway power): the bound is the answer, without printing them.
-    if (x > bigBoundDec() || x < -bigBoundDec()) {
+    if (x >= beyondBound() || x <= -beyondBound()) {
         VLOGW("BigNumber", "decimal float %s is beyond the bound of %d digits, using the bound",
               x.str(6).c_str(), kBigBoundDigits);
         return x > 0 ? bigBound() : cpp_int(-bigBound());

@@ -37,8 +37,9 @@ constexpr int kMaxThousandsExponent = 1000;
 // a stored number beyond it reads as the bound, and a decimal float beyond it becomes the bound
 // when it is converted to an integer (all logged).
 const cpp_int& bigBound();
-// The bound as a decimal float, for comparisons before a conversion.
-const cpp_dec_float_50& bigBoundDec();
+// The first value beyond the bound, 1000^30, as a decimal float (exact there, where the bound
+// itself would round): a float x converts to at most the bound exactly when x < beyondBound().
+const cpp_dec_float_50& beyondBound();
 // Digits of the bound.
 constexpr int kBigBoundDigits = 90;
 

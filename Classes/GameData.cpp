@@ -1,14 +1,19 @@
 #include "GameData.h"
 
 #include <picojson.h>
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <map>
+#include <vector>
 
 #include "AdUtils.h"
 #include "BigNumber.h"
 #include "GoogleAnalyticsTracker.h"
+#include "House.h"
+#include "MasterData.h"
 #include "engine/Automation.h"
 #include "engine/Device.h"
 #include "engine/Files.h"
@@ -171,7 +176,265 @@ picojson::value configJson(const GameData& d) {
     return picojson::value(o);
 }
 
+// ---------------------------------------------------------------- what the values produce
+
+// The item and level tables the economy check evaluates with: the loaded ones, else read from
+// the resource files (the start-up checks the configuration before it loads the tables).
+std::vector<MasterRow> economyTable(const char* key, const char* file) {
+    const std::vector<MasterRow>& loaded = MasterData::getInstance()->table(key);
+    if (!loaded.empty()) return loaded;
+    std::vector<MasterRow> rows;
+    MasterData::readTable(file, rows);
+    return rows;
+}
+
+bool finite(const cpp_dec_float_50& x) {
+    return (boost::multiprecision::isfinite)(x);
+}
+
+std::string show(const cpp_dec_float_50& x) {
+    return x.str(6);
+}
+
+// The keys of plot `p` behind a value, for the refusal's text.
+std::string keysOf(std::initializer_list<const char*> names, int p) {
+    std::string out;
+    for (const char* n : names) {
+        if (!out.empty()) out += ", ";
+        out += std::string("\"") + n + "[" + std::to_string(p) + "]\"";
+    }
+    return out;
+}
+
+// What the owned items do to one plot, taking every row of the item table as owned (every
+// item can be bought, and a check that passes with all of them passes with any subset): the
+// products of the takings factors above and below 1, and the sums of the positive and the
+// negative discount fractions.
+struct ItemEffects {
+    float incomeUp = 1, incomeDown = 1;
+    cpp_dec_float_50 discountUp = 0, discountDown = 0;
+};
+
+ItemEffects itemEffects(const std::vector<MasterRow>& items, int plot) {
+    ItemEffects e;
+    for (const MasterRow& row : items) {
+        int target = convertInteger(row, "target");
+        if (target != -1 && target != plot) continue;
+        int type = convertInteger(row, "effect_type");
+        float v = convertFloat(row, "effect_value");
+        if (type == 1) {
+            // A factor that is no number, or not above 0, can only lower the takings.
+            if (v > 1) {
+                e.incomeUp *= v;
+            } else if (!(v >= 1)) {
+                e.incomeDown *= v;
+            }
+        } else if (type == 4 && std::isfinite(v)) {  // the park ignores a discount of no number
+            if (v > 0) e.discountUp += House::discountFraction(v);
+            if (v < 0) e.discountDown += House::discountFraction(v);
+        }
+    }
+    return e;
+}
+
+// The levels at which a cycle's takings are smallest and largest: the takings grow with the
+// level between two rows of the level table, so the extremes lie at level 1, at the highest,
+// and at each row's level and the one before it. With the level table's factors there.
+struct LevelPoint {
+    int level;
+    float income;
+};
+
+std::vector<LevelPoint> takingsLevels(const std::vector<MasterRow>& levels) {
+    std::vector<int> at = {1, House::kMaxLevel};
+    for (const MasterRow& row : levels) {
+        int lv = convertInteger(row, "lv");
+        for (int l : {lv - 1, lv}) {
+            if (l >= 1 && l <= House::kMaxLevel) at.push_back(l);
+        }
+    }
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    std::vector<LevelPoint> out;
+    for (int l : at) {
+        float time = 1, income = 1;
+        House::levelFactors(levels, l, time, income);
+        out.push_back({l, income});
+    }
+    return out;
+}
+
+// The smallest and largest undiscounted level-up price over the levels 1..999. For a growth
+// base of 0 or more the price is C + 1 plus a term (L - 1) x base^(1 + L F / 1000) whose
+// logarithm is concave in L: the term is smallest at an end and has at most one peak, which a
+// binary search over the price's own differences finds. A negative base has no real power at
+// most levels: every level is evaluated, up to the first price that is not finite.
+struct PriceRange {
+    cpp_dec_float_50 min, max;
+    int minLevel = 1, maxLevel = 1;
+    bool finite = true;
+    int badLevel = 0;
+};
+
+PriceRange levelupPrices(const HouseData& h) {
+    PriceRange r;
+    bool first = true;
+    std::map<int, cpp_dec_float_50> seen;
+    auto at = [&](int level) -> bool {
+        auto it = seen.find(level);
+        if (it != seen.end()) return true;
+        cpp_dec_float_50 cost = House::levelupCostAt(h, level);
+        seen.emplace(level, cost);
+        if (!finite(cost)) {
+            r.finite = false;
+            r.badLevel = level;
+            return false;
+        }
+        if (first || cost < r.min) {
+            r.min = cost;
+            r.minLevel = level;
+        }
+        if (first || cost > r.max) {
+            r.max = cost;
+            r.maxLevel = level;
+        }
+        first = false;
+        return true;
+    };
+    const int top = House::kMaxLevel;
+    if (House::levelupGrowthBase(h) < 0) {
+        for (int l = 1; l <= top; ++l) {
+            if (!at(l)) return r;
+        }
+        return r;
+    }
+    for (int l : {1, 2, top - 1, top}) {
+        if (!at(l)) return r;
+    }
+    if (seen[top - 1] > seen[top]) {
+        // Falling at the end: the peak lies inside.
+        int lo = 2, hi = top - 1;
+        while (lo < hi) {
+            int mid = lo + (hi - lo) / 2;
+            if (!at(mid) || !at(mid + 1)) return r;
+            if (seen[mid] < seen[mid + 1]) {
+                lo = mid + 1;
+            } else {
+                hi = mid;
+            }
+        }
+        if (!at(lo)) return r;
+    }
+    return r;
+}
+
 }  // namespace
+
+bool GameData::checkEconomy(const GameData& d, std::string& reason) {
+    auto fail = [&](const std::string& what) {
+        reason = "init.json: " + what;
+        return false;
+    };
+    // A value passes the bound when its floor does: when it is below 1000^30.
+    const cpp_dec_float_50& beyond = beyondBound();
+    const std::string boundText = "the bound (" + std::to_string(kBigBoundDigits) + " digits)";
+    const std::vector<MasterRow> items = economyTable("item", "item.csv");
+    const std::vector<MasterRow> levels = economyTable("level", "level.csv");
+    const std::vector<LevelPoint> takingsAt = takingsLevels(levels);
+
+    for (const char* key : {"dead_bonus", "gold_bonus", "background_blend"}) {
+        double v = key[0] == 'd' ? d.deadBonus_ : key[0] == 'g' ? d.goldBonus_ : d.backgroundBlend_;
+        if (v < 0) return fail(std::string("key \"") + key + "\" is negative");
+    }
+    const double awayRate = std::max(1.0, d.backgroundBlend_);
+
+    cpp_dec_float_50 priceSum = 0;
+    for (int p = 0; p < kPlots; ++p) {
+        const HouseData& h = d.houses_[p];
+        const ItemEffects items_ = itemEffects(items, p);
+        if (items_.discountUp >= 1) {
+            return fail("the discounts of the items for plot " + std::to_string(p) + " sum to " +
+                        show(items_.discountUp) + ", not below 1");
+        }
+
+        // Opening: free at best, never paid to the player, below the bound.
+        const std::string openKeys = keysOf({"price_ini", "price_ini_sub"}, p);
+        cpp_int opening = House::openingPriceOf(h);
+        if (opening < 0) return fail("the opening price of " + openKeys + " is negative");
+        // Through its text: the conversion from cpp_int rounds numbers of the bound's size.
+        cpp_dec_float_50 openingMost =
+            House::discounted(cpp_dec_float_50(opening.str()), items_.discountDown);
+        if (openingMost >= beyond) {
+            return fail("the opening price of " + openKeys + " is " + show(openingMost) +
+                        ", above " + boundText);
+        }
+
+        // Level-ups: at least 1 with every discount, below the bound without them.
+        const std::string costKeys =
+            keysOf({"levelup_cost_ini", "levelup_cost_ini_sub", "costup", "inflation"}, p);
+        PriceRange prices = levelupPrices(h);
+        if (!prices.finite) {
+            return fail("the level-up price of " + costKeys + " at level " +
+                        std::to_string(prices.badLevel) + " is not a finite number");
+        }
+        cpp_dec_float_50 least = House::discounted(prices.min, items_.discountUp);
+        if (!(least >= 1)) {
+            return fail("the level-up price of " + costKeys + " at level " +
+                        std::to_string(prices.minLevel) + " is " + show(least) +
+                        " with the discounts, not a positive number of coins");
+        }
+        cpp_dec_float_50 most = House::discounted(prices.max, items_.discountDown);
+        if (most >= beyond) {
+            return fail("the level-up price of " + costKeys + " at level " +
+                        std::to_string(prices.maxLevel) + " is " + show(most) + ", above " +
+                        boundText);
+        }
+        priceSum += most;
+
+        // A cycle's takings: at least 1 coin without help, below the bound with every item,
+        // the boost and the time-away rate.
+        const std::string takingKeys = keysOf({"produce_ini", "produce_ini_sub"}, p);
+        for (const LevelPoint& lp : takingsAt) {
+            cpp_dec_float_50 low =
+                House::takingsAt(h, lp.level, items_.incomeDown * lp.income, 1, 1.0);
+            if (!(low >= 1)) {
+                return fail("the takings of " + takingKeys + " at level " +
+                            std::to_string(lp.level) + " are " + show(low) +
+                            ", not a positive number of coins");
+            }
+            float boosted = lp.income * 3.0f;
+            cpp_dec_float_50 high =
+                House::takingsAt(h, lp.level, items_.incomeUp * boosted, 1, awayRate);
+            if (!finite(high) || high >= beyond) {
+                return fail("the takings of " + takingKeys + " at level " +
+                            std::to_string(lp.level) + " are " + show(high) +
+                            " with every item and the boost, above " + boundText);
+            }
+        }
+
+        // The smile score grows with the level: never negative, below the bound at the top.
+        const std::string scoreKeys = keysOf({"gold_blend", "gold_blend_sub"}, p);
+        cpp_dec_float_50 score = House::scoreAt(h, House::kMaxLevel);
+        if (score < 0) return fail("the smile score of " + scoreKeys + " is negative");
+        if (!finite(score) || score >= beyond) {
+            return fail("the smile score of " + scoreKeys + " at level " +
+                        std::to_string(House::kMaxLevel) + " is " + show(score) + ", above " +
+                        boundText);
+        }
+    }
+
+    // The bonuses are the nine next level-up prices, times 4 (a first meeting) or times
+    // "dead_bonus" (Rida's offer).
+    if (priceSum * 4 >= beyond) {
+        return fail("the first-meeting bonus (4 x the nine highest level-up prices) is " +
+                    show(priceSum * 4) + ", above " + boundText);
+    }
+    cpp_dec_float_50 rida = priceSum * cpp_dec_float_50(d.deadBonus_);
+    if (!finite(rida) || rida >= beyond) {
+        return fail("key \"dead_bonus\" makes Rida's bonus " + show(rida) + ", above " + boundText);
+    }
+    return true;
+}
 
 GameData* GameData::getInstance() {
     static GameData* instance = [] {
@@ -276,7 +539,7 @@ bool GameData::parseInto(const std::string& body, GameData& d, std::string& reas
         !r.number("background_time", d.backgroundTime_)) {
         return false;
     }
-    return true;
+    return checkEconomy(d, reason);
 }
 
 bool GameData::validate(const std::string& body, std::string& reason) {

@@ -14,6 +14,17 @@
 // advertising weights fit in a float and "interstitialcount" in an int. A key that is absent
 // keeps its previous value (zero, false or empty on the first load).
 //
+// Bounds on what the values produce, evaluated with the park's own price and takings functions
+// (House) and the item and level tables, every item counted as owned: on every plot, at every
+// level from 1 to 999, the opening price is not negative (0 opens for free) and the level-up
+// price with every discount is at least 1 coin; a cycle's takings are at least 1 coin without
+// items or boost; the discounts of the items sum below 1; the prices without discounts, the
+// takings with every item, the boost and the time-away rate, the smile score, and the bonuses
+// made of the nine prices (4 x their sum at a first meeting, "dead_bonus" x their sum for Rida)
+// all stay within the bound of big numbers (BigNumber.h: 1000^30 - 1); "dead_bonus",
+// "gold_bonus" and "background_blend" are not negative. A body that breaks one is refused
+// like any other, the reason naming the keys.
+//
 // The automation interface's state key "config" shows what the game took: every value above
 // under its key in the file, once a body was taken (null before).
 //
@@ -132,6 +143,8 @@ class GameData {
   private:
     // Parses `body` and applies every rule to `into`; false with `reason` on the first failure.
     static bool parseInto(const std::string& body, GameData& into, std::string& reason);
+    // The bounds on what the values produce (see the overview); false with `reason`.
+    static bool checkEconomy(const GameData& d, std::string& reason);
 
     HouseData houses_[kPlots];
     bool inReview_ = false;

@@ -357,7 +357,7 @@ cpp_int House::levelupCost(int /*level*/) {
     cpp_dec_float_50 cost = levelupCostAt(config(houseIndex_), level_);
     // A price that is no positive finite number below the bound is refused, never charged as
     // 0 (the configuration check keeps such prices out; this holds if one slips through).
-    if (!(boost::multiprecision::isfinite)(cost) || cost < 1 || cost > bigBoundDec()) {
+    if (!(boost::multiprecision::isfinite)(cost) || cost < 1 || cost >= beyondBound()) {
         VLOGE("House",
               "plot %d: the level-up price at level %d is %s, not a positive number "
               "below the bound: the level-up is refused",

@@ -37,14 +37,27 @@ picojson::value numbers(int count, double base) {
     return picojson::value(a);
 }
 
-// The three advertising objects and the twelve arrays: array i holds 10 * i + k at plot k.
+// Element k of array i of the minimal configuration: a value of its own for every array and
+// plot, within a park whose prices and takings pass the configuration's bounds (the growth
+// values and the exponents step by a tenth; exponents are truncated, so they are all 0).
+double planned(int i, int k) {
+    static const double kBase[12] = {400, 10, 0, 30, 0, 1, 60, 0, 80, 90, 0, 110};
+    static const double kStep[12] = {1, 1, 0.1, 1, 0.1, 0.1, 1, 0.1, 1, 1, 0.1, 1};
+    return kBase[i] + kStep[i] * k;
+}
+
+// The three advertising objects and the twelve arrays: array i holds planned(i, k) at plot k.
 picojson::object minimalConfig() {
     picojson::object o;
     o["interstitial_ad_weight"] = object({{"web", num(1)}, {"ad", num(2)}});
     o["banner_ad_weight"] =
         object({{"web", num(3)}, {"web1", num(4)}, {"web2", num(5)}, {"ad", num(6)}});
     o["movie_ad_weight"] = object({{"chartboost", num(7)}, {"ad", num(8)}});
-    for (int i = 0; i < 12; ++i) o[kArrays[i]] = numbers(9, 10 * i);
+    for (int i = 0; i < 12; ++i) {
+        picojson::array a;
+        for (int k = 0; k < 9; ++k) a.push_back(num(planned(i, k)));
+        o[kArrays[i]] = picojson::value(a);
+    }
     return o;
 }
 
@@ -92,18 +105,18 @@ TEST_F(GameDataTest, MinimalBodyFillsRequiredValuesAndLeavesOptionalsZero) {
 
     for (int k = 0; k < 9; ++k) {
         HouseData h = data().getHouseData(k);
-        EXPECT_EQ(h.costup, 0 + k);
-        EXPECT_EQ(h.price_ini, 10 + k);
-        EXPECT_EQ(h.price_ini_sub, 20 + k);
-        EXPECT_EQ(h.levelup_cost_ini, 30 + k);
-        EXPECT_EQ(h.levelup_cost_ini_sub, 40 + k);
-        EXPECT_EQ(h.inflation, 50 + k);
-        EXPECT_EQ(h.produce_ini, 60 + k);
-        EXPECT_EQ(h.produce_ini_sub, 70 + k);
-        EXPECT_EQ(h.produce_interval, 80 + k);
-        EXPECT_EQ(h.gold_blend, 90 + k);
-        EXPECT_EQ(h.gold_blend_sub, 100 + k);
-        EXPECT_EQ(h.human_speedup, 110 + k);
+        EXPECT_EQ(h.costup, planned(0, k));
+        EXPECT_EQ(h.price_ini, planned(1, k));
+        EXPECT_EQ(h.price_ini_sub, planned(2, k));
+        EXPECT_EQ(h.levelup_cost_ini, planned(3, k));
+        EXPECT_EQ(h.levelup_cost_ini_sub, planned(4, k));
+        EXPECT_EQ(h.inflation, planned(5, k));
+        EXPECT_EQ(h.produce_ini, planned(6, k));
+        EXPECT_EQ(h.produce_ini_sub, planned(7, k));
+        EXPECT_EQ(h.produce_interval, planned(8, k));
+        EXPECT_EQ(h.gold_blend, planned(9, k));
+        EXPECT_EQ(h.gold_blend_sub, planned(10, k));
+        EXPECT_EQ(h.human_speedup, planned(11, k));
     }
     EXPECT_FALSE(data().getInReview());
     EXPECT_FALSE(data().getIcon());
@@ -314,7 +327,7 @@ TEST_F(GameDataTest, ABodyThatFailsChangesNothingAndNamesTheReason) {
             << c.what << ": " << (log.lines().empty() ? "" : log.lines().back());
         EXPECT_EQ(data().getDead(), 4) << c.what;
         EXPECT_EQ(data().getSnsstring(), "kept") << c.what;
-        EXPECT_EQ(data().getHouseData(0).costup, 0) << c.what;
+        EXPECT_EQ(data().getHouseData(0).costup, planned(0, 0)) << c.what;
         EXPECT_EQ(data().getAdInterstitialData().ad, 2) << c.what;
         EXPECT_FALSE(initAdCalled()) << c.what;
         std::string reason;
@@ -334,7 +347,7 @@ TEST_F(GameDataTest, APartlyValidBodyDoesNotHalfOverwrite) {
     EXPECT_FALSE(data().loadJsonText(text(o)));
     EXPECT_EQ(data().getDead(), 0);
     EXPECT_EQ(data().getSnsstring(), "");
-    EXPECT_EQ(data().getHouseData(0).costup, 0);
+    EXPECT_EQ(data().getHouseData(0).costup, planned(0, 0));
 }
 
 TEST_F(GameDataTest, WhiteSpaceAroundTheValueIsFine) {
