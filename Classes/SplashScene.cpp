@@ -16,36 +16,6 @@
 #include "engine/Sprite.h"
 #include "engine/Stage.h"
 
-namespace {
-
-// Seconds since 1970 of an HTTP date ("Tue, 22 Dec 2026 10:00:00 GMT"); false otherwise.
-bool parseHttpDate(const std::string& text, double& out) {
-    static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    char wday[4] = {0}, mon[4] = {0};
-    int day, year, h, m, s;
-    if (std::sscanf(text.c_str(), "%3s, %d %3s %d %d:%d:%d", wday, &day, mon, &year, &h, &m, &s) !=
-        7) {
-        return false;
-    }
-    int mi = -1;
-    for (int i = 0; i < 12; ++i) {
-        if (std::string(mon) == months[i]) mi = i;
-    }
-    if (mi < 0) return false;
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = mi;
-    tm.tm_mday = day;
-    tm.tm_hour = h;
-    tm.tm_min = m;
-    tm.tm_sec = s;
-    out = static_cast<double>(timegm(&tm));
-    return true;
-}
-
-}  // namespace
-
 std::string SplashScene::configUrl() {
     return engine::Config::instance().host + "vorn/android/init.json";
 }
@@ -82,7 +52,7 @@ void SplashScene::clockCheckStart() {
     engine::HttpRequest request;
     request.method = engine::HttpMethod::Head;
     request.url = configUrl();
-    request.connectTimeout = kConnectTimeout;
+    limit(request);
     request.tag = "clock";
     std::weak_ptr<engine::Node> self = weak_from_this();
     request.callback = [self](const engine::HttpResponse& response) {
@@ -96,7 +66,7 @@ void SplashScene::clockChecked(const engine::HttpResponse& response) {
     // can start offline from its cache.
     double hostTime = 0;
     std::string date = response.header("Date");
-    if (response.status == 0 || date.empty() || !parseHttpDate(date, hostTime)) {
+    if (response.status == 0 || date.empty() || !engine::parseHttpDate(date, hostTime)) {
         downloadStart();
         return;
     }
@@ -120,7 +90,7 @@ void SplashScene::downloadStart() {
     VLOGI("Splash", "downloadStart %s", url.c_str());
     engine::HttpRequest request;
     request.url = url;
-    request.connectTimeout = kConnectTimeout;
+    limit(request);
     request.tag = "init.json";
     std::weak_ptr<engine::Node> self = weak_from_this();
     request.callback = [self](const engine::HttpResponse& response) {
@@ -136,9 +106,17 @@ void SplashScene::checked(const engine::HttpResponse* response) {
     }
     if (response->succeeded) {
         // Only a body that passes every check replaces the cached copy (written, then
-        // renamed); a broken body is treated like a failed download.
-        if (!GameData::cacheDownloaded(response->body)) {
-            VLOGW("Splash", "the downloaded configuration was not taken; using the cached copy");
+        // renamed); a broken body is treated like a failed download. A good body that cannot
+        // be written (a full disk) is used from memory for this run.
+        std::string reason;
+        if (!GameData::validate(response->body, reason)) {
+            VLOGW("Splash",
+                  "the downloaded configuration was not taken (%s); using the cached copy",
+                  reason.c_str());
+        } else if (!GameData::cacheDownloaded(response->body)) {
+            VLOGW("Splash",
+                  "the downloaded configuration could not be cached; using it for this run");
+            uncached_ = response->body;
         }
     } else {
         VLOGW("Splash", "download failed: %s", response->error.c_str());
@@ -148,7 +126,11 @@ void SplashScene::checked(const engine::HttpResponse* response) {
 
 void SplashScene::loadJson() {
     VLOGI("Splash", "loadJson");
-    if (GameData::getInstance()->loadJsonFile()) {
+    std::string body;
+    body.swap(uncached_);
+    bool loaded = body.empty() ? GameData::getInstance()->loadJsonFile()
+                               : GameData::getInstance()->loadJsonText(body);
+    if (loaded) {
         configReady_ = true;
         return;
     }
@@ -163,6 +145,14 @@ void SplashScene::loadJson() {
             }
         },
         ButtonCount::Two, "再試行", "キャンセル", "");
+}
+
+void SplashScene::limit(engine::HttpRequest& request) {
+    const engine::Config& config = engine::Config::instance();
+    request.connectTimeout = config.connectTimeout;
+    request.totalTimeout = config.totalTimeout;
+    // Silence is bounded by the total; the client's read time-out must not cut it shorter.
+    request.readTimeout = config.totalTimeout;
 }
 
 void SplashScene::step(float dt) {

@@ -1,6 +1,7 @@
 // SplashScene: the road from start-up to the park. It shows the splash picture, checks the
 // device clock against the host's Date header, downloads the configuration "init.json",
-// caches a body that passes the configuration's checks, parses the cached copy, and after
+// caches a body that passes the configuration's checks (a valid body that cannot be cached, a
+// full disk, is still used for this run), parses the cached copy, and after
 // more than one second loads the four master tables and every sprite sheet, then replaces
 // itself with the main scene. Failures the player must act on are native alerts: the clock
 // alert (retry) and the download alert (retry or quit).
@@ -41,13 +42,17 @@ class SplashScene : public engine::Node {
     static std::string configUrl();
     // Adds every sprite sheet of the game to the frame cache, in the loading order.
     static void loadSheets();
-    static constexpr double kConnectTimeout = 20;
     // The device clock may differ from the host's by this much.
     static constexpr double kClockTolerance = 600;
 
   private:
     bool setUp();
     void loadAll();
+    // The start-up's requests time out after the settings of engine::Config.
+    static void limit(engine::HttpRequest& request);
+    // A downloaded body that passed the checks but could not be cached, used instead of the
+    // file once (empty otherwise).
+    std::string uncached_;
     float splashElapsed_ = 0;
     bool configReady_ = false;
     int loads_ = 0;

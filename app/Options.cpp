@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "engine/Numbers.h"
+
 namespace vorn {
 
 bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
@@ -46,12 +48,22 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
                 return false;
             }
             out.seed = static_cast<unsigned>(n);
+        } else if (a == "--connect-timeout" || a == "--total-timeout") {
+            std::string s;
+            if (!value(s)) return false;
+            double seconds = 0;
+            // Positive, and within a day: a time-out is a guard, not a wait.
+            if (!engine::parseReal(s, 0.001, 86400, seconds)) {
+                error = a + " needs a number of seconds from 0.001 to 86400";
+                return false;
+            }
+            (a == "--connect-timeout" ? out.connectTimeout : out.totalTimeout) = seconds;
         } else if (a == "--help" || a == "-h") {
             error =
                 "usage: vorn [--headless] [--script FILE] [--resources DIR] [--data-dir DIR] "
                 "[--host URL] "
                 "[--seed N] [--log-level debug|info|warn|error|off] [--layout NAME.csb "
-                "--screenshot FILE.png] [--demo]";
+                "--screenshot FILE.png] [--demo] [--connect-timeout S] [--total-timeout S]";
             return false;
         } else {
             error = "unknown option " + a;

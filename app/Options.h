@@ -1,6 +1,7 @@
 // Options: the program's command line.
 //   vorn [--headless] [--script FILE] [--resources DIR] [--data-dir DIR] [--host URL]
 //        [--seed N] [--log-level LEVEL] [--layout NAME.csb --screenshot FILE.png] [--demo]
+//        [--connect-timeout S] [--total-timeout S]
 // Plain values; parsed once by main().
 #pragma once
 
@@ -20,6 +21,10 @@ struct Options {
     std::string layout;      // render this layout alone ...
     std::string screenshot;  // ... into this PNG, then exit
     bool demo = false;       // run the engine demo scene instead of the game
+    // The start-up's network time-outs in seconds (connect, and the whole request); 0 keeps
+    // the defaults of engine::Config (20 s and 25 s).
+    double connectTimeout = 0;
+    double totalTimeout = 0;
 };
 
 // Parses argv; false with a message for an unknown option or a missing value.

@@ -115,6 +115,8 @@ bool Program::setUp(std::string& error) {
     engine::Config& config = engine::Config::instance();
     config.headless = options_.headless;
     config.seed = options_.seed;
+    if (options_.connectTimeout > 0) config.connectTimeout = options_.connectTimeout;
+    if (options_.totalTimeout > 0) config.totalTimeout = options_.totalTimeout;
     if (!options_.host.empty()) {
         config.host = options_.host;
     } else if (const char* env = std::getenv("VORN_HOST"); env && *env) {

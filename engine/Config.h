@@ -1,6 +1,6 @@
 // Config: the program's settings that the game reads: where the static file host is, whether
-// the program runs headless. The program fills it from its command line and environment at
-// start-up, before the application starts.
+// the program runs headless, the start-up's network time-outs. The program fills it from its
+// command line and environment at start-up, before the application starts.
 //
 // Ownership and lifecycle: one process-wide context, `Config::instance()`, filled once by
 // main() and read afterwards. Main thread only.
@@ -18,6 +18,11 @@ struct Config {
     std::string host;
     bool headless = false;
     unsigned seed = 1;
+    // Seconds the start-up's requests (the clock check and the configuration download) may
+    // take to connect, and in all: a host that trickles its answer or never sends one leads
+    // to the cached copy (or the retry alert) once the total has passed.
+    double connectTimeout = 20;
+    double totalTimeout = 25;
 };
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "engine/Log.h"
+#include "engine/Numbers.h"
 #include "engine/Scheduler.h"
 
 namespace engine {
@@ -126,6 +127,126 @@ bool startsWithNoCase(const std::string& s, const char* prefix) {
 
 }  // namespace
 
+namespace {
+
+int monthIndex(const std::string& m) {
+    static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (int i = 0; i < 12; ++i) {
+        if (m == months[i]) return i;
+    }
+    return -1;
+}
+
+// Days from 1970-01-01 to the given date of the proleptic Gregorian calendar (month 0..11).
+int64_t daysFromCivil(int64_t y, int m, int d) {
+    y -= m < 2 ? 1 : 0;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t mp = (m + 10) % 12;  // March = 0
+    const int64_t doy = (153 * mp + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+bool leap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+// Reads exactly `n` digits at `p` into `out`.
+bool digits(const char*& p, int n, int& out) {
+    out = 0;
+    for (int i = 0; i < n; ++i, ++p) {
+        if (*p < '0' || *p > '9') return false;
+        out = out * 10 + (*p - '0');
+    }
+    return true;
+}
+
+bool literal(const char*& p, const char* text) {
+    size_t n = std::strlen(text);
+    if (std::strncmp(p, text, n) != 0) return false;
+    p += n;
+    return true;
+}
+
+bool word(const char*& p, size_t n, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < n; ++i, ++p) {
+        char c = *p;
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+        out += c;
+    }
+    return true;
+}
+
+bool clockTime(const char*& p, int& h, int& mi, int& sec) {
+    return digits(p, 2, h) && literal(p, ":") && digits(p, 2, mi) && literal(p, ":") &&
+           digits(p, 2, sec);
+}
+
+}  // namespace
+
+bool parseHttpDate(const std::string& text, double& out) {
+    if (text.size() > 64 || text.find('\0') != std::string::npos) return false;
+    static const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    const char* p = text.c_str();
+    std::string wday, mon;
+    int day = 0, year = 0, h = 0, mi = 0, sec = 0;
+    if (!word(p, 3, wday)) return false;
+    bool known = false;
+    for (const char* d : days) known = known || wday == d;
+    if (!known) return false;
+    if (*p == ',') {
+        // IMF-fixdate: "Sun, 06 Nov 1994 08:49:37 GMT".
+        if (!(literal(p, ", ") && digits(p, 2, day) && literal(p, " ") && word(p, 3, mon) &&
+              literal(p, " ") && digits(p, 4, year) && literal(p, " ") &&
+              clockTime(p, h, mi, sec) && literal(p, " GMT"))) {
+            return false;
+        }
+    } else if (*p == ' ') {
+        // asctime: "Sun Nov  6 08:49:37 1994".
+        ++p;
+        if (!word(p, 3, mon) || !literal(p, " ")) return false;
+        if (*p == ' ') {
+            ++p;
+            if (!digits(p, 1, day)) return false;
+        } else if (!digits(p, 2, day)) {
+            return false;
+        }
+        if (!(literal(p, " ") && clockTime(p, h, mi, sec) && literal(p, " ") &&
+              digits(p, 4, year))) {
+            return false;
+        }
+    } else {
+        // RFC 850: "Sunday, 06-Nov-94 08:49:37 GMT".
+        std::string rest;
+        while ((*p >= 'a' && *p <= 'z')) rest += *p++;
+        bool full = false;
+        for (const char* name :
+             {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"}) {
+            full = full || wday + rest == name;
+        }
+        int yy = 0;
+        if (!(full && literal(p, ", ") && digits(p, 2, day) && literal(p, "-") && word(p, 3, mon) &&
+              literal(p, "-") && digits(p, 2, yy) && literal(p, " ") && clockTime(p, h, mi, sec) &&
+              literal(p, " GMT"))) {
+            return false;
+        }
+        year = yy < 70 ? 2000 + yy : 1900 + yy;  // two-digit years: 1970..2069
+    }
+    if (*p != '\0') return false;
+    int m = monthIndex(mon);
+    static const int length[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (m < 0 || year < 1970 || day < 1 || day > length[m] + (m == 1 && leap(year) ? 1 : 0) ||
+        h > 23 || mi > 59 || sec > 60) {
+        return false;
+    }
+    int64_t t = daysFromCivil(year, m, day) * 86400 + h * 3600 + mi * 60 + sec;
+    out = static_cast<double>(t);
+    return true;
+}
+
 bool CaseInsensitiveLess::operator()(const std::string& a, const std::string& b) const {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) <
@@ -187,6 +308,17 @@ std::string Http::certificateFolder() const {
     return certificateFolder_;
 }
 
+void Http::setTotalTimeout(double seconds) {
+    VCHECK(seconds > 0, return );
+    std::lock_guard<std::mutex> lock(mutex_);
+    totalTimeout_ = seconds;
+}
+
+double Http::totalTimeout() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return totalTimeout_;
+}
+
 size_t Http::inFlight() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return inFlight_;
@@ -194,9 +326,11 @@ size_t Http::inFlight() const {
 
 uint64_t Http::send(HttpRequest request) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Job job{nextId_++, std::move(request), connectTimeout_, readTimeout_, certificateFolder_};
+    Job job{nextId_++, std::move(request), connectTimeout_, readTimeout_, totalTimeout_,
+            certificateFolder_};
     if (job.request.connectTimeout > 0) job.connectTimeout = job.request.connectTimeout;
     if (job.request.readTimeout > 0) job.readTimeout = job.request.readTimeout;
+    if (job.request.totalTimeout > 0) job.totalTimeout = job.request.totalTimeout;
     uint64_t id = job.id;
     VLOGD(kTag, "#%llu %s %s", static_cast<unsigned long long>(id),
           job.request.method == HttpMethod::Head ? "HEAD" : "GET", job.request.url.c_str());
@@ -294,8 +428,13 @@ HttpResponse Http::perform(Job& job, void* handle) {
     curl_easy_reset(curl);
     Transfer t;
     char errorText[CURL_ERROR_SIZE] = {0};
-    long connectMs = std::max(1L, std::lround(job.connectTimeout * 1000.0));
-    long silentSeconds = std::max(1L, static_cast<long>(std::ceil(job.readTimeout)));
+    // Time-outs come from settings: held within a day, so no conversion overflows.
+    auto millis = [](double seconds) {
+        return static_cast<long>(clampToInt64(seconds * 1000.0, 1, 86400000, 1));
+    };
+    long connectMs = millis(job.connectTimeout);
+    long silentSeconds = std::max(1L, (millis(job.readTimeout) + 999) / 1000);
+    long totalMs = millis(job.totalTimeout);
     curl_easy_setopt(curl, CURLOPT_URL, req.url.c_str());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // time-outs without SIGALRM on a worker
@@ -311,6 +450,7 @@ HttpResponse Http::perform(Job& job, void* handle) {
         curl_easy_setopt(curl, CURLOPT_CAPATH, job.certificateFolder.c_str());
     }
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, totalMs);
     // A read time-out: fail when less than one byte a second arrives for that long.
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, silentSeconds);

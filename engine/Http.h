@@ -5,9 +5,9 @@
 //
 // What the client allows: http and https only (certificates and host names are checked), at
 // most 5 redirects and only to http or https, a body of at most 1 MiB (a longer one fails the
-// request), a connect time-out and a read time-out per request. A file:// URL is read from
-// the local file system instead (the static host may be a folder): the request succeeds when
-// the file was read; a HEAD on a file has no Date header.
+// request), a connect time-out, a read time-out and a total time-out per request. A file:// URL is
+// read from the local file system instead (the static host may be a folder): the request succeeds
+// when the file was read; a HEAD on a file has no Date header.
 //
 // Ownership and lifecycle: one process-wide client, `Http::instance()`, created on first use;
 // its worker starts with the first request. `shutdown()` (also run at exit by the destructor)
@@ -61,6 +61,12 @@ struct HttpResponse {
 
 using HttpCallback = std::function<void(const HttpResponse&)>;
 
+// Seconds since 1970 of an HTTP date: the IMF-fixdate of current servers ("Sun, 06 Nov 1994
+// 08:49:37 GMT") and the two obsolete forms a recipient must still read (RFC 850's "Sunday,
+// 06-Nov-94 08:49:37 GMT" and asctime's "Sun Nov  6 08:49:37 1994"). False for anything else,
+// a date before 1970 or one that does not exist (31 April). Thread: any.
+bool parseHttpDate(const std::string& text, double& out);
+
 struct HttpRequest {
     HttpMethod method = HttpMethod::Get;
     std::string url;
@@ -69,6 +75,9 @@ struct HttpRequest {
     // Seconds the server may stay silent once connected before the request fails; 0 uses the
     // client's setting.
     double readTimeout = 0;
+    // Seconds the whole request may take, from its start to the last byte (a host that
+    // trickles its answer never trips the read time-out); 0 uses the client's setting.
+    double totalTimeout = 0;
     // A free text handed back in the response, for the caller's own bookkeeping.
     std::string tag;
     // Called once, on the main thread, with the answer. May be empty.
@@ -88,11 +97,13 @@ class Http {
     uint64_t send(HttpRequest request);
 
     // Defaults for requests that leave their time-outs at 0, in seconds (initially 30 s to
-    // connect and 60 s of silence). Values <= 0 are refused (VCHECK). Thread: any.
+    // connect, 60 s of silence and 120 s in all). Values <= 0 are refused (VCHECK). Thread: any.
     void setConnectTimeout(double seconds);
     double connectTimeout() const;
     void setReadTimeout(double seconds);
     double readTimeout() const;
+    void setTotalTimeout(double seconds);
+    double totalTimeout() const;
 
     // The folder of trusted CA certificates (PEM files) for https, in place of libcurl's
     // built-in store; "" (the default) keeps the built-in store. Phones have no certificate
@@ -123,6 +134,7 @@ class Http {
         HttpRequest request;
         double connectTimeout;
         double readTimeout;
+        double totalTimeout;
         std::string certificateFolder;
     };
     void run();
@@ -139,6 +151,7 @@ class Http {
     uint64_t nextId_ = 1;
     double connectTimeout_ = 30;
     double readTimeout_ = 60;
+    double totalTimeout_ = 120;
     std::string certificateFolder_;
 };
 

@@ -72,6 +72,14 @@ class LoopbackServer {
                     return true;
                 });
         });
+        server_.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
+            // One byte every 20 ms, more than the read time-out asks for, until the client
+            // goes away (or the suite ends).
+            res.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                return !stopping_.load() && sink.write("t", 1);
+            });
+        });
         server_.Get("/loop", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("/loop");
         });
@@ -286,6 +294,18 @@ TEST_F(HttpTest, AServerThatStallsFailsTheRequestAfterTheReadTimeout) {
     EXPECT_FALSE(r.error.empty());
 }
 
+TEST_F(HttpTest, ATricklingServerFailsTheRequestAfterTheTotalTimeout) {
+    HttpRequest req;
+    req.url = server_->url("/trickle");
+    req.readTimeout = 1;
+    req.totalTimeout = 0.5;
+    HttpResponse r = fetch(std::move(req));
+    EXPECT_FALSE(r.succeeded);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.body, "");
+    EXPECT_FALSE(r.error.empty());
+}
+
 TEST_F(HttpTest, AnswersArriveInTheOrderOfSending) {
     auto order = std::make_shared<std::vector<std::string>>();
     std::vector<std::string> sent;
@@ -446,6 +466,39 @@ TEST_F(HttpTest, TheCertificateFolderIsTheStoreThatIsTrusted) {
     EXPECT_EQ(ok.body, "secret");
     EXPECT_FALSE(refused.succeeded);
     EXPECT_EQ(refused.body, "");
+}
+
+TEST(HttpDate, TheThreeFormsReadAndAnythingElseIsRefused) {
+    struct Case {
+        const char* text;
+        bool ok;
+        double seconds;
+    } cases[] = {
+        {"Sun, 06 Nov 1994 08:49:37 GMT", true, 784111777},
+        {"Sunday, 06-Nov-94 08:49:37 GMT", true, 784111777},
+        {"Sun Nov  6 08:49:37 1994", true, 784111777},
+        {"Thu, 01 Jan 1970 00:00:00 GMT", true, 0},
+        {"Tue, 29 Feb 2028 23:59:60 GMT", true, 1835481600},  // a leap day and a leap second
+        {"Fri, 31 Dec 9999 23:59:59 GMT", true, 253402300799},
+        {"Wed, 29 Feb 2027 00:00:00 GMT", false, 0},  // no such day
+        {"Sun, 31 Apr 2026 00:00:00 GMT", false, 0},
+        {"Sun, 06 Nov 1969 08:49:37 GMT", false, 0},  // before 1970
+        {"Sun, 06 Nov 1994 24:00:00 GMT", false, 0},
+        {"Sun, 06 Nov 1994 08:49:37 UTC", false, 0},
+        {"Sun, 06 Nov 1994 08:49:37 GMT junk", false, 0},
+        {"Sun, 6 Nov 1994 08:49:37 GMT", false, 0},
+        {"Sun, 06 Nov 99999999999 08:49:37 GMT", false, 0},
+        {"Sun, -6 Nov 1994 08:49:37 GMT", false, 0},
+        {"Xyz, 06 Nov 1994 08:49:37 GMT", false, 0},
+        {"Sun, 06 Foo 1994 08:49:37 GMT", false, 0},
+        {"Sunday, 06-Nov-94 08:49:37", false, 0},
+        {"", false, 0},
+    };
+    for (const Case& c : cases) {
+        double t = -1;
+        EXPECT_EQ(engine::parseHttpDate(c.text, t), c.ok) << c.text;
+        if (c.ok) EXPECT_EQ(t, c.seconds) << c.text;
+    }
 }
 
 }  // namespace

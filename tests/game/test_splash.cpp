@@ -3,6 +3,9 @@
 // loading step.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -71,6 +74,63 @@ class Host {
     std::thread thread_;
 };
 
+// A host whose clock check answers at once and whose download trickles: one byte every 20 ms
+// for as long as the client listens, so only a total time-out ends it.
+class TricklingHost {
+  public:
+    TricklingHost() {
+        server_.Get("/vorn/android/init.json",
+                    [this](const httplib::Request& req, httplib::Response& res) {
+                        if (req.method == "HEAD") return;
+                        res.set_chunked_content_provider(
+                            "application/json", [this](size_t, httplib::DataSink& sink) {
+                                while (!stop_) {
+                                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                                    if (!sink.write("{", 1)) return false;
+                                }
+                                return false;
+                            });
+                    });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~TricklingHost() {
+        stop_ = true;
+        server_.stop();
+        thread_.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+  private:
+    httplib::Server server_;
+    std::atomic<bool> stop_{false};
+    int port_ = 0;
+    std::thread thread_;
+};
+
+// A host that accepts connections and never says a word.
+class SilentHost {
+  public:
+    SilentHost() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        listen(fd_, 16);  // the kernel completes the handshakes; nobody ever answers
+    }
+    ~SilentHost() { close(fd_); }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+  private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
 std::string httpDate(double t) {
     time_t tt = static_cast<time_t>(t);
     std::tm tm{};
@@ -100,6 +160,8 @@ class Splash : public ::testing::Test {
         goodBody = readFile(std::string(VORN_TEST_HOST) + "/vorn/android/init.json");
     }
     void TearDown() override {
+        engine::Config::instance().connectTimeout = 20;
+        engine::Config::instance().totalTimeout = 25;
         engine::Stage::instance().shutdown();
         engine::Device::instance().setClock(nullptr);
         fs::remove_all(dataDir);
@@ -226,6 +288,57 @@ TEST_F(Splash, ACachedCopyCarriesAFailedOrBrokenDownload) {
         EXPECT_TRUE(alerts().empty());
         EXPECT_EQ(readFile((dataDir / "init.json").string()), goodBody);
     }
+}
+
+TEST_F(Splash, ATricklingOrSilentHostLeadsToTheCacheOnceTheTotalTimeOutHasPassed) {
+    {
+        Host host;
+        host.body = goodBody;
+        startAt(host.url());
+        settle();
+        ASSERT_TRUE(splash->configReady());
+    }
+    // Small time-outs, so the test does not wait the real ones out.
+    engine::Config::instance().connectTimeout = 0.3;
+    engine::Config::instance().totalTimeout = 0.3;
+    {
+        TricklingHost host;
+        startAt(host.url());
+        settle();
+        EXPECT_TRUE(splash->configReady()) << "trickling host";
+        EXPECT_TRUE(alerts().empty()) << "trickling host";
+    }
+    {
+        SilentHost host;
+        startAt(host.url());
+        settle();
+        EXPECT_TRUE(splash->configReady()) << "silent host";
+        EXPECT_TRUE(alerts().empty()) << "silent host";
+    }
+    EXPECT_EQ(readFile((dataDir / "init.json").string()), goodBody);
+    // With nothing cached the silent host ends in the retry alert.
+    fs::remove(dataDir / "init.json");
+    SilentHost host;
+    startAt(host.url());
+    settle();
+    auto shown = alerts();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].message, kRetryMessage);
+}
+
+TEST_F(Splash, AGoodDownloadThatCannotBeCachedIsStillUsed) {
+    // The cache cannot be written (a directory holds its name, as a full disk would refuse the
+    // file); a first start must not throw the good download away.
+    fs::create_directories(dataDir / "init.json");
+    Host host;
+    host.body = goodBody;
+    startAt(host.url());
+    settle();
+    EXPECT_TRUE(splash->configReady());
+    EXPECT_TRUE(alerts().empty());
+    for (int i = 0; i < 70; ++i) frame();
+    EXPECT_EQ(sceneName(), "MainScene");
+    EXPECT_EQ(host.gets, 1);
 }
 
 TEST_F(Splash, WithoutNetworkOrCacheTheRetryAlertShowsAndCancelEnds) {
