@@ -14,6 +14,7 @@
 #include "app/Program.h"
 #include "engine/Automation.h"
 #include "engine/Events.h"
+#include "engine/Json.h"
 #include "engine/Node.h"
 #include "engine/Numbers.h"
 #include "engine/Stage.h"
@@ -121,24 +122,6 @@ bool jsonEqual(const picojson::value& a, const picojson::value& b) {
     return a == b;
 }
 
-bool parseJson(const std::string& text, picojson::value& out, std::string& error) {
-    try {
-        const char* begin = text.c_str();
-        const char* end = begin + text.size();
-        const char* stop = picojson::parse(out, begin, end, &error);
-        if (!error.empty()) return false;
-        while (stop != end && (*stop == ' ' || *stop == '\t')) ++stop;
-        if (stop != end) {
-            error = "bytes after the JSON value";
-            return false;
-        }
-        return true;
-    } catch (const std::exception& e) {
-        error = e.what();
-        return false;
-    }
-}
-
 // The line after its first `n` blank-separated words, trimmed.
 std::string rawAfterWords(const std::string& line, int n) {
     size_t i = 0;
@@ -154,6 +137,39 @@ std::string rawAfterWords(const std::string& line, int n) {
 }
 
 }  // namespace
+
+bool ScriptRunner::parseJson(const std::string& text, picojson::value& out, std::string& error) {
+    // Standard JSON of bounded depth only: picojson recurses once per level.
+    std::string strict = text;
+    while (!strict.empty() && (strict.back() == ' ' || strict.back() == '\t')) strict.pop_back();
+    if (!engine::checkStrictJson(strict, error)) return false;
+    try {
+        const char* begin = strict.c_str();
+        const char* end = begin + strict.size();
+        picojson::parse(out, begin, end, &error);
+        return error.empty();
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+}
+
+std::string ScriptRunner::stripComment(const std::string& text) {
+    std::string line = text;
+    size_t hash = line.find('#');
+    // A '#' inside quotes is text, not a comment.
+    if (hash != std::string::npos) {
+        bool quoted = false;
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '"' && (i == 0 || line[i - 1] != '\\')) quoted = !quoted;
+            if (line[i] == '#' && !quoted) {
+                line = line.substr(0, i);
+                break;
+            }
+        }
+    }
+    return line;
+}
 
 bool ScriptRunner::splitWords(const std::string& line, std::vector<std::string>& words,
                               std::string& error) {
@@ -262,18 +278,7 @@ int ScriptRunner::run(std::istream& in, const std::string& name) {
     // A stop signal ends the run between commands; a read it interrupts ends the input.
     while (!Program::stopSignal() && std::getline(in, line)) {
         ++lineNo;
-        size_t hash = line.find('#');
-        // A '#' inside quotes is text, not a comment.
-        if (hash != std::string::npos) {
-            bool quoted = false;
-            for (size_t i = 0; i < line.size(); ++i) {
-                if (line[i] == '"' && (i == 0 || line[i - 1] != '\\')) quoted = !quoted;
-                if (line[i] == '#' && !quoted) {
-                    line = line.substr(0, i);
-                    break;
-                }
-            }
-        }
+        line = stripComment(line);
         std::vector<std::string> words;
         std::string error;
         if (!splitWords(line, words, error)) {

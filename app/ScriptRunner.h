@@ -9,6 +9,8 @@
 // Ownership: borrows the Program for the length of run(). Main thread only.
 #pragma once
 
+#include <picojson.h>
+
 #include <istream>
 #include <string>
 #include <vector>
@@ -23,12 +25,17 @@ class ScriptRunner {
     // Runs the script; 0 when it ran to its end or to `quit`, 1 on a script error.
     int run(std::istream& in, const std::string& name);
 
+    // The line without its comment: from the first '#' outside double quotes on.
+    static std::string stripComment(const std::string& line);
     // Splits a line into words; double quotes group words (with \" and \\ escapes).
     static bool splitWords(const std::string& line, std::vector<std::string>& words,
                            std::string& error);
     // Parses "2026-12-22T19:59:00+09:00" (or Z, or no offset = UTC) into seconds since 1970 and
     // the UTC offset in seconds.
     static bool parseIsoTime(const std::string& text, double& seconds, long& offset);
+    // Parses the value of an `expect`: one standard JSON value (bounded depth), white space
+    // around it allowed; false with `error` otherwise.
+    static bool parseJson(const std::string& text, picojson::value& out, std::string& error);
 
   private:
     // Runs one command; "" on success, else the error.

@@ -1,5 +1,6 @@
 #include "engine/FrameCache.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -85,6 +86,8 @@ class PlistReader {
         size_t sp = inner.find(' ');
         bool selfClose = !inner.empty() && inner.back() == '/';
         if (sp != std::string::npos) inner = inner.substr(0, sp);
+        // "<>" and "< x/>" have no name (a name follows the '<' at once).
+        if (inner.empty() || inner == "/") return false;
         if (selfClose && inner.back() != '/') inner += '/';
         name = inner;
         return true;
@@ -181,7 +184,12 @@ class PlistReader {
     size_t pos_ = 0;
 };
 
-// Reads the numbers of "{{x,y},{w,h}}" or "{x,y}" in order.
+// Sheet coordinates beyond this (in pixels) are no picture: a texture is at most a few
+// thousand pixels wide, and such numbers would not even convert to the renderer's integers.
+constexpr float kMaxSheetCoordinate = 1e6f;
+
+// Reads the numbers of "{{x,y},{w,h}}" or "{x,y}" in order; false for anything else, and for a
+// number that is not finite or beyond kMaxSheetCoordinate.
 bool numbers(const std::string& text, float* out, int count) {
     int n = 0;
     const char* p = text.c_str();
@@ -189,7 +197,7 @@ bool numbers(const std::string& text, float* out, int count) {
         if ((*p >= '0' && *p <= '9') || *p == '-' || *p == '+' || *p == '.') {
             char* end = nullptr;
             float v = std::strtof(p, &end);
-            if (end == p) return false;
+            if (end == p || !(std::fabs(v) <= kMaxSheetCoordinate)) return false;
             out[n++] = v;
             p = end;
         } else if (*p == '{' || *p == '}' || *p == ',' || *p == ' ') {

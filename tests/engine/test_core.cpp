@@ -579,4 +579,35 @@ TEST(FrameCacheParse, ReadsTheSheetFormatAndRejectsBrokenLists) {
     }
 }
 
+TEST(FrameCacheParse, TagsWithoutANameAndRectanglesBeyondAnyPictureAreRefused) {
+    // A tag like "< x/>" once read the last character of an empty name.
+    for (const char* broken : {"<plist>< x/></plist>", "<plist>< /></plist>", "<plist><></plist>",
+                               "< plist><dict/></plist>", "<plist></ ></plist>"}) {
+        std::vector<FrameCache::ParsedFrame> frames;
+        std::string tex, error;
+        EXPECT_FALSE(FrameCache::parse(broken, frames, tex, error)) << broken;
+    }
+    auto sheet = [](const std::string& rect) {
+        return "<plist><dict><key>frames</key><dict><key>a.png</key><dict><key>frame</key>"
+               "<string>" +
+               rect +
+               "</string></dict></dict><key>metadata</key><dict><key>format</key>"
+               "<integer>1</integer><key>textureFileName</key><string>s.png</string></dict>"
+               "</dict></plist>";
+    };
+    struct Case {
+        const char* rect;
+        size_t frames;
+    } cases[] = {
+        {"{{0,0},{10,10}}", 1},   {"{{0,0},{1e30,10}}", 0},  {"{{0,0},{1e99,10}}", 0},
+        {"{{0,0},{-nan,10}}", 0}, {"{{-1e7,0},{10,10}}", 0}, {"{{0,0},{1000000,10}}", 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<FrameCache::ParsedFrame> frames;
+        std::string tex, error;
+        ASSERT_TRUE(FrameCache::parse(sheet(c.rect), frames, tex, error)) << error;
+        EXPECT_EQ(frames.size(), c.frames) << c.rect;
+    }
+}
+
 }  // namespace
