@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc)
 STAMP := build/.setup-done
 
-.PHONY: setup game build build-asan play test test-release test-asan bench format clean
+.PHONY: setup game build build-asan play test test-release test-asan bench fuzz format clean
 
 $(STAMP): scripts/setup
 	bash scripts/setup
@@ -43,6 +43,11 @@ test: test-release test-asan
 
 bench: build
 	./build/release/bench/vorn_bench --benchmark_counters_tabular=true
+
+# Each libFuzzer target for FUZZ_SECONDS (default 180) seconds; see docs/reliability.md.
+FUZZ_SECONDS ?= 180
+fuzz: $(STAMP)
+	scripts/fuzz --jobs $(JOBS) --seconds $(FUZZ_SECONDS)
 
 format:
 	find app Classes engine platform tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -542,9 +542,12 @@ bool GameData::parseInto(const std::string& body, GameData& d, std::string& reas
     return checkEconomy(d, reason);
 }
 
-bool GameData::validate(const std::string& body, std::string& reason) {
+bool GameData::validate(const std::string& body, std::string& reason,
+                        std::vector<HouseData>* houses) {
     GameData scratch;
-    return parseInto(body, scratch, reason);
+    if (!parseInto(body, scratch, reason)) return false;
+    if (houses) houses->assign(scratch.houses_, scratch.houses_ + kPlots);
+    return true;
 }
 
 bool GameData::loadJsonText(const std::string& body) {

@@ -33,6 +33,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct HouseData {
     double price_ini = 0;
@@ -85,8 +86,10 @@ class GameData {
     // The same for a body in memory.
     bool loadJsonText(const std::string& body);
 
-    // Whether `body` would load, without touching any value; `reason` says why not.
-    static bool validate(const std::string& body, std::string& reason);
+    // Whether `body` would load, without touching any value; `reason` says why not. With
+    // `houses`, the nine plot records the body gives (on a first load) go there.
+    static bool validate(const std::string& body, std::string& reason,
+                         std::vector<HouseData>* houses = nullptr);
     // For the splash scene's download: writes `body` as "init.json" in the writable directory
     // (through a temporary file and a rename) only when it passes validate(). False, leaving
     // any cached copy untouched, when it fails or cannot be written (both logged).
