@@ -1,12 +1,14 @@
 #include "AppDelegate.h"
 
 #include "AdUtils.h"
+#include "AlertViewManager.h"
 #include "GameLog.h"
 #include "GameManager.h"
 #include "SplashScene.h"
 #include "engine/Audio.h"
 #include "engine/Files.h"
 #include "engine/Stage.h"
+#include "engine/Store.h"
 #include "platform/JavaBridge.h"
 
 AppDelegate::AppDelegate() = default;
@@ -37,6 +39,15 @@ bool AppDelegate::start() {
     engine::Files::instance().setSearchPaths(searchPaths());
     // A watched video pays its reward, one closed before its end only resumes the park.
     AdUtils::registerEntries();
+    // A store that cannot keep the save is told to the player once, as is a damaged save that
+    // had to be set aside; the game goes on either way.
+    engine::Store::instance().setTroubleHandler(
+        [](engine::Store::Trouble trouble, const std::string&) {
+            const char* message = trouble == engine::Store::Trouble::Damaged ? kSaveDamagedMessage
+                                                                             : kSaveUnusableMessage;
+            AlertViewManager::getInstance()->showAlertView("", message, nullptr, ButtonCount::One,
+                                                           "OK", "", "");
+        });
     stage.runScene(SplashScene::createScene());
     GAME_TRACE();
     return true;

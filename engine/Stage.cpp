@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Scheduler.h"
+#include "engine/Store.h"
 #include "engine/Textures.h"
 
 namespace engine {
@@ -150,6 +151,8 @@ void Stage::frame(float dt) {
     }
     Scheduler::instance().runPosted();
     if (!paused_) Scheduler::instance().tick(dt);
+    // Writes the store could not take are retried each minute of frames.
+    if (!paused_) Store::instance().step(dt);
     ++frames_;
     if (drawEveryFrame_ || !options_.headless) render();
 }

@@ -2,12 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <set>
 
 #include <unistd.h>
 
@@ -68,6 +70,28 @@ std::string pragmaText(sqlite3* db, const char* sql, int& rc) {
     return text;
 }
 
+// Whether every line of the integrity check speaks of an index that does not match its table
+// (what REINDEX repairs), rather than of damaged pages.
+bool onlyIndexFaults(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) != SQLITE_OK) {
+        return false;
+    }
+    bool any = false, onlyIndex = true;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(stmt, 0);
+        std::string line = t ? reinterpret_cast<const char*>(t) : "";
+        if (line == "ok") continue;
+        any = true;
+        bool index = line.find("missing from index") != std::string::npos ||
+                     line.find("wrong # of entries in index") != std::string::npos ||
+                     line.find("non-unique entry in index") != std::string::npos;
+        onlyIndex = onlyIndex && index;
+    }
+    sqlite3_finalize(stmt);
+    return any && onlyIndex;
+}
+
 bool fileExists(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
@@ -108,31 +132,65 @@ void Store::close() {
         }
         db_ = nullptr;
     }
+    if (!kept_.empty()) {
+        VLOGW(kTag, "%s: closing with %zu values the file never took", path_.c_str(), kept_.size());
+    }
     path_.clear();
     openFailed_ = false;
-    setFailureLogged_ = false;
+    kept_.clear();
+    keptLatest_.clear();
+    batch_.clear();
+    batchFailed_ = false;
+    blind_ = false;
+    protectSave_ = false;
+    retryClock_ = 0;
+    error_.clear();
+    reason_.clear();
+    // A new file is a new beginning: its troubles are told again.
+    for (int k = 0; k < 2; ++k) {
+        reported_[k] = pendingReport_[k] = false;
+        pendingDetail_[k].clear();
+    }
 }
 
 bool Store::open(const std::string& path) {
     close();
     VCHECK(!path.empty(), openFailed_ = true; return false);
     path_ = path;
+    if (reopen()) return true;
+    // The game reads its values now: they are defaults, not the save.
+    blind_ = true;
+    report(Trouble::Unusable, reason_);
+    return false;
+}
+
+bool Store::reopen() {
     std::string reason;
     bool broken = false;
-    if (tryOpen(path, reason, broken)) return true;
+    if (tryOpen(path_, reason, broken)) {
+        openFailed_ = false;
+        return true;
+    }
     if (broken) {
-        std::string aside = moveAside(path);
+        std::string aside = moveAside(path_);
         if (!aside.empty()) {
             VLOGE(kTag, "%s: not a usable database (%s); moved aside to %s, starting a fresh store",
-                  path.c_str(), reason.c_str(), aside.c_str());
-            if (tryOpen(path, reason, broken)) return true;
+                  path_.c_str(), reason.c_str(), aside.c_str());
+            report(Trouble::Damaged, aside);
+            if (tryOpen(path_, reason, broken)) {
+                openFailed_ = false;
+                return true;
+            }
         } else {
             VLOGE(kTag, "%s: not a usable database (%s) and it could not be moved aside",
-                  path.c_str(), reason.c_str());
+                  path_.c_str(), reason.c_str());
         }
     }
-    VLOGE(kTag, "%s: cannot open the store: %s; values read as their defaults", path.c_str(),
-          reason.c_str());
+    if (!openFailed_) {
+        VLOGE(kTag, "%s: cannot open the store: %s; the game goes on in memory", path_.c_str(),
+              reason.c_str());
+    }
+    reason_ = reason;
     openFailed_ = true;
     return false;
 }
@@ -149,7 +207,7 @@ bool Store::tryOpen(const std::string& path, std::string& reason, bool& broken) 
         return false;
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 2000);
+    applyBusyTimeout();
 
     auto fail = [&](const std::string& why, int code) {
         reason = why;
@@ -167,9 +225,23 @@ bool Store::tryOpen(const std::string& path, std::string& reason, bool& broken) 
     // The first statement reads the header: a file that is not a database fails here.
     std::string mode = pragmaText(db_, "PRAGMA journal_mode=WAL", rc);
     if (rc != SQLITE_OK) return fail(std::string("journal mode: ") + sqlite3_errmsg(db_), rc);
-    std::string check = pragmaText(db_, "PRAGMA quick_check", rc);
-    if (rc != SQLITE_OK) return fail(std::string("quick check: ") + sqlite3_errmsg(db_), rc);
-    if (check != "ok") return fail("quick check: " + check, SQLITE_CORRUPT);
+    // The full check: besides the pages, every index must match its table, or a lookup by key
+    // would miss a value that is there.
+    std::string check = pragmaText(db_, "PRAGMA integrity_check", rc);
+    if (rc != SQLITE_OK) return fail(std::string("integrity check: ") + sqlite3_errmsg(db_), rc);
+    if (check != "ok" && onlyIndexFaults(db_)) {
+        VLOGW(kTag, "%s: an index does not match its table (%s); rebuilding the indexes",
+              path.c_str(), check.c_str());
+        char* err = nullptr;
+        rc = sqlite3_exec(db_, "REINDEX", nullptr, nullptr, &err);
+        sqlite3_free(err);
+        if (rc == SQLITE_OK) {
+            check = pragmaText(db_, "PRAGMA integrity_check", rc);
+            if (rc != SQLITE_OK) check = sqlite3_errmsg(db_);
+        }
+        if (check == "ok") VLOGI(kTag, "%s: indexes rebuilt", path.c_str());
+    }
+    if (check != "ok") return fail("integrity check: " + check, SQLITE_CORRUPT);
     if (mode != "wal") {
         // WAL needs shared memory beside the file; without it a rollback journal with full
         // syncs still keeps every committed set.
@@ -227,48 +299,203 @@ std::string Store::moveAside(const std::string& path) {
 
 bool Store::ensureOpen() {
     if (db_) return true;
+    // A failed open is retried by retry() (each minute), not at every get.
     if (openFailed_) return false;
     std::string dir = Files::instance().writableDir();
     if (dir.empty()) {
         VLOGE(kTag, "no writable directory set; the store is not opened");
         openFailed_ = true;
+        blind_ = true;
+        report(Trouble::Unusable, "no writable directory");
         return false;
     }
     return open(dir + kFileName);
+}
+
+void Store::applyBusyTimeout() {
+    if (db_)
+        sqlite3_busy_timeout(db_, kept_.empty() ? busyMs_ : std::min(busyMs_, kTroubledBusyMs));
+}
+
+void Store::setBusyTimeout(int ms) {
+    VCHECK(ms >= 0, return );
+    busyMs_ = ms;
+    applyBusyTimeout();
+}
+
+void Store::setTroubleHandler(TroubleHandler handler) {
+    handler_ = std::move(handler);
+    for (int k = 0; k < 2; ++k) {
+        if (pendingReport_[k] && handler_ && !reported_[k]) {
+            pendingReport_[k] = false;
+            reported_[k] = true;
+            handler_(static_cast<Trouble>(k), pendingDetail_[k]);
+        }
+    }
+}
+
+void Store::report(Trouble kind, const std::string& detail) {
+    int k = static_cast<int>(kind);
+    if (reported_[k]) return;
+    if (!handler_) {
+        pendingReport_[k] = true;
+        pendingDetail_[k] = detail;
+        return;
+    }
+    reported_[k] = true;
+    handler_(kind, detail);
+}
+
+const Store::Write* Store::keptValue(const std::string& key) const {
+    auto it = keptLatest_.find(key);
+    return it == keptLatest_.end() ? nullptr : &it->second;
+}
+
+void Store::keep(const std::vector<Write>& unit) {
+    if (unit.empty()) return;
+    bool first = kept_.empty();
+    for (const Write& w : unit) {
+        kept_.push_back(w);
+        keptLatest_[w.key] = w;
+    }
+    if (first) {
+        VLOGE(kTag, "%s: the file did not take \"%s\"%s (%s); kept in memory and retried",
+              path_.c_str(), unit.front().key.c_str(), unit.size() > 1 ? " and its batch" : "",
+              error_.empty() ? "no database" : error_.c_str());
+    }
+    applyBusyTimeout();
+    report(Trouble::Unusable, error_);
+}
+
+bool Store::faulted() {
+    if (!fault_) return false;
+    if (faultAllowed_ > 0) {
+        --faultAllowed_;
+        return false;
+    }
+    error_ = sqlite3_errstr(fault_);
+    return true;
+}
+
+bool Store::run(const Write& w) {
+    if (faulted()) return false;
+    sqlite3_stmt* s = w.remove ? removeStmt_ : putStmt_;
+    sqlite3_bind_text(s, 1, w.key.data(), static_cast<int>(w.key.size()), SQLITE_TRANSIENT);
+    if (!w.remove) {
+        sqlite3_bind_int(s, 2, static_cast<int>(w.type));
+        if (w.type == Type::String) {
+            sqlite3_bind_text(s, 3, w.text.data(), static_cast<int>(w.text.size()),
+                              SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_int64(s, 3, w.number);
+        }
+    }
+    int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    if (rc != SQLITE_DONE) {
+        error_ = sqlite3_errmsg(db_);
+        return false;
+    }
+    countWrite();
+    return true;
+}
+
+bool Store::writeWithKept(const std::vector<Write>& unit) {
+    if (!db_ || protectSave_) return false;
+    if (faulted() || !exec("BEGIN IMMEDIATE")) return false;
+    bool ok = true;
+    for (const Write& w : kept_) {
+        if (!(ok = run(w))) break;
+    }
+    for (size_t i = 0; ok && i < unit.size(); ++i) ok = run(unit[i]);
+    if (ok && !faulted() && exec("COMMIT")) {
+        countWrite();
+        if (!kept_.empty()) {
+            VLOGI(kTag, "%s: %zu kept values stored after all", path_.c_str(), kept_.size());
+            kept_.clear();
+            keptLatest_.clear();
+            applyBusyTimeout();
+        }
+        return true;
+    }
+    if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+    return false;
+}
+
+bool Store::retry() {
+    if (depth_ > 0) return kept_.empty();  // the batch's commit retries
+    if (!db_) {
+        if (path_.empty() || !reopen()) return false;
+        if (blind_) {
+            // The game has shown values the file did not give. A save in the file is one the
+            // player never saw this run: it stays as it is, and this run's values stay in
+            // memory. A file without keys takes them.
+            sqlite3_stmt* st = nullptr;
+            bool hasKeys = true;
+            if (sqlite3_prepare_v2(db_, "SELECT EXISTS (SELECT 1 FROM kv)", -1, &st, nullptr) ==
+                    SQLITE_OK &&
+                sqlite3_step(st) == SQLITE_ROW) {
+                hasKeys = sqlite3_column_int(st, 0) != 0;
+            }
+            sqlite3_finalize(st);
+            if (hasKeys) {
+                protectSave_ = true;
+                VLOGW(kTag,
+                      "%s: opens now, but holds a save this run never read: it is left as it is "
+                      "and this run's %zu values stay in memory",
+                      path_.c_str(), kept_.size());
+                return false;
+            }
+            blind_ = false;
+        }
+    }
+    if (kept_.empty()) return true;
+    if (protectSave_) return false;
+    return writeWithKept({});
+}
+
+void Store::step(float dt) {
+    if (kept_.empty() && !(openFailed_ && !path_.empty() && !protectSave_)) {
+        retryClock_ = 0;
+        return;
+    }
+    if (protectSave_) return;
+    retryClock_ += dt;
+    if (retryClock_ < kRetrySeconds) return;
+    retryClock_ = 0;
+    retry();
 }
 
 sqlite3* Store::db() {
     return ensureOpen() ? db_ : nullptr;
 }
 
-bool Store::put(const std::string& key, Type type, const std::string& text, int64_t number) {
-    if (!ensureOpen()) {
-        // The reason was logged when opening failed; one line more says sets are lost, not
-        // one for every set of the frame loop.
-        if (!setFailureLogged_) {
-            VLOGE(kTag, "%s: cannot store \"%s\" (nor later values): no database", path_.c_str(),
-                  key.c_str());
-            setFailureLogged_ = true;
+bool Store::put(const Write& w) {
+    if (depth_ > 0) {
+        batch_.push_back(w);
+        if (!inTransaction_ || batchFailed_) return false;
+        if (!run(w)) {
+            // The rest of the batch is not run: after some failures SQLite has already rolled
+            // the transaction back, and the next statements would each commit alone.
+            batchFailed_ = true;
+            return false;
         }
+        return true;
+    }
+    if (!ensureOpen() || blind_ || protectSave_) {
+        keep({w});
         return false;
     }
-    sqlite3_stmt* s = putStmt_;
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(s, 2, static_cast<int>(type));
-    if (type == Type::String) {
-        sqlite3_bind_text(s, 3, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    } else {
-        sqlite3_bind_int64(s, 3, number);
-    }
-    int rc = sqlite3_step(s);
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
-    if (rc != SQLITE_DONE) {
-        VLOGE(kTag, "%s: cannot store \"%s\": %s", path_.c_str(), key.c_str(), sqlite3_errmsg(db_));
+    if (!kept_.empty()) {
+        // The next write retries the kept ones, in one transaction with them.
+        if (writeWithKept({w})) return true;
+        keep({w});
         return false;
     }
-    countWrite();
-    return true;
+    if (run(w)) return true;
+    keep({w});
+    return false;
 }
 
 void Store::countWrite() {
@@ -289,7 +516,9 @@ bool Store::exec(const char* sql) {
     char* err = nullptr;
     int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
-        VLOGE(kTag, "%s: %s failed: %s", path_.c_str(), sql, err ? err : sqlite3_errstr(rc));
+        error_ = err ? err : sqlite3_errstr(rc);
+        // While writes are kept every retry would say the same.
+        if (kept_.empty()) VLOGE(kTag, "%s: %s failed: %s", path_.c_str(), sql, error_.c_str());
         sqlite3_free(err);
         return false;
     }
@@ -297,32 +526,67 @@ bool Store::exec(const char* sql) {
 }
 
 bool Store::begin() {
-    if (!ensureOpen()) return false;
     ++depth_;
-    if (depth_ > 1) return true;
+    if (depth_ > 1) return inTransaction_;
+    batch_.clear();
+    batchFailed_ = false;
+    inTransaction_ = false;
+    if (!ensureOpen() || blind_ || protectSave_) return false;
     // IMMEDIATE takes the write lock now, so the batch's sets cannot fail half-way for it.
-    inTransaction_ = exec("BEGIN IMMEDIATE");
-    return inTransaction_;
+    inTransaction_ = !faulted() && exec("BEGIN IMMEDIATE");
+    if (!inTransaction_) return false;
+    // Values kept from earlier go first, in the same transaction.
+    for (const Write& w : kept_) {
+        if (!run(w)) {
+            batchFailed_ = true;
+            break;
+        }
+    }
+    return !batchFailed_;
 }
 
 bool Store::commit() {
     VCHECK(depth_ > 0, return false);
     if (--depth_ > 0) return true;
-    if (!inTransaction_) return db_ != nullptr;
+    std::vector<Write> unit;
+    unit.swap(batch_);
+    bool began = inTransaction_;
     inTransaction_ = false;
-    if (exec("COMMIT")) {
-        countWrite();
-        return true;
+    if (began && !batchFailed_) {
+        if (!faulted() && exec("COMMIT")) {
+            countWrite();
+            if (!kept_.empty()) {
+                VLOGI(kTag, "%s: %zu kept values stored after all", path_.c_str(), kept_.size());
+                kept_.clear();
+                keptLatest_.clear();
+                applyBusyTimeout();
+            }
+            return true;
+        }
     }
-    // A commit that failed leaves the transaction open: end it, so that later sets do not join a
-    // batch nobody will commit.
-    VLOGE(kTag, "%s: a batch could not be committed; its values are not stored", path_.c_str());
-    if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+    // The batch is kept whole, never half: what its transaction wrote is rolled back.
+    if (db_ && !sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+    batchFailed_ = false;
+    keep(unit);
     return false;
 }
 
 bool Store::fetch(const std::string& key, Type want, std::string& text, int64_t& number) {
-    if (!ensureOpen()) return false;
+    // A value of the open batch or one kept for a retry is the newest (a healthy batch's
+    // values are in its transaction too, where the read below finds them as well).
+    if (const Write* w = newest(key)) {
+        if (w->remove) return false;
+        if (w->type != want) {
+            VLOGW(kTag, "%s: \"%s\" holds a %s, asked for a %s; using the default", path_.c_str(),
+                  key.c_str(), typeName(static_cast<int>(w->type)),
+                  typeName(static_cast<int>(want)));
+            return false;
+        }
+        text = w->text;
+        number = w->number;
+        return true;
+    }
+    if (!ensureOpen() || blind_) return false;
     sqlite3_stmt* s = getStmt_;
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     int rc = sqlite3_step(s);
@@ -392,19 +656,37 @@ std::string Store::getString(const std::string& key, const std::string& def) {
 }
 
 bool Store::setBool(const std::string& key, bool value) {
-    return put(key, Type::Bool, std::string(), value ? 1 : 0);
+    return put(Write{key, Type::Bool, std::string(), value ? 1 : 0, false});
 }
 
 bool Store::setInt(const std::string& key, int32_t value) {
-    return put(key, Type::Int, std::string(), value);
+    return put(Write{key, Type::Int, std::string(), value, false});
 }
 
 bool Store::setString(const std::string& key, const std::string& value) {
-    return put(key, Type::String, value, 0);
+    return put(Write{key, Type::String, value, 0, false});
+}
+
+const Store::Write* Store::newest(const std::string& key) const {
+    for (auto it = batch_.rbegin(); it != batch_.rend(); ++it) {
+        if (it->key == key) return &*it;
+    }
+    return keptValue(key);
 }
 
 Store::StoredType Store::typeOf(const std::string& key) {
-    if (!ensureOpen()) return StoredType::None;
+    if (const Write* w = newest(key)) {
+        if (w->remove) return StoredType::None;
+        switch (w->type) {
+            case Type::Bool:
+                return StoredType::Bool;
+            case Type::Int:
+                return StoredType::Int;
+            case Type::String:
+                return StoredType::String;
+        }
+    }
+    if (!ensureOpen() || blind_) return StoredType::None;
     sqlite3_stmt* s = getStmt_;
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     StoredType out = StoredType::None;
@@ -429,7 +711,8 @@ Store::StoredType Store::typeOf(const std::string& key) {
 }
 
 bool Store::has(const std::string& key) {
-    if (!ensureOpen()) return false;
+    if (const Write* w = newest(key)) return !w->remove;
+    if (!ensureOpen() || blind_) return false;
     sqlite3_stmt* s = getStmt_;
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     int rc = sqlite3_step(s);
@@ -442,37 +725,44 @@ bool Store::has(const std::string& key) {
 }
 
 bool Store::remove(const std::string& key) {
-    if (!ensureOpen()) return false;
-    sqlite3_stmt* s = removeStmt_;
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    int rc = sqlite3_step(s);
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
-    if (rc != SQLITE_DONE) {
-        VLOGE(kTag, "%s: cannot remove \"%s\": %s", path_.c_str(), key.c_str(),
-              sqlite3_errmsg(db_));
-        return false;
-    }
-    countWrite();
-    return true;
+    Write w;
+    w.key = key;
+    w.remove = true;
+    return put(w);
 }
 
 std::vector<std::string> Store::keys() {
-    std::vector<std::string> out;
-    if (!ensureOpen()) return out;
-    sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "SELECT key FROM kv ORDER BY key", -1, &s, nullptr);
-    while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
-        const void* p = sqlite3_column_text(s, 0);
-        out.emplace_back(p ? static_cast<const char*>(p) : "",
-                         static_cast<size_t>(sqlite3_column_bytes(s, 0)));
-        rc = SQLITE_OK;
+    std::set<std::string> out;
+    if (ensureOpen() && !blind_) {
+        sqlite3_stmt* s = nullptr;
+        int rc = sqlite3_prepare_v2(db_, "SELECT key FROM kv ORDER BY key", -1, &s, nullptr);
+        while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+            const void* p = sqlite3_column_text(s, 0);
+            out.emplace(p ? static_cast<const char*>(p) : "",
+                        static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+            rc = SQLITE_OK;
+        }
+        if (rc != SQLITE_DONE) {
+            VLOGE(kTag, "%s: cannot list the keys: %s", path_.c_str(), sqlite3_errmsg(db_));
+        }
+        sqlite3_finalize(s);
     }
-    if (rc != SQLITE_DONE) {
-        VLOGE(kTag, "%s: cannot list the keys: %s", path_.c_str(), sqlite3_errmsg(db_));
+    // Values kept in memory (and the open batch's) count as stored.
+    for (const auto& kv : keptLatest_) {
+        if (kv.second.remove) {
+            out.erase(kv.first);
+        } else {
+            out.insert(kv.first);
+        }
     }
-    sqlite3_finalize(s);
-    return out;
+    for (const Write& w : batch_) {
+        if (w.remove) {
+            out.erase(w.key);
+        } else {
+            out.insert(w.key);
+        }
+    }
+    return std::vector<std::string>(out.begin(), out.end());
 }
 
 }  // namespace engine

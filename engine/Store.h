@@ -11,13 +11,25 @@
 // Ownership and lifecycle: one process-wide context, `Store::instance()`, created on first use;
 // it closes its database at exit. It opens the database lazily, at the first get or set, in
 // the writable directory of `Files` (file "vorn.sqlite"), unless open() named another file
-// before. Opening checks the file (its header, a quick check of its pages, that the journal
-// really is WAL); a file that is not a usable database is moved aside, with its journal files,
-// to "<file>.broken-<seconds since 1970>" with a log line, and a fresh store starts. Thread:
-// main thread only (a connection must not cross fork()).
+// before. Opening checks the file (its header, the full integrity check of its pages and
+// indexes, that the journal really is WAL); an index that no longer matches its table is
+// rebuilt (REINDEX); a file that is still not a usable database is moved aside, with its
+// journal files, to "<file>.broken-<seconds since 1970>" with a log line naming it, and a fresh
+// store starts. Thread: main thread only (a connection must not cross fork()).
+//
+// When the disk is full, the database is locked by another process or the store cannot be
+// opened at all, nothing the game sets is lost: a write that fails is kept in memory (a batch
+// whole, never half), gets answer the kept values, and every kept write is retried in one
+// transaction at the next write and each minute of frames (step()), until the file takes
+// them. A save that could not be read when the game started is never written over: if it
+// becomes readable later in the run, the run's values stay in memory and the file keeps the
+// save the game never saw (a fresh file, without keys, takes them). Each kind of trouble is
+// reported once per run to the trouble handler, which the game turns into a native alert.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -104,6 +116,43 @@ class Store {
     // ranking table); null when none could be opened.
     sqlite3* db();
 
+    // --- trouble: writes kept in memory, retries, reports
+    enum class Trouble {
+        // The store could not be opened, or a write failed (full disk, locked file): the game
+        // goes on in memory.
+        Unusable,
+        // The file was not a usable database and was moved aside (detail: its new name): the
+        // game starts a new park.
+        Damaged,
+    };
+    using TroubleHandler = std::function<void(Trouble, const std::string& detail)>;
+    // The handler hears each kind of trouble once per process (a trouble seen before a handler
+    // exists is handed to it when it is set). Called on the main thread, inside the get or set
+    // that met the trouble.
+    void setTroubleHandler(TroubleHandler handler);
+    // Writes kept in memory because the file did not take them.
+    size_t keptCount() const { return kept_.size(); }
+    // Retries now: opens the file if it could not be opened, then writes every kept value in
+    // one transaction. True when nothing is kept any more.
+    bool retry();
+    // Advances the retry clock by `dt` seconds of frames (the stage calls it every frame);
+    // retries once a minute while anything is kept or the file could not be opened.
+    void step(float dt);
+    static constexpr float kRetrySeconds = 60;
+    // How long a write waits for another process's lock, in milliseconds (default 2000; while
+    // writes are kept, retries wait at most kTroubledBusyMs, so no frame stalls for long).
+    void setBusyTimeout(int ms);
+    static constexpr int kTroubledBusyMs = 100;
+
+    // --- the write-fault hook (tests of a full disk or a locked file)
+    // With a SQLite result code (SQLITE_FULL, SQLITE_BUSY...), every write of the store (a
+    // statement, the start or the commit of a transaction) fails as if SQLite had answered it,
+    // after the first `allowed` writes from now succeed; 0 turns the fault off.
+    void setWriteFault(int sqliteCode, int allowed = 0) {
+        fault_ = sqliteCode;
+        faultAllowed_ = allowed;
+    }
+
   private:
     Store() = default;
     ~Store();
@@ -115,8 +164,31 @@ class Store {
     // "" when it could not be moved.
     static std::string moveAside(const std::string& path);
     enum class Type { Bool = 0, Int = 1, String = 2 };
-    bool put(const std::string& key, Type type, const std::string& text, int64_t number);
+    // One write: a set, or a removal.
+    struct Write {
+        std::string key;
+        Type type = Type::String;
+        std::string text;
+        int64_t number = 0;
+        bool remove = false;
+    };
+    bool put(const Write& w);
     bool fetch(const std::string& key, Type want, std::string& text, int64_t& number);
+    // A kept value for `key`, or null.
+    const Write* keptValue(const std::string& key) const;
+    // The open batch's last write of `key`, else its kept value, else null.
+    const Write* newest(const std::string& key) const;
+    // Runs one write's statement; false (with `error_`) when it failed.
+    bool run(const Write& w);
+    // Writes `unit` and everything kept before it in one transaction; false (nothing of it
+    // written) when the file did not take it.
+    bool writeWithKept(const std::vector<Write>& unit);
+    // Keeps `unit` (one set, or a whole batch) for a retry, and reports the trouble.
+    void keep(const std::vector<Write>& unit);
+    void report(Trouble kind, const std::string& detail);
+    // Opens the file again after a failed open (the retries); false while it cannot be used.
+    bool reopen();
+    void applyBusyTimeout();
     // Counts one write point and ends the process when the hook asks for it.
     void countWrite();
     bool exec(const char* sql);
@@ -127,11 +199,31 @@ class Store {
     sqlite3_stmt* removeStmt_ = nullptr;
     std::string path_;
     bool openFailed_ = false;
-    bool setFailureLogged_ = false;
     int depth_ = 0;               // open batches
     bool inTransaction_ = false;  // the outermost begin() started a transaction
     long long writes_ = 0;
     long long killAt_ = -1;  // -1: not read from the environment yet
+
+    std::vector<Write> kept_;                  // in the order they were set; retried whole
+    std::map<std::string, Write> keptLatest_;  // the last kept write of each key, for gets
+    std::vector<Write> batch_;                 // the writes of the open batch
+    bool batchFailed_ = false;                 // a statement of the open batch failed
+    // The first use could not read the file: this run shows values the save does not hold, so
+    // reads answer kept values or defaults, and a save found later is not written over.
+    bool blind_ = false;
+    bool protectSave_ = false;  // a save was found after a blind start: never written this run
+    float retryClock_ = 0;
+    int busyMs_ = 2000;
+    int fault_ = 0;
+    int faultAllowed_ = 0;
+    // Whether the write-fault hook fails this write (setting `error_`).
+    bool faulted();
+    std::string error_;   // why the last statement failed
+    std::string reason_;  // why the file could not be opened
+    TroubleHandler handler_;
+    bool reported_[2] = {false, false};       // handed to the handler
+    bool pendingReport_[2] = {false, false};  // seen before a handler existed
+    std::string pendingDetail_[2];
 };
 
 }  // namespace engine

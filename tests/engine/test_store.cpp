@@ -231,8 +231,11 @@ TEST_F(StoreTest, AnUnopenableLocationGivesDefaultsAndFailedSets) {
     EXPECT_EQ(s.getInt("x", 11), 11);
     EXPECT_EQ(s.getString("x", "d"), "d");
     EXPECT_FALSE(s.setInt("x", 1));
-    EXPECT_FALSE(s.has("x"));
-    EXPECT_TRUE(s.keys().empty());
+    // The failed set is not lost: the game goes on with it in memory.
+    EXPECT_EQ(s.getInt("x", 11), 1);
+    EXPECT_TRUE(s.has("x"));
+    EXPECT_EQ(s.keys(), std::vector<std::string>{"x"});
+    EXPECT_EQ(s.keptCount(), 1u);
     EXPECT_EQ(s.db(), nullptr);
     EXPECT_GE(countLog({"missing/dir/save.sqlite"}), 1);
 }
@@ -495,6 +498,232 @@ TEST_F(StoreTest, AKillAtAnyWritePointOfABatchKeepsAllOrNothing) {
         EXPECT_EQ(paid, s.has("level"));
         EXPECT_EQ(paid, n == 4);
     }
+}
+
+// ---------------------------------------------------------------- a store that cannot write
+
+// A second connection to the same file: what is really stored, and a lock of another process.
+class Other {
+  public:
+    explicit Other(const std::string& path) { sqlite3_open(path.c_str(), &db_); }
+    ~Other() { sqlite3_close(db_); }
+    std::string value(const std::string& key) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db_, "SELECT value FROM kv WHERE key = ?1", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        std::string out = "(none)";
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(st, 0);
+            out = t ? reinterpret_cast<const char*>(t) : "";
+        }
+        sqlite3_finalize(st);
+        return out;
+    }
+    bool exec(const char* sql) {
+        return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+// Counts the troubles the store reports.
+struct Troubles {
+    int unusable = 0, damaged = 0;
+    std::string damagedDetail;
+    void install() {
+        Store::instance().setTroubleHandler([this](Store::Trouble t, const std::string& detail) {
+            if (t == Store::Trouble::Unusable) ++unusable;
+            if (t == Store::Trouble::Damaged) {
+                ++damaged;
+                damagedDetail = detail;
+            }
+        });
+    }
+    ~Troubles() { Store::instance().setTroubleHandler(nullptr); }
+};
+
+TEST_F(StoreTest, AFullDiskThatClearsLosesNothingAndABatchIsKeptWhole) {
+    Store& s = Store::instance();
+    Troubles troubles;
+    troubles.install();
+    ASSERT_TRUE(s.open(path_));
+    ASSERT_TRUE(s.setString("money", "100"));
+    Other other(path_);
+
+    s.setWriteFault(SQLITE_FULL);
+    EXPECT_FALSE(s.setString("money", "90"));
+    {
+        Store::Batch levelUp;
+        s.setString("money", "75");
+        s.setInt("level", 2);
+    }
+    EXPECT_FALSE(s.setBool("item_3", true));
+    // The game goes on with its values; the file has none of them.
+    EXPECT_EQ(s.getString("money"), "75");
+    EXPECT_EQ(s.getInt("level"), 2);
+    EXPECT_TRUE(s.getBool("item_3"));
+    EXPECT_EQ(other.value("money"), "100");
+    EXPECT_EQ(other.value("level"), "(none)");
+    EXPECT_EQ(s.keptCount(), 4u);
+    EXPECT_EQ(troubles.unusable, 1);  // told once, not once a write
+
+    // Space again: the next write takes everything kept with it, in one transaction.
+    s.setWriteFault(0);
+    EXPECT_TRUE(s.setInt("tutorial", 3));
+    EXPECT_EQ(s.keptCount(), 0u);
+    EXPECT_EQ(other.value("money"), "75");
+    EXPECT_EQ(other.value("level"), "2");
+    EXPECT_EQ(other.value("item_3"), "1");
+    EXPECT_EQ(other.value("tutorial"), "3");
+    s.close();
+    ASSERT_TRUE(s.open(path_));
+    EXPECT_EQ(s.getString("money"), "75");
+    EXPECT_EQ(s.getInt("level"), 2);
+    EXPECT_EQ(troubles.unusable, 1);
+}
+
+TEST_F(StoreTest, ABatchWhoseCommitFailsIsRetriedWholeNeverHalf) {
+    Store& s = Store::instance();
+    ASSERT_TRUE(s.open(path_));
+    Other other(path_);
+    // The start and both statements succeed; the commit fails.
+    s.setWriteFault(SQLITE_IOERR, 3);
+    {
+        Store::Batch b;
+        EXPECT_TRUE(s.setString("money", "50"));
+        EXPECT_TRUE(s.setInt("level", 7));
+        EXPECT_FALSE(b.commit());
+    }
+    EXPECT_EQ(other.value("money"), "(none)");
+    EXPECT_EQ(other.value("level"), "(none)");
+    EXPECT_EQ(s.keptCount(), 2u);
+    EXPECT_EQ(s.getString("money"), "50");
+    // A retry that fails half-way leaves the file as it was.
+    s.setWriteFault(SQLITE_IOERR, 2);  // BEGIN and the first kept value, then nothing
+    EXPECT_FALSE(s.retry());
+    EXPECT_EQ(other.value("money"), "(none)");
+    EXPECT_EQ(s.keptCount(), 2u);
+    // Each minute of frames retries without waiting for the next write.
+    s.setWriteFault(0);
+    s.step(30);
+    EXPECT_EQ(s.keptCount(), 2u);
+    s.step(30);
+    EXPECT_EQ(s.keptCount(), 0u);
+    EXPECT_EQ(other.value("money"), "50");
+    EXPECT_EQ(other.value("level"), "7");
+}
+
+TEST_F(StoreTest, ALockedDatabaseThatIsReleasedLosesNothing) {
+    Store& s = Store::instance();
+    ASSERT_TRUE(s.open(path_));
+    s.setBusyTimeout(50);
+    ASSERT_TRUE(s.setString("money", "10"));
+    Other other(path_);
+    // Another process holds the write lock.
+    ASSERT_TRUE(other.exec("BEGIN IMMEDIATE"));
+    EXPECT_FALSE(s.setString("money", "20"));
+    {
+        Store::Batch b;
+        s.setString("money", "35");
+        s.setBool("human_history__4", true);
+    }
+    EXPECT_EQ(s.getString("money"), "35");
+    EXPECT_EQ(s.keptCount(), 3u);
+    ASSERT_TRUE(other.exec("ROLLBACK"));
+    // The next action writes all of it.
+    EXPECT_TRUE(s.setInt("around", 1));
+    EXPECT_EQ(s.keptCount(), 0u);
+    EXPECT_EQ(other.value("money"), "35");
+    EXPECT_EQ(other.value("human_history__4"), "1");
+    EXPECT_EQ(other.value("around"), "1");
+    s.setBusyTimeout(2000);
+}
+
+TEST_F(StoreTest, ASaveThatCouldNotBeReadAtTheStartIsNeverWrittenOver) {
+    struct Case {
+        const char* what;
+        bool saveAppears;  // a real save is found later, or a fresh file
+    } cases[] = {{"a save appears", true}, {"a fresh file appears", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store& s = Store::instance();
+        Troubles troubles;
+        troubles.install();
+        std::string dir = dir_ + "/later-" + std::to_string(c.saveAppears);
+        std::string path = dir + "/save.sqlite";
+        EXPECT_FALSE(s.open(path));  // the folder is not there yet
+        EXPECT_EQ(troubles.unusable, 1);
+        EXPECT_EQ(s.getString("money", "0"), "0");  // a new park
+        EXPECT_FALSE(s.setString("money", "30"));
+        EXPECT_FALSE(s.setInt("house_level_save_0", 2));
+
+        fs::create_directories(dir);
+        if (c.saveAppears) {
+            Other real(path);
+            real.exec(
+                "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
+            real.exec(
+                "INSERT INTO kv VALUES ('money', 2, '999999'), ('house_level_save_0', 1, 40)");
+        }
+        s.step(Store::kRetrySeconds);
+        EXPECT_NE(s.db(), nullptr);
+        // Later writes and reads of this run stay with this run's park.
+        EXPECT_EQ(s.setString("money", "31"), !c.saveAppears);
+        EXPECT_EQ(s.getString("money"), "31");
+        EXPECT_EQ(s.getInt("house_level_save_0"), 2);
+        EXPECT_EQ(s.getBool("push", true), true);
+        Other look(path);
+        if (c.saveAppears) {
+            EXPECT_EQ(look.value("money"), "999999");
+            EXPECT_EQ(look.value("house_level_save_0"), "40");
+            EXPECT_EQ(s.keptCount(), 3u);
+        } else {
+            EXPECT_EQ(look.value("money"), "31");
+            EXPECT_EQ(look.value("house_level_save_0"), "2");
+            EXPECT_EQ(s.keptCount(), 0u);
+        }
+        s.close();
+    }
+}
+
+TEST_F(StoreTest, AnIndexThatNoLongerMatchesItsTableIsRebuiltAndDamageIsReportedOnce) {
+    Store& s = Store::instance();
+    Troubles troubles;
+    troubles.install();
+    ASSERT_TRUE(s.open(path_));
+    ASSERT_TRUE(s.setString("money", "12345"));
+    ASSERT_TRUE(s.setString("resource", "77"));
+    int indexPage = std::atoi(
+        pragma("SELECT rootpage FROM sqlite_schema WHERE name = 'sqlite_autoindex_kv_1'").c_str());
+    int pageSize = std::atoi(pragma("PRAGMA page_size").c_str());
+    s.close();  // checkpoints the journal into the file
+    ASSERT_GT(indexPage, 1);
+    // The index's copy of the key "money" becomes "monez": the table still holds "money", but a
+    // lookup through the index no longer finds it (a quick check sees nothing wrong).
+    std::string bytes = readBytes(path_);
+    size_t from = static_cast<size_t>(indexPage - 1) * static_cast<size_t>(pageSize);
+    size_t at = bytes.find("money", from);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_LT(at, from + static_cast<size_t>(pageSize));
+    bytes[at + 4] = 'z';
+    writeBytes(path_, bytes);
+
+    ASSERT_TRUE(s.open(path_));
+    EXPECT_EQ(countLog({"does not match its table"}), 1);
+    EXPECT_EQ(s.getString("money"), "12345");
+    EXPECT_EQ(pragma("PRAGMA integrity_check"), "ok");
+    EXPECT_TRUE(brokenCopies().empty());
+    EXPECT_EQ(troubles.damaged, 0);
+    s.close();
+
+    // A file that is no database at all is moved aside, and that is told once, with its name.
+    writeBytes(path_, std::string(4096, 'x'));
+    ASSERT_TRUE(s.open(path_));
+    ASSERT_EQ(brokenCopies().size(), 1u);
+    EXPECT_EQ(troubles.damaged, 1);
+    EXPECT_EQ(troubles.damagedDetail, brokenCopies()[0]);
+    EXPECT_EQ(troubles.unusable, 0);
 }
 
 }  // namespace

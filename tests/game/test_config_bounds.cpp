@@ -85,14 +85,17 @@ class ConfigBounds : public ::testing::Test {
         files.setResourceRoot(VORN_TEST_RESOURCES);
         files.setWritableDir(dir_.path());
         files.setSearchPaths(AppDelegate::searchPaths());
-        MasterData::getInstance()->clear();
         std::string text = readAll(std::string(VORN_TEST_HOST) + "/vorn/android/init.json");
         picojson::value v;
         ASSERT_TRUE(picojson::parse(v, text).empty());
         host_ = v.get<picojson::object>();
     }
     void TearDown() override {
-        MasterData::getInstance()->clear();
+        // Other suites of this program expect the shipped tables, loaded as the start-up does.
+        MasterData* md = MasterData::getInstance();
+        md->clear();
+        for (const char* key : {"house", "item", "level", "human"})
+            md->load(key, std::string(key) + ".csv");
         engine::setAbortOnCheck(true);
     }
     // The game's configuration with element `plot` of array `key` set to `value`.
