@@ -1,5 +1,7 @@
 #include "app/StoreCommands.h"
 
+#include <sqlite3.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -54,6 +56,31 @@ std::string storeWrites(const std::vector<std::string>& args, std::string& out) 
     return "";
 }
 
+// The store's write-fault hook: "full" fails every write as a full disk does, "locked" as a
+// database locked by another process, "off" ends the fault.
+std::string storeFault(const std::vector<std::string>& args, std::string&) {
+    const std::string usage = "usage: store fault full|locked|off";
+    if (args.size() != 1) return usage;
+    engine::Store& store = engine::Store::instance();
+    if (args[0] == "full") {
+        store.setWriteFault(SQLITE_FULL);
+    } else if (args[0] == "locked") {
+        store.setWriteFault(SQLITE_BUSY);
+    } else if (args[0] == "off") {
+        store.setWriteFault(0);
+    } else {
+        return usage;
+    }
+    return "";
+}
+
+// How many writes the store keeps in memory for a retry.
+std::string storeKept(const std::vector<std::string>& args, std::string& out) {
+    if (!args.empty()) return "usage: store kept";
+    out = std::to_string(engine::Store::instance().keptCount());
+    return "";
+}
+
 std::string storeSet(const std::vector<std::string>& args, std::string&) {
     if (args.size() != 3) return "usage: store set KEY bool|int|string VALUE";
     engine::Store& store = engine::Store::instance();
@@ -88,6 +115,8 @@ void registerStoreCommands() {
     automation.addCommand("store set", storeSet);
     automation.addCommand("store dump", storeDump);
     automation.addCommand("store writes", storeWrites);
+    automation.addCommand("store fault", storeFault);
+    automation.addCommand("store kept", storeKept);
 }
 
 }  // namespace vorn
