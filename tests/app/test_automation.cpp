@@ -182,7 +182,9 @@ TEST(ScriptWords, QuotesGroupAndTimesCarryTheirOffset) {
 
 // Runs the program headless on a script; returns the exit status and its stderr.
 int runScript(const std::string& script, std::string& err) {
-    std::string dir = ::testing::TempDir();
+    // Files of this process only: ctest runs the cases of this suite side by side.
+    std::string dir = ::testing::TempDir() + "/script-" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
     std::string file = dir + "/script.vorn", errFile = dir + "/script.err";
     std::ofstream(file) << script;
     std::string cmd = std::string(VORN_TEST_PROGRAM) + " --headless --log-level off --script " +
