@@ -138,7 +138,6 @@ void Store::close() {
     path_.clear();
     openFailed_ = false;
     kept_.clear();
-    keptLatest_.clear();
     batch_.clear();
     batchFailed_ = false;
     blind_ = false;
@@ -277,7 +276,7 @@ bool Store::tryOpen(const std::string& path, std::string& reason, bool& broken) 
 
 std::string Store::moveAside(const std::string& path) {
     char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%" PRId64, static_cast<int64_t>(Device::instance().now()));
+    std::snprintf(stamp, sizeof stamp, "%" PRId64, Device::instance().nowSeconds());
     std::string base = path + ".broken-" + stamp;
     std::string aside = base;
     for (int n = 1; fileExists(aside) && n < 1000; ++n) aside = base + "-" + std::to_string(n);
@@ -347,17 +346,15 @@ void Store::report(Trouble kind, const std::string& detail) {
 }
 
 const Store::Write* Store::keptValue(const std::string& key) const {
-    auto it = keptLatest_.find(key);
-    return it == keptLatest_.end() ? nullptr : &it->second;
+    auto it = kept_.find(key);
+    return it == kept_.end() ? nullptr : &it->second;
 }
 
 void Store::keep(const std::vector<Write>& unit) {
     if (unit.empty()) return;
     bool first = kept_.empty();
-    for (const Write& w : unit) {
-        kept_.push_back(w);
-        keptLatest_[w.key] = w;
-    }
+    // Only the last value of a key matters: the kept values are written in one transaction.
+    for (const Write& w : unit) kept_[w.key] = w;
     if (first) {
         VLOGE(kTag, "%s: the file did not take \"%s\"%s (%s); kept in memory and retried",
               path_.c_str(), unit.front().key.c_str(), unit.size() > 1 ? " and its batch" : "",
@@ -405,7 +402,7 @@ bool Store::writeWithKept(const std::vector<Write>& unit) {
     if (!db_ || protectSave_) return false;
     if (faulted() || !exec("BEGIN IMMEDIATE")) return false;
     bool ok = true;
-    for (const Write& w : kept_) {
+    for (const auto& [key, w] : kept_) {
         if (!(ok = run(w))) break;
     }
     for (size_t i = 0; ok && i < unit.size(); ++i) ok = run(unit[i]);
@@ -414,7 +411,6 @@ bool Store::writeWithKept(const std::vector<Write>& unit) {
         if (!kept_.empty()) {
             VLOGI(kTag, "%s: %zu kept values stored after all", path_.c_str(), kept_.size());
             kept_.clear();
-            keptLatest_.clear();
             applyBusyTimeout();
         }
         return true;
@@ -536,7 +532,7 @@ bool Store::begin() {
     inTransaction_ = !faulted() && exec("BEGIN IMMEDIATE");
     if (!inTransaction_) return false;
     // Values kept from earlier go first, in the same transaction.
-    for (const Write& w : kept_) {
+    for (const auto& [key, w] : kept_) {
         if (!run(w)) {
             batchFailed_ = true;
             break;
@@ -558,7 +554,6 @@ bool Store::commit() {
             if (!kept_.empty()) {
                 VLOGI(kTag, "%s: %zu kept values stored after all", path_.c_str(), kept_.size());
                 kept_.clear();
-                keptLatest_.clear();
                 applyBusyTimeout();
             }
             return true;
@@ -748,7 +743,7 @@ std::vector<std::string> Store::keys() {
         sqlite3_finalize(s);
     }
     // Values kept in memory (and the open batch's) count as stored.
-    for (const auto& kv : keptLatest_) {
+    for (const auto& kv : kept_) {
         if (kv.second.remove) {
             out.erase(kv.first);
         } else {

@@ -130,7 +130,7 @@ class Store {
     // exists is handed to it when it is set). Called on the main thread, inside the get or set
     // that met the trouble.
     void setTroubleHandler(TroubleHandler handler);
-    // Writes kept in memory because the file did not take them.
+    // Keys whose last write is kept in memory because the file did not take it.
     size_t keptCount() const { return kept_.size(); }
     // Retries now: opens the file if it could not be opened, then writes every kept value in
     // one transaction. True when nothing is kept any more.
@@ -204,10 +204,11 @@ class Store {
     long long writes_ = 0;
     long long killAt_ = -1;  // -1: not read from the environment yet
 
-    std::vector<Write> kept_;                  // in the order they were set; retried whole
-    std::map<std::string, Write> keptLatest_;  // the last kept write of each key, for gets
-    std::vector<Write> batch_;                 // the writes of the open batch
-    bool batchFailed_ = false;                 // a statement of the open batch failed
+    // The writes the file did not take, the last of each key (all are written in one
+    // transaction, so a batch among them is never half written); gets answer them.
+    std::map<std::string, Write> kept_;
+    std::vector<Write> batch_;  // the writes of the open batch
+    bool batchFailed_ = false;  // a statement of the open batch failed
     // The first use could not read the file: this run shows values the save does not hold, so
     // reads answer kept values or defaults, and a save found later is not written over.
     bool blind_ = false;

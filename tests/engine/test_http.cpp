@@ -497,7 +497,9 @@ TEST(HttpDate, TheThreeFormsReadAndAnythingElseIsRefused) {
     for (const Case& c : cases) {
         double t = -1;
         EXPECT_EQ(engine::parseHttpDate(c.text, t), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(t, c.seconds) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(t, c.seconds) << c.text;
+        }
     }
 }
 

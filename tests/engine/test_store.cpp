@@ -565,7 +565,7 @@ TEST_F(StoreTest, AFullDiskThatClearsLosesNothingAndABatchIsKeptWhole) {
     EXPECT_TRUE(s.getBool("item_3"));
     EXPECT_EQ(other.value("money"), "100");
     EXPECT_EQ(other.value("level"), "(none)");
-    EXPECT_EQ(s.keptCount(), 4u);
+    EXPECT_EQ(s.keptCount(), 3u);     // money's last value, level, item_3
     EXPECT_EQ(troubles.unusable, 1);  // told once, not once a write
 
     // Space again: the next write takes everything kept with it, in one transaction.
@@ -629,7 +629,7 @@ TEST_F(StoreTest, ALockedDatabaseThatIsReleasedLosesNothing) {
         s.setBool("human_history__4", true);
     }
     EXPECT_EQ(s.getString("money"), "35");
-    EXPECT_EQ(s.keptCount(), 3u);
+    EXPECT_EQ(s.keptCount(), 2u);
     ASSERT_TRUE(other.exec("ROLLBACK"));
     // The next action writes all of it.
     EXPECT_TRUE(s.setInt("around", 1));
@@ -677,7 +677,7 @@ TEST_F(StoreTest, ASaveThatCouldNotBeReadAtTheStartIsNeverWrittenOver) {
         if (c.saveAppears) {
             EXPECT_EQ(look.value("money"), "999999");
             EXPECT_EQ(look.value("house_level_save_0"), "40");
-            EXPECT_EQ(s.keptCount(), 3u);
+            EXPECT_EQ(s.keptCount(), 2u);
         } else {
             EXPECT_EQ(look.value("money"), "31");
             EXPECT_EQ(look.value("house_level_save_0"), "2");

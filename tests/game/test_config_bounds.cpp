@@ -192,8 +192,9 @@ TEST_F(ConfigBounds, HostileConfigurationsAreRefusedNamingTheKeyAndTheBoundsHold
         std::string reason;
         ASSERT_TRUE(validateWithin(body, 30, taken, reason)) << c.what << ": " << reason;
         EXPECT_EQ(taken, c.taken) << c.what << ": " << reason;
-        if (!c.taken)
+        if (!c.taken) {
             EXPECT_NE(reason.find(c.named), std::string::npos) << c.what << ": " << reason;
+        }
     }
 }
 
@@ -224,7 +225,9 @@ TEST_F(ConfigBounds, DiscountsMustSumBelowOne) {
         std::string reason;
         ASSERT_TRUE(validateWithin(body, 30, taken, reason)) << c.table << reason;
         EXPECT_EQ(taken, c.taken) << c.table << reason;
-        if (!c.taken) EXPECT_NE(reason.find("not below 1"), std::string::npos) << reason;
+        if (!c.taken) {
+            EXPECT_NE(reason.find("not below 1"), std::string::npos) << reason;
+        }
     }
 }
 
