@@ -340,10 +340,12 @@ bool GameData::checkEconomy(const GameData& d, std::string& reason) {
     const std::string boundText = "the bound (" + std::to_string(kBigBoundDigits) + " digits)";
     const std::vector<MasterRow> items = economyTable("item", "item.csv");
     const std::vector<MasterRow> levels = economyTable("level", "level.csv");
-    const std::vector<LevelPoint> takingsAt = takingsLevels(levels);
+    const std::vector<LevelPoint> takingsPoints = takingsLevels(levels);
 
-    for (const char* key : {"dead_bonus", "gold_bonus", "background_blend"}) {
-        double v = key[0] == 'd' ? d.deadBonus_ : key[0] == 'g' ? d.goldBonus_ : d.backgroundBlend_;
+    const std::pair<const char*, double> factors[] = {{"dead_bonus", d.deadBonus_},
+                                                      {"gold_bonus", d.goldBonus_},
+                                                      {"background_blend", d.backgroundBlend_}};
+    for (const auto& [key, v] : factors) {
         if (v < 0) return fail(std::string("key \"") + key + "\" is negative");
     }
     const double awayRate = std::max(1.0, d.backgroundBlend_);
@@ -351,10 +353,10 @@ bool GameData::checkEconomy(const GameData& d, std::string& reason) {
     cpp_dec_float_50 priceSum = 0;
     for (int p = 0; p < kPlots; ++p) {
         const HouseData& h = d.houses_[p];
-        const ItemEffects items_ = itemEffects(items, p);
-        if (items_.discountUp >= 1) {
+        const ItemEffects effects = itemEffects(items, p);
+        if (effects.discountUp >= 1) {
             return fail("the discounts of the items for plot " + std::to_string(p) + " sum to " +
-                        show(items_.discountUp) + ", not below 1");
+                        show(effects.discountUp) + ", not below 1");
         }
 
         // Opening: free at best, never paid to the player, below the bound.
@@ -363,7 +365,7 @@ bool GameData::checkEconomy(const GameData& d, std::string& reason) {
         if (opening < 0) return fail("the opening price of " + openKeys + " is negative");
         // Through its text: the conversion from cpp_int rounds numbers of the bound's size.
         cpp_dec_float_50 openingMost =
-            House::discounted(cpp_dec_float_50(opening.str()), items_.discountDown);
+            House::discounted(cpp_dec_float_50(opening.str()), effects.discountDown);
         if (openingMost >= beyond) {
             return fail("the opening price of " + openKeys + " is " + show(openingMost) +
                         ", above " + boundText);
@@ -377,13 +379,13 @@ bool GameData::checkEconomy(const GameData& d, std::string& reason) {
             return fail("the level-up price of " + costKeys + " at level " +
                         std::to_string(prices.badLevel) + " is not a finite number");
         }
-        cpp_dec_float_50 least = House::discounted(prices.min, items_.discountUp);
+        cpp_dec_float_50 least = House::discounted(prices.min, effects.discountUp);
         if (!(least >= 1)) {
             return fail("the level-up price of " + costKeys + " at level " +
                         std::to_string(prices.minLevel) + " is " + show(least) +
                         " with the discounts, not a positive number of coins");
         }
-        cpp_dec_float_50 most = House::discounted(prices.max, items_.discountDown);
+        cpp_dec_float_50 most = House::discounted(prices.max, effects.discountDown);
         if (most >= beyond) {
             return fail("the level-up price of " + costKeys + " at level " +
                         std::to_string(prices.maxLevel) + " is " + show(most) + ", above " +
@@ -394,9 +396,9 @@ bool GameData::checkEconomy(const GameData& d, std::string& reason) {
         // A cycle's takings: at least 1 coin without help, below the bound with every item,
         // the boost and the time-away rate.
         const std::string takingKeys = keysOf({"produce_ini", "produce_ini_sub"}, p);
-        for (const LevelPoint& lp : takingsAt) {
+        for (const LevelPoint& lp : takingsPoints) {
             cpp_dec_float_50 low =
-                House::takingsAt(h, lp.level, items_.incomeDown * lp.income, 1, 1.0);
+                House::takingsAt(h, lp.level, effects.incomeDown * lp.income, 1, 1.0);
             if (!(low >= 1)) {
                 return fail("the takings of " + takingKeys + " at level " +
                             std::to_string(lp.level) + " are " + show(low) +
@@ -404,7 +406,7 @@ bool GameData::checkEconomy(const GameData& d, std::string& reason) {
             }
             float boosted = lp.income * 3.0f;
             cpp_dec_float_50 high =
-                House::takingsAt(h, lp.level, items_.incomeUp * boosted, 1, awayRate);
+                House::takingsAt(h, lp.level, effects.incomeUp * boosted, 1, awayRate);
             if (!finite(high) || high >= beyond) {
                 return fail("the takings of " + takingKeys + " at level " +
                             std::to_string(lp.level) + " are " + show(high) +
