@@ -258,7 +258,7 @@ std::vector<LevelPoint> takingsLevels(const std::vector<MasterRow>& levels) {
     std::vector<LevelPoint> out;
     for (int l : at) {
         float time = 1, income = 1;
-        House::levelFactors(levels, l, time, income);
+        levelFactors(levels, l, time, income);
         out.push_back({l, income});
     }
     return out;

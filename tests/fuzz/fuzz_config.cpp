@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             cpp_dec_float_50 cost = House::levelupCostAt(h, level);
             VORN_FUZZ_EXPECT(below(cost) && cost >= 1);
             float time = 1, income = 1;
-            House::levelFactors(levels(), level, time, income);
+            levelFactors(levels(), level, time, income);
             cpp_dec_float_50 takings = House::takingsAt(h, level, income, 1, 1.0);
             VORN_FUZZ_EXPECT(below(takings) && takings >= 1);
             cpp_dec_float_50 score = House::scoreAt(h, level);
