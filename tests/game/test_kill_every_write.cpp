@@ -35,48 +35,6 @@ namespace {
 
 using namespace killtest;
 
-// Runs `plain` on a copy of `prepared` killed after each write point 1..writes in turn (several
-// at once), restarts the park on what the kill left, and asks `judge` about that save ("" when
-// it is right, else why not). The failures, one line each.
-std::vector<std::string> killAtEveryWrite(
-    const fs::path& root, const fs::path& prepared, const std::string& plain, long writes,
-    const std::function<std::string(const std::string&)>& judge) {
-    const std::string check = "store dump\nwait scene MainScene 10\nframes 2\nquit\n";
-    std::atomic<long> next{1};
-    std::mutex failMutex;
-    std::vector<std::string> failures;
-    auto worker = [&] {
-        for (long n; (n = next++) <= writes;) {
-            fs::path dir = root / ("k" + std::to_string(n));
-            fs::path data = dir / "data";
-            fs::create_directories(dir);
-            fs::copy(prepared, data, fs::copy_options::recursive);
-            Result killed = runProgram(dir / "a", data, plain, n);
-            Result after = runProgram(dir / "b", data, check);
-            std::string why;
-            std::vector<std::string> got = dumps(after.out);
-            if (killed.status != engine::Store::kKilledStatus)
-                why = "the run ended with status " + std::to_string(killed.status) + ": " +
-                      killed.err.substr(0, 300);
-            else if (after.status != 0 || got.empty())
-                why = "the restart failed: " + after.err.substr(0, 300);
-            else
-                why = judge(got[0]);
-            if (!why.empty()) {
-                std::lock_guard<std::mutex> lock(failMutex);
-                failures.push_back("killed after write point " + std::to_string(n) + ": " + why);
-            } else {
-                fs::remove_all(dir);
-            }
-        }
-    };
-    unsigned threads = std::max(2u, std::min(8u, std::thread::hardware_concurrency()));
-    std::vector<std::thread> pool;
-    for (unsigned i = 0; i < threads; ++i) pool.emplace_back(worker);
-    for (std::thread& t : pool) t.join();
-    return failures;
-}
-
 class KillEveryWrite : public ::testing::Test {
   protected:
     void SetUp() override {

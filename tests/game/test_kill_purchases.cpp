@@ -77,31 +77,11 @@ TEST(KillPurchases, EveryPurchaseIsWhollyStoredOrAbsentAfterAKillAtAnyWrite) {
     EXPECT_NE(valueIn(last, "house_resource_save_0"), "0");
 
     const std::string plain = play(false);
-    const std::string check = "store dump\nwait scene MainScene 10\nframes 2\nquit\n";
-    std::atomic<long> next{1};
-    std::mutex failMutex;
-    std::vector<std::string> failures;
-    auto worker = [&] {
-        for (long n; (n = next++) <= writes;) {
-            fs::path dir = root / ("k" + std::to_string(n));
-            fs::path data = copyOf(dir);
-            Result killed = runProgram(dir / "a", data, plain, n);
-            Result after = runProgram(dir / "b", data, check);
-            std::vector<std::string> got = dumps(after.out);
-            std::string why;
-            if (killed.status != engine::Store::kKilledStatus)
-                why = "the run ended with status " + std::to_string(killed.status);
-            else if (after.status != 0 || got.empty())
-                why = "the restart failed: " + after.err.substr(0, 300);
-            else if (!legal.count(got[0]))
-                why = "the save is none the game had between two steps:\n" + got[0];
-            std::lock_guard<std::mutex> lock(failMutex);
-            if (!why.empty()) failures.push_back("write point " + std::to_string(n) + ": " + why);
-        }
-    };
-    std::vector<std::thread> pool;
-    for (unsigned i = 0; i < 4; ++i) pool.emplace_back(worker);
-    for (std::thread& t : pool) t.join();
+    std::vector<std::string> failures =
+        killAtEveryWrite(root, prepared, plain, writes, [&](const std::string& save) {
+            return legal.count(save) ? std::string()
+                                     : "the save is none the game had between two steps:\n" + save;
+        });
     EXPECT_GT(writes, 4);
     EXPECT_TRUE(failures.empty()) << failures.size() << " of " << writes << " kills:\n"
                                   << failures.front();
