@@ -35,20 +35,7 @@
 #include <string>
 #include <vector>
 
-struct HouseData {
-    double price_ini = 0;
-    double price_ini_sub = 0;
-    double levelup_cost_ini = 0;
-    double levelup_cost_ini_sub = 0;
-    double inflation = 0;
-    double produce_ini = 0;
-    double produce_ini_sub = 0;
-    double produce_interval = 0;
-    double costup = 0;
-    double gold_blend = 0;
-    double gold_blend_sub = 0;
-    double human_speedup = 0;
-};
+#include "HouseData.h"
 
 struct AdInterstitialData {
     float web = 0, ad = 0;

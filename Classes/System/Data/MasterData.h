@@ -13,12 +13,11 @@
 // table once, so for the game they stay valid for the process). Main thread only.
 #pragma once
 
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-using MasterRow = std::map<std::string, std::string>;
+#include "MasterRow.h"
 
 class MasterData {
   public:
@@ -64,21 +63,3 @@ class MasterData {
     std::unordered_map<std::string, std::vector<MasterRow>> tables_;
     unsigned revision_ = 0;
 };
-
-// The converters read one column of a row. A missing column raises the assertion
-// "そのパラメータは存在しない" and answers "" / 0 / 0.
-//
-// The text of the column.
-std::string convertString(const MasterRow& row, const std::string& column);
-// The column as a decimal int: leading white space, an optional sign, digits up to the first
-// other character; no digits give 0. Values beyond the int range give INT_MIN / INT_MAX.
-int convertInteger(const MasterRow& row, const std::string& column);
-// The column as a decimal number (leading white space, optional sign, digits with an optional
-// decimal point, optional exponent; reading stops at the first character that does not fit,
-// nothing readable gives 0), read in double precision and narrowed to float (values beyond the
-// float range become infinities).
-float convertFloat(const MasterRow& row, const std::string& column);
-
-// `id` unchanged; a negative id raises the assertion "idがマイナス". Row indexes are wrapped in
-// it before getDataForKey.
-int idcheck(int id);

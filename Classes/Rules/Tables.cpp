@@ -1,0 +1,228 @@
+#include "Tables.h"
+
+#include <picojson.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Log.h"
+
+namespace rules {
+
+namespace {
+
+constexpr const char* kTag = "Rules";
+
+const cpp_int kInt32Max(INT32_MAX);
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    out = text.str();
+    return static_cast<bool>(in) || in.eof();
+}
+
+}  // namespace
+
+const std::array<PlotArray, 12> kPlotArrays = {{
+    {"costup", &HouseData::costup, false},
+    {"price_ini", &HouseData::price_ini, false},
+    {"price_ini_sub", &HouseData::price_ini_sub, true},
+    {"levelup_cost_ini", &HouseData::levelup_cost_ini, false},
+    {"levelup_cost_ini_sub", &HouseData::levelup_cost_ini_sub, true},
+    {"inflation", &HouseData::inflation, false},
+    {"produce_ini", &HouseData::produce_ini, false},
+    {"produce_ini_sub", &HouseData::produce_ini_sub, true},
+    {"produce_interval", &HouseData::produce_interval, false},
+    {"gold_blend", &HouseData::gold_blend, false},
+    {"gold_blend_sub", &HouseData::gold_blend_sub, true},
+    {"human_speedup", &HouseData::human_speedup, false},
+}};
+
+const ItemRow& Tables::item(int row) const {
+    static const ItemRow none;
+    if (row < 0 || row >= itemCount()) return none;
+    return items[static_cast<size_t>(row)];
+}
+
+const PlotConfig& Tables::plot(int p) const {
+    static const PlotConfig none;
+    VCHECK(p >= 0 && p < kPlots, return none);
+    return plots[static_cast<size_t>(p)];
+}
+
+int exponentOf(double sub) {
+    if (!(sub == sub)) return 0;
+    double limit = kMaxThousandsExponent + 1.0;
+    if (sub > limit) return static_cast<int>(limit);
+    if (sub < -limit) return static_cast<int>(-limit);
+    return static_cast<int>(sub);
+}
+
+cpp_dec_float_50 decimalOf(float v) {
+    char buf[32];
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+        if (std::strtof(buf, nullptr) == v) return cpp_dec_float_50(buf);
+    }
+    return cpp_dec_float_50(static_cast<double>(v));
+}
+
+PlotConfig plotConfig(const HouseData& h) {
+    PlotConfig p;
+    p.raw = h;
+    p.levelupBase = getConvertCppDecFloat(h.levelup_cost_ini, exponentOf(h.levelup_cost_ini_sub));
+    p.growthBase = p.levelupBase * cpp_dec_float_50(h.costup) / 1000;
+    p.takingsBase = getConvertCppDecFloat(h.produce_ini, exponentOf(h.produce_ini_sub));
+    p.scoreFactor = getConvertCppDecFloat(h.gold_blend, exponentOf(h.gold_blend_sub));
+    p.openingPrice = getConvertCppint(h.price_ini, exponentOf(h.price_ini_sub));
+    return p;
+}
+
+LevelMilestone levelMilestone(const MasterRow& row) {
+    LevelMilestone m;
+    m.lv = convertInteger(row, "lv");
+    m.effectType = convertInteger(row, "effect_type");
+    m.effectValue = convertFloat(row, "effect_value");
+    m.version = convertInteger(row, "version");
+    m.description = convertString(row, "description");
+    return m;
+}
+
+ItemRow itemRow(const MasterRow& row, int index) {
+    ItemRow it;
+    it.row = index;
+    it.itemType = convertInteger(row, "item_type");
+    it.effectType = convertInteger(row, "effect_type");
+    it.effectValue = convertFloat(row, "effect_value");
+    it.effectCount = convertInteger(row, "effect_value");
+    it.effectValueText = convertString(row, "effect_value");
+    it.target = convertInteger(row, "target");
+    it.price = getConvertCppint(convertFloat(row, "price"), convertInteger(row, "price_sub"));
+    switch (it.itemType) {
+        case kCoins:
+            it.sellable = it.price >= 0;
+            break;
+        case kSmiles:
+        case kGoldSmiles:
+            it.sellable = it.price >= 0 && it.price <= kInt32Max;
+            break;
+        default:
+            it.sellable = false;
+            break;
+    }
+    it.discountFinite = std::isfinite(it.effectValue);
+    if (it.effectType == kDiscountEffect && it.discountFinite)
+        it.discount = decimalOf(it.effectValue);
+    it.name = convertString(row, "name");
+    it.effect = convertString(row, "effect");
+    return it;
+}
+
+Tables buildTables(const std::vector<MasterRow>& items, const std::vector<MasterRow>& levels,
+                   const Config& config) {
+    Tables t;
+    t.config = config;
+    for (int p = 0; p < kPlots; ++p)
+        t.plots[static_cast<size_t>(p)] = plotConfig(config.houses[static_cast<size_t>(p)]);
+    t.levels.reserve(levels.size());
+    for (const MasterRow& row : levels) t.levels.push_back(levelMilestone(row));
+    t.items.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        t.items.push_back(itemRow(items[i], static_cast<int>(i)));
+    return t;
+}
+
+bool readConfigKeys(const std::string& json, Config& config, std::string& reason) {
+    auto fail = [&](const std::string& what) {
+        reason = "init.json: " + what;
+        return false;
+    };
+    picojson::value root;
+    std::string error;
+    try {
+        error = picojson::parse(root, json);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (!error.empty()) return fail("json error " + error);
+    if (!root.is<picojson::object>()) return fail("the body is not an object");
+    const picojson::object& obj = root.get<picojson::object>();
+    Config c = config;
+    for (const PlotArray& rule : kPlotArrays) {
+        auto it = obj.find(rule.key);
+        if (it == obj.end())
+            return fail(std::string("required key \"") + rule.key + "\" is missing");
+        if (!it->second.is<picojson::array>())
+            return fail(std::string("key \"") + rule.key + "\" is not an array");
+        const picojson::array& a = it->second.get<picojson::array>();
+        if (a.size() > static_cast<size_t>(kPlots)) {
+            return fail(std::string("key \"") + rule.key + "\" has " + std::to_string(a.size()) +
+                        " elements, more than 9");
+        }
+        for (size_t k = 0; k < a.size(); ++k) {
+            std::string name = std::string(rule.key) + "[" + std::to_string(k) + "]";
+            if (!a[k].is<double>()) return fail("key \"" + name + "\" is not a number");
+            double d = a[k].get<double>();
+            if (rule.exponent && std::fabs(d) > kMaxThousandsExponent) {
+                return fail("key \"" + name + "\" is an exponent beyond " +
+                            std::to_string(kMaxThousandsExponent));
+            }
+            c.houses[k].*rule.field = d;
+        }
+    }
+    const std::pair<const char*, double Config::*> scalars[] = {
+        {"dead", &Config::dead},
+        {"dead_bonus", &Config::deadBonus},
+        {"gold_bonus", &Config::goldBonus},
+        {"background_blend", &Config::backgroundBlend},
+        {"background_time", &Config::backgroundTime}};
+    for (const auto& [key, field] : scalars) {
+        auto it = obj.find(key);
+        if (it == obj.end()) continue;
+        if (!it->second.is<double>())
+            return fail(std::string("key \"") + key + "\" is not a number");
+        c.*field = it->second.get<double>();
+    }
+    config = c;
+    return true;
+}
+
+bool loadTablesFromText(const std::string& itemCsv, const std::string& levelCsv,
+                        const std::string& configJson, Tables& out, std::string& reason) {
+    Config config;
+    if (!readConfigKeys(configJson, config, reason)) return false;
+    out = buildTables(parseMasterRows(itemCsv, "item.csv"), parseMasterRows(levelCsv, "level.csv"),
+                      config);
+    return true;
+}
+
+bool loadTables(const std::string& tableDir, const std::string& configFile, Tables& out,
+                std::string& reason) {
+    std::string items, levels, config;
+    const std::string itemFile = tableDir + "/item.csv";
+    const std::string levelFile = tableDir + "/level.csv";
+    for (const auto& [path, text] : {std::pair<const std::string&, std::string&>(itemFile, items),
+                                     {levelFile, levels},
+                                     {configFile, config}}) {
+        if (!readFile(path, text) || text.empty()) {
+            reason = path + ": cannot be read";
+            VLOGW(kTag, "%s", reason.c_str());
+            return false;
+        }
+    }
+    if (!loadTablesFromText(items, levels, config, out, reason)) {
+        reason = configFile + ": " + reason;
+        VLOGW(kTag, "%s", reason.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace rules

@@ -1,0 +1,147 @@
+// Tables: the park's rules' data as typed rows, parsed once when the item and level tables and
+// the configuration load: per plot (PlotConfig: the configuration record with its big numbers
+// already converted), per level milestone (LevelMilestone) and per item (ItemRow, with its
+// price and discount fraction converted). The rules' functions (Economy.h) read nothing else.
+//
+// The game builds its Tables from what MasterData and GameData hold (RulesData keeps them in
+// step with both); a program without a stage (the balance simulator, the unit tests) loads
+// them from the table files' text and the configuration's JSON text, or from the files.
+//
+// Values; no state of their own. Building and loading log bad data (with the file) and never
+// throw. Any thread.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "BigNumber.h"
+#include "HouseData.h"
+#include "MasterRow.h"
+
+namespace rules {
+
+constexpr int kPlots = 9;
+constexpr int kMaxLevel = 999;
+
+// One plot's configuration with the numbers the rules use converted once.
+struct PlotConfig {
+    HouseData raw;
+    // The level-up price's base C ("levelup_cost_ini" x 1000^sub) and its growth base
+    // C x "costup" / 1000.
+    cpp_dec_float_50 levelupBase = 0;
+    cpp_dec_float_50 growthBase = 0;
+    // The takings' base B ("produce_ini" x 1000^sub) and the smile score's factor G.
+    cpp_dec_float_50 takingsBase = 0;
+    cpp_dec_float_50 scoreFactor = 0;
+    // The opening price before discounts ("price_ini" x 1000^"price_ini_sub").
+    cpp_int openingPrice = 0;
+};
+
+// The configuration's values the rules use.
+struct Config {
+    std::array<HouseData, kPlots> houses{};
+    double dead = 0;             // Rida's visits ("dead")
+    double deadBonus = 0;        // Rida's bonus multiple ("dead_bonus")
+    double goldBonus = 0;        // the value of one smile ("gold_bonus")
+    double backgroundBlend = 0;  // the time-away rate ("background_blend")
+    double backgroundTime = 0;   // the time-away cap in hours ("background_time")
+};
+
+// One row of the level table ("lv", "effect_type", "effect_value", "version", "description").
+struct LevelMilestone {
+    int lv = 0;
+    int effectType = -1;
+    float effectValue = 0;
+    int version = 0;
+    std::string description;
+};
+
+// "item_type": the currency an item is sold for (and the shop tab that lists it).
+constexpr int kCoins = 0;
+constexpr int kSmiles = 1;
+constexpr int kGoldSmiles = 2;
+// "effect_type" of an item and of a level milestone.
+constexpr int kTimeEffect = 0;
+constexpr int kIncomeEffect = 1;  // for a gold-smile item: power-ups
+constexpr int kAutoCollectEffect = 2;
+constexpr int kSmileValueEffect = 3;
+constexpr int kDiscountEffect = 4;
+constexpr int kTimeSkipEffect = 5;
+
+// One row of the item table.
+struct ItemRow {
+    int row = -1;
+    int itemType = -1;    // "item_type"
+    int effectType = -1;  // "effect_type"
+    float effectValue = 0;
+    // "effect_value" read as an integer (the power-ups or hours of a gold-smile item) and as
+    // its text (for log lines).
+    int effectCount = 0;
+    std::string effectValueText;
+    int target = -1;  // the plot aimed at, -1 for every plot
+    // "price" x 1000^"price_sub", and whether it can be charged in the item's currency: a coin
+    // price must not be negative, a smile or gold-smile price must fit the 32-bit balances.
+    cpp_int price = 0;
+    bool sellable = false;
+    // For a discount: the table's decimal value of the float (0.1 for "0.1"), and whether the
+    // value is a number at all (a discount that is not is ignored).
+    cpp_dec_float_50 discount = 0;
+    bool discountFinite = false;
+    std::string name;
+    std::string effect;  // the text the shop shows ("effect")
+};
+
+struct Tables {
+    Config config;
+    std::array<PlotConfig, kPlots> plots{};
+    std::vector<LevelMilestone> levels;
+    std::vector<ItemRow> items;
+
+    int itemCount() const { return static_cast<int>(items.size()); }
+    // Row `row` of the item table; an unsellable row of type -1 outside it.
+    const ItemRow& item(int row) const;
+    // Plot `plot`'s configuration; a zero record outside 0..8 (asserted).
+    const PlotConfig& plot(int plot) const;
+};
+
+// A configured exponent ("_sub") as an int, truncated; NaN and values beyond the allowed range
+// are held at the range (the big-number conversions clamp and log).
+int exponentOf(double sub);
+// The decimal value a table's number stands for: the shortest decimal text that reads back as
+// the same float ("0.1" for the float nearest to 0.1).
+cpp_dec_float_50 decimalOf(float v);
+
+PlotConfig plotConfig(const HouseData& h);
+LevelMilestone levelMilestone(const MasterRow& row);
+ItemRow itemRow(const MasterRow& row, int index);
+
+// The typed tables of the item and level rows and the configuration.
+Tables buildTables(const std::vector<MasterRow>& items, const std::vector<MasterRow>& levels,
+                   const Config& config);
+
+// The per-plot arrays of the configuration: the key, the field it fills, whether it is an
+// exponent in thousands (held within +-kMaxThousandsExponent).
+struct PlotArray {
+    const char* key;
+    double HouseData::*field;
+    bool exponent;
+};
+extern const std::array<PlotArray, 12> kPlotArrays;
+
+// Reads the configuration's twelve per-plot arrays (required; numbers, at most nine) into
+// `houses` and the economy's optional scalars ("dead", "dead_bonus", "gold_bonus",
+// "background_blend", "background_time", numbers) into `config`. False with `reason`
+// ("init.json: ..." naming the key) at the first key that breaks its rule.
+bool readConfigKeys(const std::string& json, Config& config, std::string& reason);
+
+// Loads the tables without a stage: "item.csv" and "level.csv" from the folder `tableDir`
+// and the configuration from the file `configFile`. False with `reason` (naming the file)
+// when a file is missing or the configuration breaks a key rule.
+bool loadTables(const std::string& tableDir, const std::string& configFile, Tables& out,
+                std::string& reason);
+// The same from the files' texts.
+bool loadTablesFromText(const std::string& itemCsv, const std::string& levelCsv,
+                        const std::string& configJson, Tables& out, std::string& reason);
+
+}  // namespace rules
