@@ -166,9 +166,7 @@ void GUIMenu::step(float /*dt*/) {
         setShown(badge, false);
     } else {
         // Gold-smile items never light the menu's badge.
-        const ItemShop::Badges affordable = ItemShop::badges(*gm);
-        const bool coins = affordable.coins;
-        const bool smiles = affordable.smiles;
+        const bool lit = rules::menuBadge(ItemShop::badges(*gm));
 
         if (gm->isHouseType() && gm->getTutorial() >= 3) {
             setShown(item, gm->getTutorial() >= 5);
@@ -178,7 +176,7 @@ void GUIMenu::step(float /*dt*/) {
                 if (upgradeTexture_ != texture && button->loadNormal(texture))
                     upgradeTexture_ = texture;
             }
-            setShown(badge, coins || smiles);
+            setShown(badge, lit);
         } else {
             setShown(item, false);
             setShown(upgrade, false);

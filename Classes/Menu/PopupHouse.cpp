@@ -11,24 +11,19 @@
 #include "PopupHuman.h"
 #include "PopupList.h"
 #include "PopupPersonal.h"
+#include "RulesData.h"
 #include "engine/Audio.h"
 #include "engine/Automation.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 
 int PopupHouse::unlockLevel(int version) {
-    MasterData* md = MasterData::getInstance();
-    int rows = md->getDataSizeForKey("level");
-    for (int i = 0; i < rows; ++i) {
-        const MasterRow& row = md->getDataForKey("level", idcheck(i));
-        if (convertInteger(row, "version") == version) return convertInteger(row, "lv");
-    }
-    return 0;
+    return rules::versionLevel(RulesData::tables(), version);
 }
 
 std::string PopupHouse::description(int plot, int version, int type, int rank, bool& unlocked) {
     const MasterRow& row = MasterData::getInstance()->getDataForKey("house", idcheck(plot));
-    unlocked = version <= rank && type >= 0;
+    unlocked = rules::versionReached(type, rank, version);
     if (unlocked) return convertString(row, "rank" + std::to_string(version));
     if (type < 0) return convertString(row, "name") + "でオープンでアンロック";
     return convertString(row, "name") + "でlv" + std::to_string(unlockLevel(version)) +

@@ -239,9 +239,7 @@ void PopupList::listcreate(int t) {
     }
     GameManager* gm = GameManager::getInstance();
     if (!gm) return;
-    const int owned = gm->getItemCount();
-    std::vector<int> rows = ItemShop::listedRows(
-        t, listMode_[t], [gm, owned](int i) { return i < owned && gm->isItem(i); });
+    std::vector<int> rows = ItemShop::listedRows(t, listMode_[t], gm->ownedItems());
     for (int i : rows) addShopRow(t, i, listMode_[t] == 0);
 }
 
@@ -290,7 +288,7 @@ void PopupList::addShopRow(int t, int item, bool forSale) {
     auto* buy = note->childAs<engine::Button>("buybutton");
     engine::Node* coin = buy ? buy->child("coin") : nullptr;
     if (buy && forSale) {
-        const ItemShop::Item it = ItemShop::item(item);
+        const ItemShop::Item& it = ItemShop::item(item);
         if (auto* mark = dynamic_cast<engine::Sprite*>(coin)) mark->setTexture(coinPicture(t));
         setShown(coin, true);
         setText(buy->child("price"),
@@ -463,10 +461,10 @@ engine::Node* noteOf(engine::Node* holder) {
 // balance covers them, gold-smile items always (their purchase checks the balance), owned rows
 // too (their button is hidden); never a row that cannot be sold.
 bool buyReacts(const GameManager& gm, int item) {
-    const ItemShop::Item it = ItemShop::item(item);
+    const ItemShop::Item& it = ItemShop::item(item);
     if (!it.sellable) return false;
     if (item < gm.getItemCount() && gm.isItem(item)) return true;
-    if (it.type == ItemShop::kCoins || it.type == ItemShop::kSmiles)
+    if (it.itemType == ItemShop::kCoins || it.itemType == ItemShop::kSmiles)
         return ItemShop::affordable(gm, it);
     return true;
 }
@@ -562,7 +560,7 @@ void PopupList::refreshCollection() {
             if (attractions) {
                 std::snprintf(name, sizeof(name), "attraction%d_%d_0.png", plot, column + 1);
                 const House* h = plot < gm->getHouseCount() ? gm->getHouse(plot) : nullptr;
-                reached = h && column < h->getRank() && h->getType() >= 0;
+                reached = h && rules::versionReached(h->getType(), h->getRank(), column + 1);
                 picture->setScale(0.4f);
             } else {
                 std::snprintf(name, sizeof(name), "human_%03d_%02d.png", k, 4);

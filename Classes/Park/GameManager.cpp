@@ -20,6 +20,7 @@
 #include "PopupHouse.h"
 #include "Random.h"
 #include "RidaBonus.h"
+#include "RulesData.h"
 #include "SaveKeys.h"
 #include "ShareUtils.h"
 #include "SmileChange.h"
@@ -530,8 +531,7 @@ void GameManager::addTap() {
 }
 
 void GameManager::ridaOffer() {
-    cpp_int bonus =
-        RidaBonus::offerAmount(nextLevelupSum(), GameData::getInstance()->getDeadBonus());
+    cpp_int bonus = rules::ridaBonus(nextLevelupSum(), GameData::getInstance()->getDeadBonus());
     RidaBonus::openOffer(*this, bonus);
 }
 
@@ -775,7 +775,7 @@ void GameManager::movieGold() {
 // ---------------------------------------------------------------- smile change
 
 bool GameManager::isReset() const {
-    return getScore() >= 100;
+    return getScore() >= rules::kResetScore;
 }
 
 void GameManager::setSmileChange() {
@@ -835,16 +835,7 @@ void GameManager::addPowerup(int n) {
 }
 
 cpp_dec_float_50 GameManager::getGoldBonus() const {
-    cpp_dec_float_50 s = 0;
-    MasterData* md = MasterData::getInstance();
-    int rows = std::min(md->getDataSizeForKey("item"), static_cast<int>(items_.size()));
-    for (int i = 0; i < rows; ++i) {
-        if (!items_[static_cast<size_t>(i)]) continue;
-        const MasterRow& row = md->getDataForKey("item", idcheck(i));
-        if (convertInteger(row, "target") == -1 && convertInteger(row, "effect_type") == 3)
-            s += cpp_dec_float_50(convertFloat(row, "effect_value"));
-    }
-    return s + cpp_dec_float_50(GameData::getInstance()->getGoldBonus());
+    return rules::getGoldBonus(RulesData::tables(), items_);
 }
 
 cpp_dec_float_50 GameManager::getBonus() const {
@@ -852,13 +843,14 @@ cpp_dec_float_50 GameManager::getBonus() const {
 }
 
 cpp_dec_float_50 GameManager::getBonus(const cpp_dec_float_50& x) const {
-    return cpp_dec_float_50(1) + x * getGoldBonus();
+    return rules::getBonus(RulesData::tables(), items_, x);
 }
 
 cpp_int GameManager::nextLevelupSum() const {
-    cpp_int sum = 0;
-    for (const auto& h : houses_) sum += h->nextLevelupCost();
-    return sum;
+    std::vector<cpp_int> prices;
+    prices.reserve(houses_.size());
+    for (const auto& h : houses_) prices.push_back(h->nextLevelupCost());
+    return rules::levelupSum(prices);
 }
 
 cpp_int GameManager::addBonus() {

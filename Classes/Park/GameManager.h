@@ -246,6 +246,8 @@ class GameManager {
     bool isItem(int i) const;
     void addItem(int i);
     int getItemCount() const { return static_cast<int>(items_.size()); }
+    // The owned flags of the item rows, as the rules read them.
+    const std::vector<bool>& ownedItems() const { return items_; }
     int getPowerup() const;
     void addPowerup(int n);
     // The value of one smile: owned type-3 items aimed at every plot plus "gold_bonus".

@@ -10,6 +10,7 @@
 #include "Helpers.h"
 #include "MasterData.h"
 #include "Random.h"
+#include "RulesData.h"
 #include "SaveKeys.h"
 #include "Tutorial.h"
 #include "TutorialScript.h"
@@ -60,13 +61,14 @@ cpp_int money() {
 void addMoney(const cpp_int& x) {
     if (GameManager* g = gm()) g->addMoney(x);
 }
-int itemRows() {
-    return MasterData::getInstance()->getDataSizeForKey("item");
-}
-// Row i of the item table is owned (never for rows the game manager does not know).
-bool owned(int i) {
+// The owned item rows (none without a game manager).
+const rules::Owned& owned() {
+    static const rules::Owned none;
     GameManager* g = gm();
-    return g && i < g->getItemCount() && g->isItem(i);
+    return g ? g->ownedItems() : none;
+}
+const rules::Tables& tables() {
+    return RulesData::tables();
 }
 int powerup() {
     GameManager* g = gm();
@@ -85,20 +87,6 @@ void tutorialCheck(int step, int sub, bool advance) {
 }
 void playEffect(const char* name, float gain) {
     engine::Audio::instance().playEffect(name, gain, 1.0f, 0.0f);
-}
-
-// A configured exponent ("_sub") as an int, truncated; NaN and values beyond the allowed
-// range are held at the range (getConvertCppint and getConvertCppDecFloat clamp and log).
-int exponentOf(double sub) {
-    if (!(sub == sub)) return 0;
-    double limit = kMaxThousandsExponent + 1.0;
-    if (sub > limit) return static_cast<int>(limit);
-    if (sub < -limit) return static_cast<int>(-limit);
-    return static_cast<int>(sub);
-}
-
-HouseData config(int plot) {
-    return GameData::getInstance()->getHouseData(plot);
 }
 
 const MasterRow& houseRow(int plot) {
@@ -139,18 +127,6 @@ float frameDelay(int plot, int rank) {
     return 0.1f;
 }
 
-// The decimal value a table's number stands for: the shortest decimal text that reads back as
-// the same float ("0.1" for the float nearest to 0.1), so that a 10 % discount of 100 is 90,
-// not the 89 that the float's binary value (0.100000001...) would floor to.
-cpp_dec_float_50 decimalOf(float v) {
-    char buf[32];
-    for (int digits = 1; digits <= 9; ++digits) {
-        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
-        if (std::strtof(buf, nullptr) == v) return cpp_dec_float_50(buf);
-    }
-    return cpp_dec_float_50(static_cast<double>(v));
-}
-
 const engine::Color4 kBlack(0, 0, 0, 255);
 const engine::Color4 kResOutline(255, 48, 0, 255);
 const engine::Color3 kDimmed(128, 128, 128);
@@ -174,66 +150,66 @@ void House::resetFaceCounter() {
 void House::setHouseIndex(int i) {
     VCHECK(i >= 0 && i < kPlots, return );
     houseIndex_ = i;
-    nextCostValid_ = false;
+    s_.nextCostValid = false;
     scoreValid_ = false;
 }
 
 void House::setLevel(int v) {
     VCHECK(v >= 0 && v <= kMaxLevel, v = std::min(std::max(v, 0), kMaxLevel));
-    level_ = v;
+    s_.level = v;
     // Prices and the score depend on the level: a level set from outside (the smile change)
     // must not answer the old level's values.
-    nextCostValid_ = false;
+    s_.nextCostValid = false;
     scoreValid_ = false;
 }
 
 // ---------------------------------------------------------------- rates and takings
 
-const PlotRates& House::currentRates() {
-    RateInputs& in = rateInputs_;
+const rules::PlotRates& House::currentRates() {
+    rules::RateInputs& in = rateInputs_;
     in.plot = houseIndex_;
-    in.level = level_;
-    const int rows = itemRows();
-    in.owned.resize(static_cast<size_t>(rows > 0 ? rows : 0));
-    for (int i = 0; i < rows; ++i) in.owned[static_cast<size_t>(i)] = owned(i);
+    in.level = s_.level;
+    in.owned = owned();
     in.powerup = powerup();
     in.boost = boosting();
-    in.produceInterval = config(houseIndex_).produce_interval;
-    in.tables = MasterData::getInstance()->revision();
-    return rateCache_.get(in);
+    const rules::Tables& t = tables();
+    in.produceInterval = t.plot(houseIndex_).raw.produce_interval;
+    in.tables = RulesData::revision();
+    return rateCache_.get(t, in);
 }
 
-const PlotRates& House::computeRates() {
+const rules::PlotRates& House::computeRates() {
     autocheck();
-    const PlotRates& r = currentRates();
+    const rules::PlotRates& r = currentRates();
     levelTimeRate_ = r.levelTime;
     levelIncomeRate_ = r.levelIncome;
     return r;
 }
 
-cpp_dec_float_50 House::takingsAt(const HouseData& h, int level, float factor,
-                                  const cpp_dec_float_50& bonus, double rate) {
-    cpp_dec_float_50 base = getConvertCppDecFloat(h.produce_ini, exponentOf(h.produce_ini_sub));
-    return base * cpp_dec_float_50(level) * cpp_dec_float_50(static_cast<double>(factor)) * bonus *
-           cpp_dec_float_50(rate);
+rules::CycleFactors House::factors(float itemIncome, float levelIncome) const {
+    rules::CycleFactors f;
+    f.config = &tables().plot(houseIndex_);
+    f.level = s_.level;
+    f.itemIncome = itemIncome;
+    f.levelIncome = levelIncome;
+    f.bonusOf = [] { return bonus(); };
+    return f;
 }
 
 cpp_int House::takings(double rate, float itemIncome, float levelIncome) {
-    cpp_int result = decFloatToCppint(
-        takingsAt(config(houseIndex_), level_, itemIncome * levelIncome, bonus(), rate));
-    return result < 0 ? cpp_int(0) : result;
+    return factors(itemIncome, levelIncome).takings(rate);
 }
 
 cpp_int House::cycleTakings(double rate) {
-    const PlotRates& r = computeRates();
+    const rules::PlotRates& r = computeRates();
     return takings(rate, r.itemIncome, levelIncomeRate_);
 }
 
 // ---------------------------------------------------------------- cycles
 
 void House::ResourceUpdate(int seconds, double rate, bool multi, int frames) {
-    if (type_ < 0) return;
-    const PlotRates r = computeRates();
+    if (s_.type < 0) return;
+    const rules::PlotRates r = computeRates();
     cycleFrames_ = r.cycleFrames;
     const int cycle = cycleFrames_;
 
@@ -246,134 +222,49 @@ void House::ResourceUpdate(int seconds, double rate, bool multi, int frames) {
     } else {
         fastGauge_ = false;
     }
-    progress_ = std::min(progress_, cycle);
+    s_.progress = std::min(s_.progress, cycle);
     drawGauge();
 
-    if (seconds >= 1) {
-        float cycles = static_cast<float>(seconds) * (60.0f / static_cast<float>(cycle));
-        cpp_int count = static_cast<long long>(std::min(static_cast<double>(cycles), kMaxCycles));
-        if (count > 0) {
-            if (!autoCollect_ && !multi) count = 1;
-            progress_ = cycle;
-            addResource(takings(rate, r.itemIncome, levelIncomeRate_) * count, r.itemIncome, multi);
-        }
-    } else if (frames >= 1) {
-        progress_ += frames % 60;
+    if (seconds < 1 && frames >= 1) {
+        // A jump: the frames within a second, then the whole seconds in bulk (which run the
+        // gauge's step again).
+        s_.progress += frames % 60;
         int whole = frames / 60;
         if (whole > 0) ResourceUpdate(whole, 1.0, true, 0);
-    } else if (progress_ % cycle == 0 && !ready_) {
-        addResource(takings(rate, r.itemIncome, levelIncomeRate_), r.itemIncome, false);
-        if (autoCollect_) {
-            ready_ = false;
-            progress_ = 0;
-        }
+        s_.progress += 1;
+        return;
     }
-    progress_ += 1;
+    if (rules::updateCycle(s_, factors(r.itemIncome, levelIncomeRate_), cycle, seconds, rate, multi,
+                           0))
+        SaveKeys::setHouseResource(houseIndex_, s_.resource);
 }
 
 void House::addResource(cpp_int amount, float itemIncomeRate, bool multi) {
-    if (!autoCollect_ && !multi) {
-        cpp_int cap = takings(1.0, itemIncomeRate, currentRates().levelIncome);
-        ready_ = true;
-        // The cap limits what this cycle adds; takings already waiting above it stay.
-        if (resource_ + amount > cap) amount = resource_ >= cap ? cpp_int(0) : cap - resource_;
-    }
-    resource_ += amount;
-    if (resource_ < 0) resource_ = 0;
-    SaveKeys::setHouseResource(houseIndex_, resource_);
+    rules::addTakings(s_, amount, factors(itemIncomeRate, currentRates().levelIncome), multi);
+    SaveKeys::setHouseResource(houseIndex_, s_.resource);
 }
 
 void House::autocheck() {
-    if (autoCollect_) return;
-    if (currentRates().autoCollect) {
-        autoCollect_ = true;
-        ready_ = false;
-    }
+    if (s_.autoCollect) return;
+    rules::autocheck(s_, currentRates());
 }
 
 // ---------------------------------------------------------------- prices, levels, score
 
 cpp_int House::Discount(cpp_int price) {
-    cpp_dec_float_50 d = 0;
-    MasterData* md = MasterData::getInstance();
-    int rows = itemRows();
-    for (int i = 0; i < rows; ++i) {
-        if (!owned(i)) continue;
-        const MasterRow& row = md->getDataForKey("item", i);
-        int target = convertInteger(row, "target");
-        if (convertInteger(row, "effect_type") != 4 || (target != -1 && target != houseIndex_))
-            continue;
-        float value = convertFloat(row, "effect_value");
-        if (!std::isfinite(value)) {
-            VLOGW("House", "item %d: discount \"%s\" is no number: ignored", i,
-                  convertString(row, "effect_value").c_str());
-            continue;
-        }
-        d += discountFraction(value);
-    }
-    cpp_int result = decFloatToCppint(discounted(cpp_dec_float_50(price), d));
-    // Discounts beyond the whole price would pay the player for buying.
-    return result < 0 ? cpp_int(0) : result;
-}
-
-cpp_dec_float_50 House::discounted(const cpp_dec_float_50& price, const cpp_dec_float_50& d) {
-    return price * (cpp_dec_float_50(1.0) - d);
-}
-
-cpp_dec_float_50 House::discountFraction(float v) {
-    return decimalOf(v);
-}
-
-cpp_int House::openingPriceOf(const HouseData& h) {
-    return getConvertCppint(h.price_ini, exponentOf(h.price_ini_sub));
+    return rules::Discount(tables(), houseIndex_, owned(), price);
 }
 
 cpp_int House::openingPrice() {
-    return Discount(openingPriceOf(config(houseIndex_)));
-}
-
-cpp_dec_float_50 House::levelupGrowthBase(const HouseData& h) {
-    cpp_dec_float_50 c =
-        getConvertCppDecFloat(h.levelup_cost_ini, exponentOf(h.levelup_cost_ini_sub));
-    return c * cpp_dec_float_50(h.costup) / 1000;
-}
-
-cpp_dec_float_50 House::levelupCostAt(const HouseData& h, int level) {
-    cpp_dec_float_50 c =
-        getConvertCppDecFloat(h.levelup_cost_ini, exponentOf(h.levelup_cost_ini_sub));
-    cpp_dec_float_50 cost = c + 1;
-    // At level 1 the growth term is zero whatever the growth values are (even ones whose power
-    // has no real value).
-    if (level != 1) {
-        cpp_dec_float_50 exponent =
-            1 + cpp_dec_float_50(level) * cpp_dec_float_50(h.inflation) / 1000;
-        cost += cpp_dec_float_50(level - 1) *
-                boost::multiprecision::pow(levelupGrowthBase(h), exponent);
-    }
-    return cost;
+    return rules::openingPrice(tables(), houseIndex_, owned());
 }
 
 cpp_int House::levelupCost(int /*level*/) {
-    cpp_dec_float_50 cost = levelupCostAt(config(houseIndex_), level_);
-    // A price that is no positive finite number below the bound is refused, never charged as
-    // 0 (the configuration check keeps such prices out; this holds if one slips through).
-    if (!(boost::multiprecision::isfinite)(cost) || cost < 1 || cost >= beyondBound()) {
-        VLOGE("House",
-              "plot %d: the level-up price at level %d is %s, not a positive number "
-              "below the bound: the level-up is refused",
-              houseIndex_, level_, cost.str(6).c_str());
-        return 0;
-    }
-    return decFloatToCppint(cost);
+    return rules::levelupCost(tables().plot(houseIndex_), houseIndex_, s_.level);
 }
 
 cpp_int House::nextLevelupCost() {
-    if (type_ < 0) return 0;
-    if (!nextCostValid_) {
-        nextCostCache_ = Discount(levelupCost(level_ + 1));
-        nextCostValid_ = true;
-    }
-    return nextCostCache_;
+    return rules::nextLevelupCost(tables(), owned(), houseIndex_, s_);
 }
 
 bool House::isNextLevelup() {
@@ -383,74 +274,63 @@ bool House::isNextLevelup() {
 }
 
 void House::addLevel() {
-    if (level_ >= kMaxLevel) return;
+    if (s_.level >= kMaxLevel) return;
     // The price and the new level are stored together.
     SaveKeys::Batch batch;
     GameManager* g = gm();
     const std::string name = houseName(houseIndex_);
-    if (level_ > 0) {
+    if (s_.level > 0) {
         cpp_int cost = nextLevelupCost();
         if (cost <= 0) {
-            VLOGE("House", "plot %d: no level-up at level %d without a price", houseIndex_, level_);
+            VLOGE("House", "plot %d: no level-up at level %d without a price", houseIndex_,
+                  s_.level);
             return;
         }
         addMoney(-cost);
-        HouseData h = config(houseIndex_);
-        cpp_dec_float_50 base = getConvertCppDecFloat(h.produce_ini, exponentOf(h.produce_ini_sub));
-        cpp_int next = decFloatToCppint(base * cpp_dec_float_50(level_ + 1));
+        cpp_int next = rules::baseTakings(tables().plot(houseIndex_), s_.level + 1);
         if (g) {
             g->DeadComment(
                 name + "の稼ぎが" + numSeparate(next) + "にUP!\n(各稼ぎUPボーナスは除く)", 3);
         }
     }
-    level_ += 1;
+    s_.level += 1;
 
-    MasterData* md = MasterData::getInstance();
-    int rows = md->getDataSizeForKey("level");
-    for (int i = 0; i < rows; ++i) {
-        const MasterRow& row = md->getDataForKey("level", i);
-        if (convertInteger(row, "lv") != level_) continue;
-        std::string text = fillDataFormat(convertString(row, "description"), name);
-        int version = convertInteger(row, "version");
-        if (version == rank_) {
+    if (const rules::LevelMilestone* m = rules::milestoneAt(tables(), s_.level)) {
+        std::string text = fillDataFormat(m->description, name);
+        int version = m->version;
+        if (version == s_.rank) {
             burstCoins_ = true;
             if (g) g->StartShortPopup(text, true);
         } else {
             std::string title =
                 convertString(houseRow(houseIndex_), "name_rank" + std::to_string(version)) +
                 "にリニューアル!";
-            std::string oldPicture = attractionFrame(houseIndex_, rank_, 0);
+            std::string oldPicture = attractionFrame(houseIndex_, s_.rank, 0);
             std::string newPicture = attractionFrame(houseIndex_, version, 0);
             if (g) g->StartBigPopup(text, title, oldPicture, newPicture, true);
             burstCoins_ = true;
             changeHouse();
         }
-        break;
     }
     save();
-    nextCostValid_ = false;
+    s_.nextCostValid = false;
     scoreValid_ = false;
-}
-
-cpp_dec_float_50 House::scoreAt(const HouseData& h, int level) {
-    cpp_dec_float_50 g = getConvertCppDecFloat(h.gold_blend, exponentOf(h.gold_blend_sub));
-    return cpp_dec_float_50(std::to_string(level)) * g;
 }
 
 cpp_int House::getScore() {
     if (!scoreValid_) {
-        scoreCache_ = decFloatToCppint(scoreAt(config(houseIndex_), level_));
+        scoreCache_ = rules::score(tables().plot(houseIndex_), s_.level);
         scoreValid_ = true;
     }
     return scoreCache_;
 }
 
 bool House::isResetOK() const {
-    return resetTouchCount_ >= kResetTouches || type_ == -1;
+    return resetTouchCount_ >= kResetTouches || s_.type == -1;
 }
 
 void House::speedup(int frames) {
-    if (type_ < 0) return;
+    if (s_.type < 0) return;
     if (board_) {
         char text[32];
         std::snprintf(text, sizeof text, "+%.1fs", frames / 60.0);
@@ -482,10 +362,10 @@ void House::speedup(int frames) {
 }
 
 void House::setType(int t) {
-    if (t == type_) return;
+    if (t == s_.type) return;
     VCHECK(t == -1 || t == houseIndex_, return );
-    if (type_ == -1) setSquare("attractionbase.png");
-    type_ = t;
+    if (s_.type == -1) setSquare("attractionbase.png");
+    s_.type = t;
     if (t == -1) {
         Node::setVisible(false);
         return;
@@ -498,9 +378,9 @@ void House::setType(int t) {
 // ---------------------------------------------------------------- persistence
 
 void House::save() {
-    SaveKeys::setHouseType(houseIndex_, type_);
-    SaveKeys::setHouseLevel(houseIndex_, level_);
-    SaveKeys::setHouseResource(houseIndex_, resource_);
+    SaveKeys::setHouseType(houseIndex_, s_.type);
+    SaveKeys::setHouseLevel(houseIndex_, s_.level);
+    SaveKeys::setHouseResource(houseIndex_, s_.resource);
 }
 
 void House::load() {
@@ -530,28 +410,28 @@ void House::load() {
         VLOGW("House", "%s: plot %d stores negative takings: read as 0", file.c_str(), houseIndex_);
         resource = 0;
     }
-    type_ = type;
-    level_ = level;
-    resource_ = resource;
-    nextCostValid_ = false;
+    s_.type = type;
+    s_.level = level;
+    s_.resource = resource;
+    s_.nextCostValid = false;
     scoreValid_ = false;
     autocheck();
-    if (!autoCollect_ && resource_ > 0) progress_ = INT_MAX;
+    if (!s_.autoCollect && s_.resource > 0) s_.progress = INT_MAX;
 }
 
 // ---------------------------------------------------------------- the player's actions
 
 bool House::collect() {
-    if (type_ < 0 || resetStep() >= 2 || resource_ <= 0) return false;
+    if (s_.type < 0 || resetStep() >= 2 || s_.resource <= 0) return false;
     // The balance credited and the takings cleared are stored together: never paid twice.
     SaveKeys::Batch batch;
-    cpp_int got = resource_;
+    cpp_int got = s_.resource;
     addMoney(got);
     resourceKeta_ = 0;
-    resource_ = 0;
+    s_.resource = 0;
     save();
-    ready_ = false;
-    progress_ = 1;
+    s_.ready = false;
+    s_.progress = 1;
     playEffect("sound/result.mp3", 0.3f);
     resourceGetAnime();
     resourceAnime();
@@ -560,7 +440,7 @@ bool House::collect() {
 }
 
 bool House::resetTouch() {
-    if (type_ < 0 || resetStep() < 2 || isResetOK()) return false;
+    if (s_.type < 0 || resetStep() < 2 || isResetOK()) return false;
     playEffect("sound/result.mp3", 0.3f);
     resourceResetGetAnime();
     resourceMagicAnime();
@@ -572,7 +452,7 @@ bool House::resetTouch() {
 }
 
 bool House::open() {
-    if (type_ >= 0 || level_ != 0 || resetStep() >= 2) return false;
+    if (s_.type >= 0 || s_.level != 0 || resetStep() >= 2) return false;
     cpp_int price = openingPrice();
     if (money() < price) return false;
     // The price, the plot's type and level, and the tutorial step it may complete, together.
@@ -592,7 +472,8 @@ bool House::open() {
 void House::levelupPress() {
     // The button is enabled only while the level-up is affordable; the press checks again, so
     // a press in the frame after a purchase cannot level up for free.
-    if (type_ < 0 || level_ < 1 || level_ >= kMaxLevel || resetStep() >= 2 || !isNextLevelup())
+    if (s_.type < 0 || s_.level < 1 || s_.level >= kMaxLevel || resetStep() >= 2 ||
+        !isNextLevelup())
         return;
     holdLevelup_ = true;
     holdCount_ = 0;
@@ -609,7 +490,7 @@ void House::levelupRelease() {
 }
 
 void House::holdRepeat() {
-    if (!holdLevelup_ || !(isNextLevelup() && level_ < kMaxLevel)) return;
+    if (!holdLevelup_ || !(isNextLevelup() && s_.level < kMaxLevel)) return;
     const int f = frameCount_;
     bool due = (f % 20 == 0 && holdCount_ < 3) || (f % 4 == 0 && holdCount_ > 2) ||
                (f % 2 == 0 && holdCount_ > 7);
@@ -631,11 +512,11 @@ void House::step(float /*dt*/) {
     if (stopped()) return;
     if (resetStep() >= 2) {
         resetUpdate();
-    } else if (type_ < 0) {
+    } else if (s_.type < 0) {
         drawEmpty();
     } else {
         ResourceUpdate(0, 1.0, false, 0);
-        if (!upgradeMode() || level_ < 1) {
+        if (!upgradeMode() || s_.level < 1) {
             holdLevelup_ = false;
             displayStep();
             drawNormal();
@@ -649,9 +530,9 @@ void House::step(float /*dt*/) {
 }
 
 void House::displayStep() {
-    cpp_int step = (resource_ - resourceKeta_) / 15;
+    cpp_int step = (s_.resource - resourceKeta_) / 15;
     resourceKeta_ += 1;
-    resourceKeta_ = resourceKeta_ + step > resource_ ? resource_ : resourceKeta_ + step;
+    resourceKeta_ = resourceKeta_ + step > s_.resource ? s_.resource : resourceKeta_ + step;
 }
 
 void House::onExit() {
@@ -736,7 +617,7 @@ void House::createHouse() {
 
     Node::setVisible(true);
     changeHouse();
-    if (type_ != -1) startInEffect(false);
+    if (s_.type != -1) startInEffect(false);
 
     if (auto* button = dynamic_cast<engine::Widget*>(part("levelupBoard", "BoardButton"))) {
         std::weak_ptr<engine::Node> weak = weak_from_this();
@@ -756,26 +637,18 @@ void House::createHouse() {
 
 // The look version is that of the first level milestone at or above the level.
 void House::rankFromLevel() {
-    MasterData* md = MasterData::getInstance();
-    int rows = md->getDataSizeForKey("level");
-    for (int i = 0; i < rows; ++i) {
-        const MasterRow& row = md->getDataForKey("level", i);
-        if (convertInteger(row, "lv") >= level_) {
-            rank_ = convertInteger(row, "version");
-            break;
-        }
-    }
+    s_.rank = rules::rankOf(tables(), s_.level, s_.rank);
 }
 
 void House::changeHouse() {
     Node::setVisible(true);
     if (!board_) {
         // No board to draw on; the look version still follows the level.
-        if (type_ != -1) rankFromLevel();
+        if (s_.type != -1) rankFromLevel();
         return;
     }
     std::weak_ptr<engine::Node> weak = weak_from_this();
-    if (type_ == -1) {
+    if (s_.type == -1) {
         if (auto* res = dynamic_cast<engine::Text*>(part("newBoard", "res")))
             res->setOutline(kBlack, 2);
         if (auto* button = dynamic_cast<engine::Widget*>(part("newBoard", "NewButton"))) {
@@ -818,18 +691,18 @@ void House::changeHouse() {
     std::vector<engine::SpriteFramePtr> frames;
     engine::FrameCache& cache = engine::FrameCache::instance();
     for (int n = 0; n < 100; ++n) {
-        std::string name = attractionFrame(houseIndex_, rank_, n);
+        std::string name = attractionFrame(houseIndex_, s_.rank, n);
         if (!cache.has(name)) break;
         frames.push_back(cache.frame(name));
     }
     if (frames.empty()) {
         VLOGW("House", "no frames \"%s\": plot %d shows no attraction picture",
-              attractionFrame(houseIndex_, rank_, 0).c_str(), houseIndex_);
+              attractionFrame(houseIndex_, s_.rank, 0).c_str(), houseIndex_);
         return;
     }
     sprite->setFrame(frames[0]);
     attractionAnimation_ =
-        act::forever(act::animate(frames, frameDelay(houseIndex_, rank_), true, 1));
+        act::forever(act::animate(frames, frameDelay(houseIndex_, s_.rank), true, 1));
     sprite->runAction(attractionAnimation_);
 }
 
@@ -841,7 +714,7 @@ size_t House::houseListenerCount() const {
 void House::drawGauge() {
     if (!board_) return;
     if (engine::Node* bar = part("bar_parent", "Bar")) {
-        float scale = cycleFrames_ > 0 ? static_cast<float>(progress_) / cycleFrames_ : 0.0f;
+        float scale = cycleFrames_ > 0 ? static_cast<float>(s_.progress) / cycleFrames_ : 0.0f;
         bar->setScaleX(std::min(std::max(scale, 0.0f), 1.0f));
     }
     if (fastGauge_) {
@@ -855,7 +728,7 @@ void House::drawEmpty() {
     if (!board_) return;
     for (const char* name : {"house", "res", "coin", "levelupBoard"}) showPart(name, false);
     for (const char* name : {"Bar", "Bar_Bg", "guage_max"}) showPart("bar_parent", name, false);
-    if (level_ != 0) {
+    if (s_.level != 0) {
         showPart("newBoard", false);
         return;
     }
@@ -875,7 +748,7 @@ void House::drawNormal() {
     showPart("house", true);
     showPart("res", true);
     showPart("bar_parent", "Bar_Bg", true);
-    showPart("coin", resource_ > 0);
+    showPart("coin", s_.resource > 0);
     showPart("bar_parent", "Bar", !fastGauge_);
     showPart("bar_parent", "guage_max", fastGauge_);
     showPart("newBoard", false);
@@ -890,13 +763,13 @@ void House::drawUpgrade() {
     for (const char* name : {"Bar", "Bar_Bg", "guage_max"}) showPart("bar_parent", name, false);
     engine::Node* icon = part("levelupBoard", "House");
     if (icon) {
-        std::string file = pictureName("icon_attraction%d_%d.png", houseIndex_, rank_);
+        std::string file = pictureName("icon_attraction%d_%d.png", houseIndex_, s_.rank);
         if (file != boardIconFile_ && setPicture(icon, file)) boardIconFile_ = file;
         icon->setColor(engine::Color3::white());
     }
-    setText(part("levelupBoard", "Level"), std::to_string(level_));
+    setText(part("levelupBoard", "Level"), std::to_string(s_.level));
     setText(part("levelupBoard", "Price"), numSeparate(nextLevelupCost()));
-    bool enabled = isNextLevelup() && level_ < kMaxLevel;
+    bool enabled = isNextLevelup() && s_.level < kMaxLevel;
     if (auto* button = dynamic_cast<engine::Widget*>(part("levelupBoard", "BoardButton"))) {
         button->setTouchEnabled(enabled);
         button->setColor(enabled ? engine::Color3::white() : kDimmed);
@@ -905,14 +778,14 @@ void House::drawUpgrade() {
 
 void House::resetUpdate() {
     if (!board_) {
-        if (type_ >= 0) holdLevelup_ = false;
+        if (s_.type >= 0) holdLevelup_ = false;
         return;
     }
-    if (type_ < 0) {
+    if (s_.type < 0) {
         for (const char* name : {"house", "res", "coin", "levelupBoard"}) showPart(name, false);
         for (const char* name : {"Bar", "Bar_Bg", "guage_max"}) showPart("bar_parent", name, false);
-        showPart("newBoard", level_ == 0);
-        if (level_ == 0) {
+        showPart("newBoard", s_.level == 0);
+        if (s_.level == 0) {
             setSquare("attractionbase.png");
             if (auto* button = dynamic_cast<engine::Widget*>(part("newBoard", "NewButton"))) {
                 button->setTouchEnabled(false);
@@ -929,7 +802,7 @@ void House::resetUpdate() {
 }
 
 void House::startInEffect(bool withSound) {
-    if (type_ >= 0 && board_) {
+    if (s_.type >= 0 && board_) {
         if (!upgradeMode()) {
             if (engine::Node* house = part("house")) {
                 house->setPosition(house->x(), kDropStartY);
@@ -956,19 +829,7 @@ void House::startInEffect(bool withSound) {
 void House::levelBarChange() {
     engine::Node* bar = part("levelupBoard", "Bar");
     if (!bar) return;
-    MasterData* md = MasterData::getInstance();
-    int rows = md->getDataSizeForKey("level");
-    float scale = 1.0f;
-    int prev = 0;
-    for (int i = 0; i < rows; ++i) {
-        int lv = convertInteger(md->getDataForKey("level", i), "lv");
-        if (lv > level_) {
-            if (lv > prev)
-                scale = static_cast<float>(level_ - prev) / static_cast<float>(lv - prev);
-            break;
-        }
-        prev = lv;
-    }
+    const float scale = rules::levelBarScale(tables(), s_.level);
     bar->setScaleX(std::min(std::max(scale, 0.0f), 1.0f));
 }
 
@@ -1008,7 +869,7 @@ void House::resourceAnime() {
     int r = Random::getRandom(6, 0);
     engine::Size size = board_->contentSize();
     engine::Vec2 start = board_->position() + engine::Vec2(size.width / 2, size.height / 2);
-    flyBurst(board_.get(), pictureName("icon_attraction%d_%d.png", houseIndex_, rank_), start,
+    flyBurst(board_.get(), pictureName("icon_attraction%d_%d.png", houseIndex_, s_.rank), start,
              engine::Vec2(static_cast<float>(r * 60 - 180), -size.height / 2), 190, r);
 }
 
@@ -1030,7 +891,7 @@ void House::levelupAnime() {
         engine::Size size = lb->contentSize();
         engine::Vec2 start =
             lb->position() + engine::Vec2(static_cast<float>(r * 15 - 45), size.height / 2);
-        flyBurst(lb, pictureName("icon_attraction%d_%d.png", houseIndex_, rank_), start,
+        flyBurst(lb, pictureName("icon_attraction%d_%d.png", houseIndex_, s_.rank), start,
                  engine::Vec2(static_cast<float>(r * 50 - 150), -size.height / 2), 160, r);
     }
     levelBarChange();

@@ -32,7 +32,9 @@
 // reference count; the park root holds the node. The plot owns its board (its children) and the
 // frame animation of the attraction picture; both are dropped when the node leaves the scene.
 // Calls into GameManager go through GameManager::getInstance(); with no game manager the plot
-// runs on neutral values (not stopped, no items, power-up 1, bonus 1, no boost, no money).
+// runs on neutral values (not stopped, no items, power-up 1, bonus 1, no boost, no money). The
+// arithmetic is the rules module's (Rules.h) on the tables RulesData keeps; the plot gathers
+// the inputs, keeps its economy in a rules::PlotState and draws.
 // Main thread only.
 #pragma once
 
@@ -42,9 +44,7 @@
 #include <vector>
 
 #include "BigNumber.h"
-#include "GameData.h"
-#include "MasterData.h"
-#include "PlotRates.h"
+#include "Rules.h"
 #include "engine/Node.h"
 
 namespace engine {
@@ -74,19 +74,19 @@ class House : public engine::Node {
     // --- stored properties, in their fixed order (cpp_int getters return copies)
     virtual int getHouseIndex() const { return houseIndex_; }
     virtual void setHouseIndex(int i);
-    virtual cpp_int getResource() const { return resource_; }
-    virtual void setResource(cpp_int v) { resource_ = v; }
+    virtual cpp_int getResource() const { return s_.resource; }
+    virtual void setResource(cpp_int v) { s_.resource = v; }
     virtual cpp_int getResourceKeta() const { return resourceKeta_; }
     virtual void setResourceKeta(cpp_int v) { resourceKeta_ = v; }
     virtual int getResetTouchCount() const { return resetTouchCount_; }
     virtual void setResetTouchCount(int v) { resetTouchCount_ = v; }
-    virtual int getLevel() const { return level_; }
+    virtual int getLevel() const { return s_.level; }
     // Sets the level as it is (0..999); prices and score are recomputed at the next use.
     virtual void setLevel(int v);
-    virtual int getRank() const { return rank_; }
+    virtual int getRank() const { return s_.rank; }
 
     // -1 on an empty plot, else the plot index.
-    int getType() const { return type_; }
+    int getType() const { return s_.type; }
     // Changes the type: -1 hides the plot; another value shows it, renews the picture and
     // saves. An attraction arriving on an empty plot resets the base picture first.
     void setType(int t);
@@ -94,14 +94,14 @@ class House : public engine::Node {
     // --- what the automation interface and the tests read
     // Frames into the current cycle (the largest int right after a load with takings waiting,
     // until the next step).
-    int getProgress() const { return progress_; }
+    int getProgress() const { return s_.progress; }
     // The cycle length in frames as last computed (0 before the first cycle step).
     int getCycleFrames() const { return cycleFrames_; }
     int getFrameCount() const { return frameCount_; }
     int getHoldCount() const { return holdCount_; }
     bool isHoldLevelup() const { return holdLevelup_; }
-    bool isReady() const { return ready_; }
-    bool isAutoCollect() const { return autoCollect_; }
+    bool isReady() const { return s_.ready; }
+    bool isAutoCollect() const { return s_.autoCollect; }
     bool isFastGauge() const { return fastGauge_; }
     int getGaugeScroll() const { return gaugeScroll_; }
     bool isBurstCoins() const { return burstCoins_; }
@@ -154,28 +154,6 @@ class House : public engine::Node {
     // One cycle's takings at `rate` with the factors of this moment.
     cpp_int cycleTakings(double rate);
 
-    // --- the plot's economy as plain functions of a configuration record (HouseData) and the
-    // level, shared by the attractions and the configuration check. Results are unfloored
-    // decimal floats, so a caller can test them against the bound before converting.
-    // The level-up price's growth base: C x "costup" / 1000, C = the configured base price.
-    static cpp_dec_float_50 levelupGrowthBase(const HouseData& h);
-    // The undiscounted price of the level-up bought at `level`:
-    // C + 1 + (level - 1) x base^(1 + level x "inflation" / 1000); C + 1 at level 1.
-    static cpp_dec_float_50 levelupCostAt(const HouseData& h, int level);
-    // The opening price before discounts ("price_ini" x 1000^"price_ini_sub").
-    static cpp_int openingPriceOf(const HouseData& h);
-    // `price` less the discount fraction `d` (0.1 for 10 %), unfloored.
-    static cpp_dec_float_50 discounted(const cpp_dec_float_50& price, const cpp_dec_float_50& d);
-    // An item's discount fraction: the table's decimal value of the float `v` (0.1, not the
-    // float's binary 0.100000001...).
-    static cpp_dec_float_50 discountFraction(float v);
-    // One cycle's takings at `level`, unfloored: B x level x factor x bonus x rate, with B the
-    // configured base and `factor` the item and level factors' single-precision product.
-    static cpp_dec_float_50 takingsAt(const HouseData& h, int level, float factor,
-                                      const cpp_dec_float_50& bonus, double rate);
-    // The smile score at `level`, unfloored: level x G.
-    static cpp_dec_float_50 scoreAt(const HouseData& h, int level);
-
     // --- the player's actions (the board's touch and button handlers call these)
     // Collects the waiting takings (not in the smile change); false when there is nothing.
     bool collect();
@@ -217,9 +195,12 @@ class House : public engine::Node {
   private:
     // The rates for this moment's inputs (derived again only when one of them changed); also
     // keeps levelTimeRate_ and levelIncomeRate_ and switches automatic collecting on.
-    const PlotRates& computeRates();
+    const rules::PlotRates& computeRates();
     // The rates for this moment's inputs, with no effect on the plot.
-    const PlotRates& currentRates();
+    const rules::PlotRates& currentRates();
+    // The cycle factors for this moment with the given income factors (the smile bonus read
+    // from the game manager only when takings are computed).
+    rules::CycleFactors factors(float itemIncome, float levelIncome) const;
     cpp_int takings(double rate, float itemIncome, float levelIncome);
     void displayStep();
     void holdRepeat();
@@ -245,34 +226,27 @@ class House : public engine::Node {
     // Collect or smile-change touch with its effects; whether anything happened.
     bool touchAct();
 
-    int type_ = -1;
-    int progress_ = 1;
     int frameCount_ = 1;
     int holdCount_ = 1;
     float levelTimeRate_ = 0;
     float levelIncomeRate_ = 0;
     std::shared_ptr<engine::Action> attractionAnimation_;
     bool touchInside_ = false;
-    bool ready_ = false;
-    bool autoCollect_ = false;
-    cpp_int nextCostCache_ = 0;
-    bool nextCostValid_ = false;
     bool scoreValid_ = false;
     bool fastGauge_ = false;
     int gaugeScroll_ = 0;
     cpp_int scoreCache_ = 0;
     bool burstCoins_ = false;
     int houseIndex_ = 0;
-    cpp_int resource_ = 0;
     cpp_int resourceKeta_ = 0;
     int resetTouchCount_ = 0;
-    int level_ = 0;
-    int rank_ = 1;
     bool holdLevelup_ = false;
 
+    // The plot's economy: type, level, look version, takings, cycle position, next price.
+    rules::PlotState s_;
     int cycleFrames_ = 0;
-    RateInputs rateInputs_;
-    RateCache rateCache_;
+    rules::RateInputs rateInputs_;
+    rules::RateCache rateCache_;
     engine::NodePtr board_;
     engine::TouchListenerPtr houseListener_;
     // The last picture names set, so that a frame does not reload an unchanged picture.

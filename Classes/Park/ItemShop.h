@@ -11,41 +11,40 @@
 // every later row's flag stays too); it is listed without a buy button, never sold, never
 // counted as affordable, and the list logs it with the file and the row each time it lists it.
 //
-// No state of its own; reads MasterData, the game manager and AdUtils. Main thread only.
+// The rules themselves (prices, what a tab lists, affordability, the badges) are the rules
+// module's (Economy.h) on the typed item rows of RulesData; this adds the game's balances and
+// the purchase's effects on the game manager.
+//
+// No state of its own; reads RulesData, the game manager and AdUtils. Main thread only.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "BigNumber.h"
+#include "Rules.h"
 
 class GameManager;
 
 namespace ItemShop {
 
 // "item_type": the currency an item is sold for (and the shop tab that lists it).
-constexpr int kCoins = 0;
-constexpr int kSmiles = 1;
-constexpr int kGoldSmiles = 2;
+constexpr int kCoins = rules::kCoins;
+constexpr int kSmiles = rules::kSmiles;
+constexpr int kGoldSmiles = rules::kGoldSmiles;
 // "effect_type" of the gold-smile items that do something when bought.
-constexpr int kPowerupEffect = 1;
-constexpr int kTimeSkipEffect = 5;
-// The coin and smile tabs offer at most this many unowned items at a time.
-constexpr int kOnSale = 5;
+constexpr int kPowerupEffect = rules::kIncomeEffect;
+constexpr int kTimeSkipEffect = rules::kTimeSkipEffect;
+constexpr int kOnSale = rules::kOnSale;
 
-struct Item {
-    int row = -1;
-    int type = -1;        // "item_type"
-    int effectType = -1;  // "effect_type"
-    cpp_int price = 0;
-    bool sellable = false;  // the price can be charged in the item's currency (above)
-};
+// A row of the item table with its price converted (rules::ItemRow).
+using Item = rules::ItemRow;
 
 // The number of rows of the item table.
 int rowCount();
-// Row `row` of the item table (a row outside the table reads as an unsellable item of type -1).
-Item item(int row);
+// Row `row` of the item table (a row outside the table reads as an unsellable item of type -1);
+// valid until the tables change.
+const Item& item(int row);
 // The price as the 32-bit amount the smile and gold-smile balances are charged; meaningful
 // only for a sellable item of those currencies.
 int price32(const Item& it);
@@ -55,17 +54,13 @@ void logUnsellable(const Item& it);
 // The rows shop tab `tab` (0..2) lists in view `mode` (0 for sale, 1 owned), in table order:
 // for sale, the first kOnSale unowned rows of that currency (every row for gold smiles, which
 // are never owned); owned, the owned rows (none for gold smiles).
-std::vector<int> listedRows(int tab, int mode, const std::function<bool(int)>& owned);
+std::vector<int> listedRows(int tab, int mode, const rules::Owned& owned);
 
 // Whether the balance of the item's currency covers its price (false for an unsellable item).
 bool affordable(const GameManager& gm, const Item& it);
 
 // The tab badges: some unowned item of that currency is affordable.
-struct Badges {
-    bool coins = false;
-    bool smiles = false;
-    bool goldSmiles = false;
-};
+using Badges = rules::Badges;
 Badges badges(const GameManager& gm);
 
 // The text a row shows and a purchase announces: the row's "effect"; for a gold-smile power-up

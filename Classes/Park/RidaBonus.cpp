@@ -1,22 +1,11 @@
 #include "RidaBonus.h"
 
-#include <cmath>
-
 #include "AdUtils.h"
 #include "GameManager.h"
 #include "PopupBonus.h"
 #include "PopupGold.h"
 #include "SaveKeys.h"
 #include "engine/Log.h"
-
-cpp_int RidaBonus::offerAmount(const cpp_int& levelupSum, double multiple) {
-    if (!std::isfinite(multiple) || multiple < 0) {
-        VLOGW("RidaBonus", "dead_bonus %f is not a multiple of coins: offering 0", multiple);
-        return 0;
-    }
-    cpp_dec_float_50 sum(to_string_big(levelupSum));
-    return decFloatToCppint(sum * cpp_dec_float_50(multiple));
-}
 
 std::shared_ptr<PopupGold> RidaBonus::openOffer(GameManager& gm, const cpp_int& bonus) {
     auto popup = Popup::create<PopupGold>();

@@ -20,9 +20,7 @@ class PopupBonus;
 
 class RidaBonus {
   public:
-    // floor(levelupSum x multiple), computed as a 50-digit decimal from the sum's text; 0
-    // (logged) for a multiple that is not finite or is negative.
-    static cpp_int offerAmount(const cpp_int& levelupSum, double multiple);
+    // (The amount, rules::ridaBonus, is the rules module's.)
 
     // Opens on `gm` the offer of `bonus` coins. Decide: the bonus waits for its video
     // (setDeadBonus, reward kind 0, the video; without a video request, as in review, the park

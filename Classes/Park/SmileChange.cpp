@@ -41,17 +41,6 @@ void closePopup(const std::weak_ptr<engine::Node>& weak) {
 
 // ---------------------------------------------------------------- the rules
 
-int SmileChange::secondsUntilFree(int64_t lastChange, int64_t now) {
-    // A last change ahead of the clock (the clock was set back) never makes the wait longer
-    // than one day.
-    int64_t wait = std::min<int64_t>(lastChange - now + kFreeEverySeconds, kFreeEverySeconds);
-    return static_cast<int>(std::max<int64_t>(wait, INT_MIN));
-}
-
-cpp_int SmileChange::resultBonus(const cpp_int& score, const cpp_dec_float_50& smileValue) {
-    return decFloatToCppint(cpp_dec_float_50(1) + cpp_dec_float_50(score) * smileValue);
-}
-
 std::string SmileChange::smileValueText(double goldBonus) {
     char text[64];
     std::snprintf(text, sizeof(text), "%.2f%%", goldBonus);
@@ -75,7 +64,7 @@ int SmileChange::nowSmileChangeTime() {
         g_resetLoaded = true;
         GameManager::s_smileChange = false;
     }
-    return secondsUntilFree(g_resetTime, nowSeconds());
+    return rules::secondsUntilFree(g_resetTime, nowSeconds());
 }
 
 // ---------------------------------------------------------------- the steps
@@ -125,7 +114,7 @@ void SmileChange::step(GameManager& gm) {
         case 3: {
             gm.DeadCommentVisible(false);
             const cpp_int score = gm.getScore();
-            const cpp_int total = resultBonus(score, gm.getGoldBonus());
+            const cpp_int total = rules::resultBonus(score, gm.getGoldBonus());
             gm.stopNowSound();
             engine::Audio::instance().playEffect("sound/get.mp3", 1.0f, 1.0f, 0.0f);
             gm.resetStep_ = 4;

@@ -25,25 +25,22 @@
 #include <string>
 
 #include "BigNumber.h"
+#include "Rules.h"
 
 class GameManager;
 
 class SmileChange {
   public:
     // A free change is offered this long after the last one.
-    static constexpr int kFreeEverySeconds = 86400;
+    static constexpr int kFreeEverySeconds = rules::kFreeEverySeconds;
     // The music while the attractions are touched (GameManager::playNowSound plays it from step
     // 2 until the result), looped.
     static constexpr const char* kMusic = "sound/reset.mp3";
     static constexpr float kMusicVolume = 0.5f;
 
     // --- the rules (plain functions)
-    // Seconds until the next free change when the last one was at `lastChange` and it is `now`
-    // (both seconds since 1970): at most kFreeEverySeconds, also when the stored time lies
-    // ahead of the clock (the clock was set back); 0 or less when a free change is due.
-    static int secondsUntilFree(int64_t lastChange, int64_t now);
-    // The takings multiplier the result shows, floor(1 + score x smileValue), as an integer.
-    static cpp_int resultBonus(const cpp_int& score, const cpp_dec_float_50& smileValue);
+    // (The clock's and the result's arithmetic, rules::secondsUntilFree and
+    // rules::resultBonus, are the rules module's.)
     // The value of one smile as the result shows it: two decimals and "%" ("0.01%").
     static std::string smileValueText(double goldBonus);
     // The result's total: numSeparate of `bonus` and "%" ("2%").

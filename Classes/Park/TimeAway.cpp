@@ -10,26 +10,11 @@
 #include "House.h"
 #include "LocalNotification.h"
 #include "PopupBG.h"
+#include "Rules.h"
 #include "SaveKeys.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
-
-int TimeAway::capSeconds(double capHours) {
-    double cap = capHours * 3600;
-    if (!std::isfinite(cap) || cap <= 0) return 0;
-    if (cap >= static_cast<double>(INT_MAX)) return INT_MAX;
-    return static_cast<int>(cap);
-}
-
-int TimeAway::awaySeconds(double now, int64_t stored, double capHours) {
-    if (!std::isfinite(now) || now < 0 || stored < 0) return 0;
-    double away = now - static_cast<double>(stored);
-    if (away <= 0) return 0;  // the clock went back: nothing is credited
-    double cap = capHours * 3600;
-    if (std::isfinite(cap) && away <= cap) return static_cast<int>(std::min(away, 2147483647.0));
-    return capSeconds(capHours);
-}
 
 void TimeAway::leave() {
     double now = engine::Device::instance().now();
@@ -41,7 +26,7 @@ void TimeAway::leave() {
     if (SaveKeys::getPush()) {
         LocalNotification::cancel(kNotificationId);
         LocalNotification::show(kNotificationText,
-                                capSeconds(GameData::getInstance()->getBackgroundTime()),
+                                rules::capSeconds(GameData::getInstance()->getBackgroundTime()),
                                 kNotificationId);
     }
     AdUtils::showInterstitial(false);
@@ -50,8 +35,8 @@ void TimeAway::leave() {
 TimeAway::Credit TimeAway::evaluate(const GameManager& gm) {
     GameData* data = GameData::getInstance();
     Credit c;
-    c.awaySeconds = awaySeconds(engine::Device::instance().now(), SaveKeys::getBackgroundTime(),
-                                data->getBackgroundTime());
+    c.awaySeconds = rules::awaySeconds(engine::Device::instance().now(),
+                                       SaveKeys::getBackgroundTime(), data->getBackgroundTime());
     if (c.awaySeconds > 0) c.total = credit(gm, c.awaySeconds, data->getBackgroundBlend());
     VLOGI("GameManager", "bonus %s", to_string_big(c.total).c_str());
     return c;

@@ -31,12 +31,8 @@ class TimeAway {
     static constexpr const char* kNotificationText = "お金が貯まったよ! 売上を回収しよう!";
     static constexpr const char* kDoubledText = "回収金が2倍がなったよ！";
 
-    // The seconds credited for an absence from `stored` to `now` (seconds since 1970) with the
-    // cap `capHours`: the time away, at most trunc(capHours x 3600); 0 when the clock went back,
-    // either time is before 1970 or a value is not finite.
-    static int awaySeconds(double now, int64_t stored, double capHours);
-    // trunc(capHours x 3600) within 0..INT_MAX (0 for a value that is not finite).
-    static int capSeconds(double capHours);
+    // (The seconds credited, rules::awaySeconds and rules::capSeconds, are the rules
+    // module's.)
 
     // Going to the background with the tutorial done: "background_time" = now; with "push" on,
     // notification 1 cancelled and scheduled again for the cap; an interstitial opportunity.

@@ -13,6 +13,11 @@ Park newPark(const Tables& t) {
 
 cpp_int CycleFactors::takings(double rate) const {
     if (!config) return 0;
+    if (bonusOf) {
+        bonus = bonusOf();
+        // Asked once: the bonus does not change within one update.
+        bonusOf = nullptr;
+    }
     return cycleTakings(*config, level, itemIncome, levelIncome, bonus, rate);
 }
 

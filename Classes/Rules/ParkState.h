@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "BigNumber.h"
 #include "Economy.h"
@@ -59,7 +60,10 @@ struct CycleFactors {
     int level = 0;
     float itemIncome = 1;
     float levelIncome = 1;
-    cpp_dec_float_50 bonus = 1;
+    // The smile bonus: `bonus`, or what `bonusOf` answers when it is set (asked once, when
+    // takings are first computed, so that a frame without takings does not work it out).
+    mutable cpp_dec_float_50 bonus = 1;
+    mutable std::function<cpp_dec_float_50()> bonusOf;
     // One cycle's takings at `rate` with these factors.
     cpp_int takings(double rate) const;
 };

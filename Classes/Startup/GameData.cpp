@@ -12,8 +12,8 @@
 #include "AdUtils.h"
 #include "BigNumber.h"
 #include "GoogleAnalyticsTracker.h"
-#include "House.h"
 #include "MasterData.h"
+#include "Rules.h"
 #include "engine/Automation.h"
 #include "engine/Device.h"
 #include "engine/Files.h"
@@ -25,25 +25,8 @@ namespace {
 constexpr const char* kTag = "GameData";
 
 // The per-plot arrays, in the order they are read, and the field each fills.
-struct PlotArray {
-    const char* key;
-    double HouseData::*field;
-    bool exponent;  // a "_sub" exponent in thousands
-};
-constexpr PlotArray kPlotArrays[] = {
-    {"costup", &HouseData::costup, false},
-    {"price_ini", &HouseData::price_ini, false},
-    {"price_ini_sub", &HouseData::price_ini_sub, true},
-    {"levelup_cost_ini", &HouseData::levelup_cost_ini, false},
-    {"levelup_cost_ini_sub", &HouseData::levelup_cost_ini_sub, true},
-    {"inflation", &HouseData::inflation, false},
-    {"produce_ini", &HouseData::produce_ini, false},
-    {"produce_ini_sub", &HouseData::produce_ini_sub, true},
-    {"produce_interval", &HouseData::produce_interval, false},
-    {"gold_blend", &HouseData::gold_blend, false},
-    {"gold_blend_sub", &HouseData::gold_blend_sub, true},
-    {"human_speedup", &HouseData::human_speedup, false},
-};
+using PlotArray = rules::PlotArray;
+const auto& kPlotArrays = rules::kPlotArrays;
 
 // Reads the members of one configuration object; each check fills `reason` naming the key.
 class Reader {
@@ -215,23 +198,22 @@ struct ItemEffects {
     cpp_dec_float_50 discountUp = 0, discountDown = 0;
 };
 
-ItemEffects itemEffects(const std::vector<MasterRow>& items, int plot) {
+ItemEffects itemEffects(const std::vector<rules::ItemRow>& items, int plot) {
     ItemEffects e;
-    for (const MasterRow& row : items) {
-        int target = convertInteger(row, "target");
-        if (target != -1 && target != plot) continue;
-        int type = convertInteger(row, "effect_type");
-        float v = convertFloat(row, "effect_value");
-        if (type == 1) {
+    for (const rules::ItemRow& item : items) {
+        if (!rules::aimsAt(item, plot)) continue;
+        const float v = item.effectValue;
+        if (item.effectType == rules::kIncomeEffect) {
             // A factor that is no number, or not above 0, can only lower the takings.
             if (v > 1) {
                 e.incomeUp *= v;
             } else if (!(v >= 1)) {
                 e.incomeDown *= v;
             }
-        } else if (type == 4 && std::isfinite(v)) {  // the park ignores a discount of no number
-            if (v > 0) e.discountUp += House::discountFraction(v);
-            if (v < 0) e.discountDown += House::discountFraction(v);
+        } else if (item.effectType == rules::kDiscountEffect && item.discountFinite) {
+            // (the park ignores a discount of no number)
+            if (v > 0) e.discountUp += item.discount;
+            if (v < 0) e.discountDown += item.discount;
         }
     }
     return e;
@@ -245,12 +227,11 @@ struct LevelPoint {
     float income;
 };
 
-std::vector<LevelPoint> takingsLevels(const std::vector<MasterRow>& levels) {
-    std::vector<int> at = {1, House::kMaxLevel};
-    for (const MasterRow& row : levels) {
-        int lv = convertInteger(row, "lv");
-        for (int l : {lv - 1, lv}) {
-            if (l >= 1 && l <= House::kMaxLevel) at.push_back(l);
+std::vector<LevelPoint> takingsLevels(const std::vector<rules::LevelMilestone>& levels) {
+    std::vector<int> at = {1, rules::kMaxLevel};
+    for (const rules::LevelMilestone& m : levels) {
+        for (int l : {m.lv - 1, m.lv}) {
+            if (l >= 1 && l <= rules::kMaxLevel) at.push_back(l);
         }
     }
     std::sort(at.begin(), at.end());
@@ -258,7 +239,7 @@ std::vector<LevelPoint> takingsLevels(const std::vector<MasterRow>& levels) {
     std::vector<LevelPoint> out;
     for (int l : at) {
         float time = 1, income = 1;
-        levelFactors(levels, l, time, income);
+        rules::levelFactors(levels, l, time, income);
         out.push_back({l, income});
     }
     return out;
@@ -276,14 +257,14 @@ struct PriceRange {
     int badLevel = 0;
 };
 
-PriceRange levelupPrices(const HouseData& h) {
+PriceRange levelupPrices(const rules::PlotConfig& h) {
     PriceRange r;
     bool first = true;
     std::map<int, cpp_dec_float_50> seen;
     auto at = [&](int level) -> bool {
         auto it = seen.find(level);
         if (it != seen.end()) return true;
-        cpp_dec_float_50 cost = House::levelupCostAt(h, level);
+        cpp_dec_float_50 cost = rules::levelupCostAt(h, level);
         seen.emplace(level, cost);
         if (!finite(cost)) {
             r.finite = false;
@@ -301,8 +282,8 @@ PriceRange levelupPrices(const HouseData& h) {
         first = false;
         return true;
     };
-    const int top = House::kMaxLevel;
-    if (House::levelupGrowthBase(h) < 0) {
+    const int top = rules::kMaxLevel;
+    if (h.growthBase < 0) {
         for (int l = 1; l <= top; ++l) {
             if (!at(l)) return r;
         }
@@ -338,9 +319,11 @@ bool GameData::checkEconomy(const GameData& d, std::string& reason) {
     // A value passes the bound when its floor does: when it is below 1000^30.
     const cpp_dec_float_50& beyond = beyondBound();
     const std::string boundText = "the bound (" + std::to_string(kBigBoundDigits) + " digits)";
-    const std::vector<MasterRow> items = economyTable("item", "item.csv");
-    const std::vector<MasterRow> levels = economyTable("level", "level.csv");
-    const std::vector<LevelPoint> takingsPoints = takingsLevels(levels);
+    rules::Config config;
+    for (int p = 0; p < kPlots; ++p) config.houses[static_cast<size_t>(p)] = d.houses_[p];
+    const rules::Tables tables = rules::buildTables(economyTable("item", "item.csv"),
+                                                    economyTable("level", "level.csv"), config);
+    const std::vector<LevelPoint> takingsPoints = takingsLevels(tables.levels);
 
     const std::pair<const char*, double> factors[] = {{"dead_bonus", d.deadBonus_},
                                                       {"gold_bonus", d.goldBonus_},
@@ -352,8 +335,8 @@ bool GameData::checkEconomy(const GameData& d, std::string& reason) {
 
     cpp_dec_float_50 priceSum = 0;
     for (int p = 0; p < kPlots; ++p) {
-        const HouseData& h = d.houses_[p];
-        const ItemEffects effects = itemEffects(items, p);
+        const rules::PlotConfig& h = tables.plot(p);
+        const ItemEffects effects = itemEffects(tables.items, p);
         if (effects.discountUp >= 1) {
             return fail("the discounts of the items for plot " + std::to_string(p) + " sum to " +
                         show(effects.discountUp) + ", not below 1");
@@ -361,11 +344,11 @@ bool GameData::checkEconomy(const GameData& d, std::string& reason) {
 
         // Opening: free at best, never paid to the player, below the bound.
         const std::string openKeys = keysOf({"price_ini", "price_ini_sub"}, p);
-        cpp_int opening = House::openingPriceOf(h);
+        cpp_int opening = h.openingPrice;
         if (opening < 0) return fail("the opening price of " + openKeys + " is negative");
         // Through its text: the conversion from cpp_int rounds numbers of the bound's size.
         cpp_dec_float_50 openingMost =
-            House::discounted(cpp_dec_float_50(opening.str()), effects.discountDown);
+            rules::discounted(cpp_dec_float_50(opening.str()), effects.discountDown);
         if (openingMost >= beyond) {
             return fail("the opening price of " + openKeys + " is " + show(openingMost) +
                         ", above " + boundText);
@@ -379,13 +362,13 @@ bool GameData::checkEconomy(const GameData& d, std::string& reason) {
             return fail("the level-up price of " + costKeys + " at level " +
                         std::to_string(prices.badLevel) + " is not a finite number");
         }
-        cpp_dec_float_50 least = House::discounted(prices.min, effects.discountUp);
+        cpp_dec_float_50 least = rules::discounted(prices.min, effects.discountUp);
         if (!(least >= 1)) {
             return fail("the level-up price of " + costKeys + " at level " +
                         std::to_string(prices.minLevel) + " is " + show(least) +
                         " with the discounts, not a positive number of coins");
         }
-        cpp_dec_float_50 most = House::discounted(prices.max, effects.discountDown);
+        cpp_dec_float_50 most = rules::discounted(prices.max, effects.discountDown);
         if (most >= beyond) {
             return fail("the level-up price of " + costKeys + " at level " +
                         std::to_string(prices.maxLevel) + " is " + show(most) + ", above " +
@@ -398,7 +381,7 @@ bool GameData::checkEconomy(const GameData& d, std::string& reason) {
         const std::string takingKeys = keysOf({"produce_ini", "produce_ini_sub"}, p);
         for (const LevelPoint& lp : takingsPoints) {
             cpp_dec_float_50 low =
-                House::takingsAt(h, lp.level, effects.incomeDown * lp.income, 1, 1.0);
+                rules::takingsAt(h, lp.level, effects.incomeDown * lp.income, 1, 1.0);
             if (!(low >= 1)) {
                 return fail("the takings of " + takingKeys + " at level " +
                             std::to_string(lp.level) + " are " + show(low) +
@@ -406,7 +389,7 @@ bool GameData::checkEconomy(const GameData& d, std::string& reason) {
             }
             float boosted = lp.income * 3.0f;
             cpp_dec_float_50 high =
-                House::takingsAt(h, lp.level, effects.incomeUp * boosted, 1, awayRate);
+                rules::takingsAt(h, lp.level, effects.incomeUp * boosted, 1, awayRate);
             if (!finite(high) || high >= beyond) {
                 return fail("the takings of " + takingKeys + " at level " +
                             std::to_string(lp.level) + " are " + show(high) +
@@ -416,11 +399,11 @@ bool GameData::checkEconomy(const GameData& d, std::string& reason) {
 
         // The smile score grows with the level: never negative, below the bound at the top.
         const std::string scoreKeys = keysOf({"gold_blend", "gold_blend_sub"}, p);
-        cpp_dec_float_50 score = House::scoreAt(h, House::kMaxLevel);
+        cpp_dec_float_50 score = rules::scoreAt(h, rules::kMaxLevel);
         if (score < 0) return fail("the smile score of " + scoreKeys + " is negative");
         if (!finite(score) || score >= beyond) {
             return fail("the smile score of " + scoreKeys + " at level " +
-                        std::to_string(House::kMaxLevel) + " is " + show(score) + ", above " +
+                        std::to_string(rules::kMaxLevel) + " is " + show(score) + ", above " +
                         boundText);
         }
     }
@@ -559,7 +542,9 @@ bool GameData::loadJsonText(const std::string& body) {
         VLOGE(kTag, "%s", reason.c_str());
         return false;
     }
+    const unsigned revision = revision_;
     *this = copy;
+    revision_ = revision + 1;
     loaded_ = true;
     AdUtils::initAd();
     GoogleAnalyticsTracker::setup();
@@ -602,8 +587,11 @@ HouseData GameData::getHouseData(int i) const {
 void GameData::setHouseData(int i, const HouseData& data) {
     VCHECK(i >= 0 && i < kPlots, return );
     houses_[i] = data;
+    ++revision_;
 }
 
 void GameData::reset() {
+    const unsigned revision = revision_;
     *this = GameData();
+    revision_ = revision + 1;
 }

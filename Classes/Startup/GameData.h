@@ -94,13 +94,22 @@ class GameData {
     virtual AdBannerData getAdBannerData() const { return adBanner_; }
     virtual void setAdBannerData(const AdBannerData& v) { adBanner_ = v; }
     virtual double getDead() const { return dead_; }
-    virtual void setDead(double v) { dead_ = v; }
+    virtual void setDead(double v) {
+        dead_ = v;
+        ++revision_;
+    }
     virtual double getDeadBonus() const { return deadBonus_; }
-    virtual void setDeadBonus(double v) { deadBonus_ = v; }
+    virtual void setDeadBonus(double v) {
+        deadBonus_ = v;
+        ++revision_;
+    }
     virtual double getPrice() const { return price_; }
     virtual void setPrice(double v) { price_ = v; }
     virtual double getGoldBonus() const { return goldBonus_; }
-    virtual void setGoldBonus(double v) { goldBonus_ = v; }
+    virtual void setGoldBonus(double v) {
+        goldBonus_ = v;
+        ++revision_;
+    }
     virtual double getChirashi() const { return chirashi_; }
     virtual void setChirashi(double v) { chirashi_ = v; }
     // Filled from the key "snstext".
@@ -114,12 +123,21 @@ class GameData {
     virtual int getInterstitialCount() const { return interstitialCount_; }
     virtual void setInterstitialCount(int v) { interstitialCount_ = v; }
     virtual double getBackgroundBlend() const { return backgroundBlend_; }
-    virtual void setBackgroundBlend(double v) { backgroundBlend_ = v; }
+    virtual void setBackgroundBlend(double v) {
+        backgroundBlend_ = v;
+        ++revision_;
+    }
     virtual double getBackgroundTime() const { return backgroundTime_; }
-    virtual void setBackgroundTime(double v) { backgroundTime_ = v; }
+    virtual void setBackgroundTime(double v) {
+        backgroundTime_ = v;
+        ++revision_;
+    }
 
     // Whether a body was taken since the start (or the last reset()).
     bool isLoaded() const { return loaded_; }
+    // Grows at every change of a value the park's rules use (a body taken, a setter, reset()),
+    // so that the rules' tables (RulesData) know when to be built again.
+    unsigned revision() const { return revision_; }
 
     // Every value back to zero, false or empty, and nothing taken (tests only).
     void reset();
@@ -153,4 +171,5 @@ class GameData {
     double backgroundBlend_ = 0;
     double backgroundTime_ = 0;
     bool loaded_ = false;
+    unsigned revision_ = 0;
 };

@@ -6,17 +6,19 @@
 #include <vector>
 
 #include "GameData.h"
-#include "House.h"
 #include "MasterData.h"
+#include "Rules.h"
 #include "fuzz_support.h"
 
 namespace {
 
-const std::vector<MasterRow>& levels() {
-    static std::vector<MasterRow> rows = [] {
+const std::vector<rules::LevelMilestone>& levels() {
+    static std::vector<rules::LevelMilestone> rows = [] {
         std::vector<MasterRow> r;
         MasterData::readTable("level.csv", r);
-        return r;
+        std::vector<rules::LevelMilestone> out;
+        for (const MasterRow& row : r) out.push_back(rules::levelMilestone(row));
+        return out;
     }();
     return rows;
 }
@@ -45,18 +47,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     VORN_FUZZ_EXPECT(houses.size() == static_cast<size_t>(GameData::kPlots));
-    const int chosen = 1 + static_cast<int>(fuzz::hash(data, size) % House::kMaxLevel);
-    for (const HouseData& h : houses) {
-        cpp_int opening = House::openingPriceOf(h);
+    const int chosen = 1 + static_cast<int>(fuzz::hash(data, size) % rules::kMaxLevel);
+    for (const HouseData& record : houses) {
+        const rules::PlotConfig h = rules::plotConfig(record);
+        cpp_int opening = h.openingPrice;
         VORN_FUZZ_EXPECT(opening >= 0 && opening <= bigBound());
-        for (int level : {1, 2, House::kMaxLevel - 1, House::kMaxLevel, chosen}) {
-            cpp_dec_float_50 cost = House::levelupCostAt(h, level);
+        for (int level : {1, 2, rules::kMaxLevel - 1, rules::kMaxLevel, chosen}) {
+            cpp_dec_float_50 cost = rules::levelupCostAt(h, level);
             VORN_FUZZ_EXPECT(below(cost) && cost >= 1);
             float time = 1, income = 1;
-            levelFactors(levels(), level, time, income);
-            cpp_dec_float_50 takings = House::takingsAt(h, level, income, 1, 1.0);
+            rules::levelFactors(levels(), level, time, income);
+            cpp_dec_float_50 takings = rules::takingsAt(h, level, income, 1, 1.0);
             VORN_FUZZ_EXPECT(below(takings) && takings >= 1);
-            cpp_dec_float_50 score = House::scoreAt(h, level);
+            cpp_dec_float_50 score = rules::scoreAt(h, level);
             VORN_FUZZ_EXPECT(below(score) && score >= 0);
         }
     }

@@ -225,12 +225,13 @@ TEST_F(RewardTest, EveryNthTripToTheBackgroundIsAnInterstitialThatReachesNoJavaM
         int trips;
         int shown;  // "showInterstitial 0" lines
     };
-    const Case cases[] = {
-        {3, 5, false, 3, 1},  {3, 5, false, 2, 0}, {3, 5, false, 6, 2}, {1, 5, false, 2, 2},
-        {0, 5, false, 4, 0},  // no count: nothing passes, nothing divides by it
-        {-2, 5, false, 4, 0}, {0, 5, true, 2, 2},  {3, 4, true, 3, 0},  // not before the tutorial
-                                                                        // ends
-    };
+    const Case cases[] =
+        {
+            {3, 5, false, 3, 1},  {3, 5, false, 2, 0}, {3, 5, false, 6, 2}, {1, 5, false, 2, 2},
+            {0, 5, false, 4, 0},  // no count: nothing passes, nothing divides by it
+            {-2, 5, false, 4, 0}, {0, 5, true, 2, 2},  {3, 4, true, 3, 0},  // not before the
+                                                                            // tutorial ends
+        };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << " " << c.tutorial << " " << c.force);
         GameData::getInstance()->setInterstitialCount(c.count);
@@ -252,40 +253,6 @@ TEST_F(RewardTest, EveryNthTripToTheBackgroundIsAnInterstitialThatReachesNoJavaM
 }
 
 // ---------------------------------------------------------------- time away
-
-TEST_F(RewardTest, SecondsAwayAreCappedAndNeverTrustAnImpossibleClock) {
-    const double t = localTime(2026, 6, 1, 12, 0, 0);
-    const int64_t s = static_cast<int64_t>(t);
-    struct Case {
-        double now;
-        int64_t stored;
-        double hours;
-        int seconds;
-    };
-    const Case cases[] = {
-        {t + 600, s, 8, 600},
-        {t + 30 * 3600, s, 8, 28800},
-        {t + 8 * 3600, s, 8, 28800},
-        {t + 8 * 3600 + 1, s, 8, 28800},
-        {t + 900.75, s, 8, 900},  // whole seconds
-        {t + 1000, s, 0.25, 900},
-        {t, s, 8, 0},
-        {t - 86400, s, 8, 0},  // the clock went back a day
-        {t + 600, -5, 8, 0},   // a stored time before 1970
-        {-100, 0, 8, 0},       // a device clock before 1970
-        {kNan, s, 8, 0},
-        {kInf, s, 8, 0},
-        {t + 600, s, kNan, 0},
-        {t + 600, s, -1, 0},
-        {t + 5000, s, 1e12, 5000},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(TimeAway::awaySeconds(c.now, c.stored, c.hours), c.seconds)
-            << c.now - t << " " << c.stored << " " << c.hours;
-    EXPECT_EQ(TimeAway::capSeconds(8), 28800);
-    EXPECT_EQ(TimeAway::capSeconds(1e9), INT_MAX);
-    EXPECT_EQ(TimeAway::capSeconds(kNan), 0);
-}
 
 TEST_F(RewardTest, TheTimeAwayCreditsOpenPlotsAndALongAbsenceOpensTheReturnPopup) {
     struct Case {
@@ -613,28 +580,6 @@ TEST_F(RewardTest, ACompletedShareStartsTheBoostACancelledOneNothing) {
 }
 
 // ---------------------------------------------------------------- Rida
-
-TEST_F(RewardTest, RidasOfferIsTheConfiguredMultipleOfTheNextLevelUpPrices) {
-    struct Case {
-        const char* sum;
-        double multiple;
-        const char* offer;
-    };
-    const Case cases[] = {
-        {"1234", 4, "4936"},
-        {"0", 4, "0"},
-        {"3", 1.5, "4"},  // floored
-        {"1234", 0.5, "617"},
-        {"10000000000000000000000000000000000000000", 5,
-         "50000000000000000000000000000000000000000"},
-        {"1234", kNan, "0"},
-        {"1234", -2, "0"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(to_string_big(RidaBonus::offerAmount(cpp_int(c.sum), c.multiple)), c.offer)
-            << c.sum << " x " << c.multiple;
-    }
-}
 
 class RidaTest : public RewardTest {
   protected:

@@ -107,44 +107,7 @@ class SmileChangeTest : public MenuHarness {
     }
 };
 
-TEST(SmileChangeRules, TheWaitForTheFreeChangeIsNeverMoreThanADay) {
-    const int64_t t = 1780275600;  // 2026-06-01 10:00 at UTC+9
-    struct Case {
-        int64_t last, now;
-        int wait;
-    } cases[] = {
-        {t, t + 86400 - 60, 60},                  // 09:59 the next day
-        {t, t + 86400, 0},                        // 10:00 the next day: free
-        {t, t + 90000, -3600},                    // an hour overdue
-        {t, t, 86400},                            // just changed
-        {t + 3600, t, 86400},                     // stored an hour ahead of the clock
-        {t + 10LL * 365 * 86400, t, 86400},       // ten years ahead
-        {0, t, static_cast<int>(0 - t + 86400)},  // never changed: long free
-        {INT32_MIN, INT32_MAX, INT_MIN},          // beyond an int: held at its edge
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(SmileChange::secondsUntilFree(c.last, c.now), c.wait)
-            << "last " << c.last << ", now " << c.now;
-    }
-}
-
 TEST(SmileChangeRules, TheResultShowsTheValueOfOneSmileAndTheWholeBonus) {
-    struct Case {
-        const char* score;
-        double smileValue;
-        const char* bonus;
-    } cases[] = {
-        {"105", 0.01, "2"},  // floor(1 + 105 x 0.01)
-        {"105", 0.02, "3"},
-        {"0", 0.02, "1"},
-        {"49", 0.02, "1"},  // 1.98
-        // Far beyond a double's digits: exact, through fixed notation.
-        {"100000000000000000000000000000000000000", 0.5, "50000000000000000000000000000000000001"},
-    };
-    for (const Case& c : cases) {
-        cpp_int got = SmileChange::resultBonus(cpp_int(c.score), cpp_dec_float_50(c.smileValue));
-        EXPECT_EQ(to_string_big(got), c.bonus) << c.score << " x " << c.smileValue;
-    }
     EXPECT_EQ(SmileChange::smileValueText(0.01), "0.01%");
     EXPECT_EQ(SmileChange::smileValueText(0.02), "0.02%");
     EXPECT_EQ(SmileChange::smileValueText(1.5), "1.50%");

@@ -1,0 +1,56 @@
+#include "RulesData.h"
+
+#include "GameData.h"
+#include "MasterData.h"
+
+namespace {
+
+struct Built {
+    bool valid = false;
+    unsigned master = 0;
+    unsigned config = 0;
+    unsigned revision = 0;
+    rules::Tables tables;
+};
+
+Built& built() {
+    static Built b;
+    return b;
+}
+
+Built& current() {
+    Built& b = built();
+    const unsigned master = MasterData::getInstance()->revision();
+    const unsigned config = GameData::getInstance()->revision();
+    if (!b.valid || b.master != master || b.config != config) {
+        MasterData* md = MasterData::getInstance();
+        b.tables = rules::buildTables(md->table("item"), md->table("level"), RulesData::config());
+        b.master = master;
+        b.config = config;
+        b.valid = true;
+        ++b.revision;
+    }
+    return b;
+}
+
+}  // namespace
+
+const rules::Tables& RulesData::tables() {
+    return current().tables;
+}
+
+unsigned RulesData::revision() {
+    return current().revision;
+}
+
+rules::Config RulesData::config() {
+    const GameData* d = GameData::getInstance();
+    rules::Config c;
+    for (int p = 0; p < rules::kPlots; ++p) c.houses[static_cast<size_t>(p)] = d->getHouseData(p);
+    c.dead = d->getDead();
+    c.deadBonus = d->getDeadBonus();
+    c.goldBonus = d->getGoldBonus();
+    c.backgroundBlend = d->getBackgroundBlend();
+    c.backgroundTime = d->getBackgroundTime();
+    return c;
+}
