@@ -149,8 +149,13 @@ void Stage::frame(float dt) {
         if (old) old->exit();
         scene_->enter();
     }
-    Scheduler::instance().runPosted();
-    if (!paused_) Scheduler::instance().tick(dt);
+    {
+        // What one frame writes to the store (the cycles' takings of every plot, the actions
+        // of the frame) is one transaction, begun only when the frame writes at all.
+        Store::Batch frameWrites{Store::Batch::Deferred{}};
+        Scheduler::instance().runPosted();
+        if (!paused_) Scheduler::instance().tick(dt);
+    }
     // Writes the store could not take are retried each minute of frames.
     if (!paused_) Store::instance().step(dt);
     ++frames_;

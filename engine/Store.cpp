@@ -118,6 +118,7 @@ void Store::close() {
     }
     inTransaction_ = false;
     depth_ = 0;
+    deferred_ = false;
     sqlite3_finalize(getStmt_);
     sqlite3_finalize(putStmt_);
     sqlite3_finalize(removeStmt_);
@@ -469,6 +470,11 @@ sqlite3* Store::db() {
 
 bool Store::put(const Write& w) {
     if (depth_ > 0) {
+        if (deferred_) {
+            // The first write of a deferred batch starts its transaction.
+            deferred_ = false;
+            startTransaction();
+        }
         batch_.push_back(w);
         if (!inTransaction_ || batchFailed_) return false;
         if (!run(w)) {
@@ -523,10 +529,24 @@ bool Store::exec(const char* sql) {
 
 bool Store::begin() {
     ++depth_;
-    if (depth_ > 1) return inTransaction_;
+    if (depth_ > 1) return deferred_ || inTransaction_;
     batch_.clear();
     batchFailed_ = false;
     inTransaction_ = false;
+    return startTransaction();
+}
+
+bool Store::beginDeferred() {
+    ++depth_;
+    if (depth_ > 1) return deferred_ || inTransaction_;
+    batch_.clear();
+    batchFailed_ = false;
+    inTransaction_ = false;
+    deferred_ = true;
+    return true;
+}
+
+bool Store::startTransaction() {
     if (!ensureOpen() || blind_ || protectSave_) return false;
     // IMMEDIATE takes the write lock now, so the batch's sets cannot fail half-way for it.
     inTransaction_ = !faulted() && exec("BEGIN IMMEDIATE");
@@ -544,6 +564,11 @@ bool Store::begin() {
 bool Store::commit() {
     VCHECK(depth_ > 0, return false);
     if (--depth_ > 0) return true;
+    if (deferred_) {
+        // Nothing was written: nothing to commit.
+        deferred_ = false;
+        return true;
+    }
     std::vector<Write> unit;
     unit.swap(batch_);
     bool began = inTransaction_;

@@ -72,6 +72,10 @@ class Store {
     // (the sets of the batch then fail as they would alone) or the transaction could not start
     // (logged; the sets then commit one by one). Each begin() needs its commit().
     bool begin();
+    // The same for a batch that may well write nothing (a frame's): its transaction starts at
+    // its first write, so a batch without writes costs nothing and is no write point. Batches
+    // begun inside it join it.
+    bool beginDeferred();
     // Ends one level of batching; the outermost commit writes the transaction. False when the
     // commit failed: the batch is rolled back and logged, so none of its values is stored. A
     // commit without a begin is a programmer error (asserted, answers false).
@@ -84,6 +88,9 @@ class Store {
     class Batch {
       public:
         Batch() : store_(Store::instance()) { store_.begin(); }
+        // A deferred batch (beginDeferred()).
+        struct Deferred {};
+        explicit Batch(Deferred) : store_(Store::instance()) { store_.beginDeferred(); }
         ~Batch() { commit(); }
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
@@ -199,8 +206,12 @@ class Store {
     sqlite3_stmt* removeStmt_ = nullptr;
     std::string path_;
     bool openFailed_ = false;
+    // Starts the outermost batch's transaction (and writes the kept values first); false when
+    // no database is open or it cannot start.
+    bool startTransaction();
     int depth_ = 0;               // open batches
     bool inTransaction_ = false;  // the outermost begin() started a transaction
+    bool deferred_ = false;       // a deferred batch is open and has not written yet
     long long writes_ = 0;
     long long killAt_ = -1;  // -1: not read from the environment yet
 

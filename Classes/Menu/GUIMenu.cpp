@@ -36,8 +36,12 @@ void setShown(engine::Node* node, bool on) {
     if (node) node->setVisible(on);
 }
 
-void showNumber(engine::Node* node, const cpp_int& value) {
+// Shows numSeparate(value) on a text node, formatting only a value it does not show yet.
+void showNumber(engine::Node* node, GUIMenu::ShownNumber& shown, const cpp_int& value) {
+    if (!node || (node == shown.node && value == shown.value)) return;
     if (auto* text = dynamic_cast<engine::Text*>(node)) text->setText(numSeparate(value));
+    shown.node = node;
+    shown.value = value;
 }
 
 }  // namespace
@@ -191,11 +195,11 @@ void GUIMenu::step(float /*dt*/) {
     setShown(lifeTemp, smileChange);
 
     displayedResource_ = countTowards(displayedResource_, gm->getResource());
-    showNumber(life, displayedResource_);
+    showNumber(life, shownResource_, displayedResource_);
     displayedResourceTemp_ = countTowards(displayedResourceTemp_, gm->getResourceTemp());
-    showNumber(lifeTemp, displayedResourceTemp_);
+    showNumber(lifeTemp, shownResourceTemp_, displayedResourceTemp_);
     displayedMoney_ = countTowards(displayedMoney_, gm->getMoney());
-    showNumber(ui("CommonStatus/Money"), displayedMoney_);
+    showNumber(ui("CommonStatus/Money"), shownMoney_, displayedMoney_);
 
     if (auto* gold = dynamic_cast<engine::Text*>(ui("CommonStatus/GoldSmile")))
         gold->setText(to_string_int(AdUtils::getItemNum()));

@@ -34,6 +34,12 @@ class Widget;
 
 class GUIMenu : public engine::Node {
   public:
+    // A number a counter text shows, as last formatted into it.
+    struct ShownNumber {
+        const engine::Node* node = nullptr;
+        cpp_int value = 0;
+    };
+
     // The messages' and the bubble's text style.
     static constexpr int kMessageOutlineWidth = 1;
     static constexpr int kBubbleOutlineWidth = 2;
@@ -106,5 +112,6 @@ class GUIMenu : public engine::Node {
     cpp_int displayedResource_ = 0;
     cpp_int displayedResourceTemp_ = 0;
     cpp_int displayedMoney_ = 0;
+    ShownNumber shownResource_, shownResourceTemp_, shownMoney_;
     std::string upgradeTexture_;  // the switch's normal picture as last set
 };

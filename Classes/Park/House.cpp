@@ -583,6 +583,14 @@ void House::setText(engine::Node* node, const std::string& value) {
     }
 }
 
+void House::showNumber(engine::Node* node, ShownNumber& shown, const cpp_int& value) {
+    // The text is formatted (and measured) only when the value or the node is new.
+    if (!node || (node == shown.node && value == shown.value)) return;
+    setText(node, numSeparate(value));
+    shown.node = node;
+    shown.value = value;
+}
+
 void House::createHouse() {
     if (board_) {
         removeChild(board_.get());
@@ -591,6 +599,7 @@ void House::createHouse() {
         attractionAnimation_.reset();
         squareFile_.clear();
         boardIconFile_.clear();
+        shownTakings_ = shownPrice_ = shownCost_ = ShownNumber();
     }
     engine::NodePtr root = engine::Layout::load("stageparts.csb");
     if (!root) {
@@ -740,7 +749,7 @@ void House::drawEmpty() {
         button->setTouchEnabled(affordable);
         button->setColor(affordable ? engine::Color3::white() : kDimmed);
     }
-    setText(part("newBoard", "res"), numSeparate(price));
+    showNumber(part("newBoard", "res"), shownPrice_, price);
 }
 
 void House::drawNormal() {
@@ -753,7 +762,7 @@ void House::drawNormal() {
     showPart("bar_parent", "guage_max", fastGauge_);
     showPart("newBoard", false);
     showPart("levelupBoard", false);
-    setText(part("res"), numSeparate(resourceKeta_));
+    showNumber(part("res"), shownTakings_, resourceKeta_);
 }
 
 void House::drawUpgrade() {
@@ -768,7 +777,7 @@ void House::drawUpgrade() {
         icon->setColor(engine::Color3::white());
     }
     setText(part("levelupBoard", "Level"), std::to_string(s_.level));
-    setText(part("levelupBoard", "Price"), numSeparate(nextLevelupCost()));
+    showNumber(part("levelupBoard", "Price"), shownCost_, nextLevelupCost());
     bool enabled = isNextLevelup() && s_.level < kMaxLevel;
     if (auto* button = dynamic_cast<engine::Widget*>(part("levelupBoard", "BoardButton"))) {
         button->setTouchEnabled(enabled);

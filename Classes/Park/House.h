@@ -218,6 +218,13 @@ class House : public engine::Node {
     void showPart(const char* name, bool on);
     void showPart(const char* parent, const char* name, bool on);
     void setText(engine::Node* text, const std::string& value);
+    // A number a board text shows, as last formatted into it.
+    struct ShownNumber {
+        const engine::Node* node = nullptr;
+        cpp_int value = 0;
+    };
+    // Shows numSeparate(value) on a text node, formatting only a value it does not show yet.
+    void showNumber(engine::Node* node, ShownNumber& shown, const cpp_int& value);
     void flyToMenu(const std::string& picture, const char* icon);
     bool touchOnHouse(const engine::Touch& touch) const;
     void rankFromLevel();
@@ -252,4 +259,5 @@ class House : public engine::Node {
     // The last picture names set, so that a frame does not reload an unchanged picture.
     std::string squareFile_;
     std::string boardIconFile_;
+    ShownNumber shownTakings_, shownPrice_, shownCost_;
 };
