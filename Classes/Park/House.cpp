@@ -567,6 +567,12 @@ void House::setSquare(const char* file) {
     if (setPicture(square, file)) squareFile_ = file;
 }
 
+bool House::newLook(int look) {
+    if (look == shownLook_) return false;
+    shownLook_ = look;
+    return true;
+}
+
 void House::showPart(const char* name, bool on) {
     if (engine::Node* n = part(name)) n->setVisible(on);
 }
@@ -600,6 +606,7 @@ void House::createHouse() {
         squareFile_.clear();
         boardIconFile_.clear();
         shownTakings_ = shownPrice_ = shownCost_ = ShownNumber();
+        shownLook_ = -1;
     }
     engine::NodePtr root = engine::Layout::load("stageparts.csb");
     if (!root) {
@@ -735,13 +742,13 @@ void House::drawGauge() {
 
 void House::drawEmpty() {
     if (!board_) return;
-    for (const char* name : {"house", "res", "coin", "levelupBoard"}) showPart(name, false);
-    for (const char* name : {"Bar", "Bar_Bg", "guage_max"}) showPart("bar_parent", name, false);
-    if (s_.level != 0) {
-        showPart("newBoard", false);
-        return;
+    if (newLook(kLookEmpty | (s_.level == 0 ? 1 : 0))) {
+        for (const char* name : {"house", "res", "coin", "levelupBoard"}) showPart(name, false);
+        for (const char* name : {"Bar", "Bar_Bg", "guage_max"})
+            showPart("bar_parent", name, false);
+        showPart("newBoard", s_.level == 0);
     }
-    showPart("newBoard", true);
+    if (s_.level != 0) return;
     cpp_int price = openingPrice();
     bool affordable = money() >= price;
     setSquare(affordable ? "attractionbase_1.png" : "attractionbase.png");
@@ -754,22 +761,28 @@ void House::drawEmpty() {
 
 void House::drawNormal() {
     if (!board_) return;
-    showPart("house", true);
-    showPart("res", true);
-    showPart("bar_parent", "Bar_Bg", true);
-    showPart("coin", s_.resource > 0);
-    showPart("bar_parent", "Bar", !fastGauge_);
-    showPart("bar_parent", "guage_max", fastGauge_);
-    showPart("newBoard", false);
-    showPart("levelupBoard", false);
+    const bool coin = s_.resource > 0;
+    if (newLook(kLookNormal | (coin ? 1 : 0) | (fastGauge_ ? 2 : 0))) {
+        showPart("house", true);
+        showPart("res", true);
+        showPart("bar_parent", "Bar_Bg", true);
+        showPart("coin", coin);
+        showPart("bar_parent", "Bar", !fastGauge_);
+        showPart("bar_parent", "guage_max", fastGauge_);
+        showPart("newBoard", false);
+        showPart("levelupBoard", false);
+    }
     showNumber(part("res"), shownTakings_, resourceKeta_);
 }
 
 void House::drawUpgrade() {
     if (!board_) return;
-    showPart("levelupBoard", true);
-    for (const char* name : {"house", "res", "coin", "newBoard"}) showPart(name, false);
-    for (const char* name : {"Bar", "Bar_Bg", "guage_max"}) showPart("bar_parent", name, false);
+    if (newLook(kLookUpgrade)) {
+        showPart("levelupBoard", true);
+        for (const char* name : {"house", "res", "coin", "newBoard"}) showPart(name, false);
+        for (const char* name : {"Bar", "Bar_Bg", "guage_max"})
+            showPart("bar_parent", name, false);
+    }
     engine::Node* icon = part("levelupBoard", "House");
     if (icon) {
         std::string file = pictureName("icon_attraction%d_%d.png", houseIndex_, s_.rank);
@@ -791,9 +804,13 @@ void House::resetUpdate() {
         return;
     }
     if (s_.type < 0) {
-        for (const char* name : {"house", "res", "coin", "levelupBoard"}) showPart(name, false);
-        for (const char* name : {"Bar", "Bar_Bg", "guage_max"}) showPart("bar_parent", name, false);
-        showPart("newBoard", s_.level == 0);
+        if (newLook(kLookEmpty | (s_.level == 0 ? 1 : 0))) {
+            for (const char* name : {"house", "res", "coin", "levelupBoard"})
+                showPart(name, false);
+            for (const char* name : {"Bar", "Bar_Bg", "guage_max"})
+                showPart("bar_parent", name, false);
+            showPart("newBoard", s_.level == 0);
+        }
         if (s_.level == 0) {
             setSquare("attractionbase.png");
             if (auto* button = dynamic_cast<engine::Widget*>(part("newBoard", "NewButton"))) {
@@ -803,9 +820,12 @@ void House::resetUpdate() {
         }
         return;
     }
-    showPart("house", !isResetOK());
-    for (const char* name : {"newBoard", "coin", "res"}) showPart(name, false);
-    for (const char* name : {"Bar", "Bar_Bg", "guage_max"}) showPart("bar_parent", name, false);
+    if (newLook(kLookSmileChange | (isResetOK() ? 1 : 0))) {
+        showPart("house", !isResetOK());
+        for (const char* name : {"newBoard", "coin", "res"}) showPart(name, false);
+        for (const char* name : {"Bar", "Bar_Bg", "guage_max"})
+            showPart("bar_parent", name, false);
+    }
     setSquare("attractionbase.png");
     holdLevelup_ = false;
 }

@@ -260,4 +260,13 @@ class House : public engine::Node {
     std::string squareFile_;
     std::string boardIconFile_;
     ShownNumber shownTakings_, shownPrice_, shownCost_;
+    // Which parts of the board are shown: a look (below) and its flags, -1 before the first
+    // frame of a board. The parts are shown and hidden only when it changes.
+    static constexpr int kLookEmpty = 1 << 4;
+    static constexpr int kLookNormal = 2 << 4;
+    static constexpr int kLookUpgrade = 3 << 4;
+    static constexpr int kLookSmileChange = 4 << 4;
+    int shownLook_ = -1;
+    // Whether `look` differs from the look shown (and makes it the one shown).
+    bool newLook(int look);
 };
