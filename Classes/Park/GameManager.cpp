@@ -40,6 +40,13 @@
 
 namespace {
 
+// Revisions of the owned flags, unique across every game manager of the process, so that a
+// plot never mistakes one manager's flags for another's.
+unsigned nextItemsRevision() {
+    static unsigned last = 0;
+    return ++last;
+}
+
 GameManager* g_instance = nullptr;
 
 const cpp_int kMoneyRankingUnit("1000000000000000");
@@ -124,6 +131,7 @@ void GameManager::init(const engine::NodePtr& root) {
     int rows = MasterData::getInstance()->getDataSizeForKey("item");
     items_.assign(static_cast<size_t>(std::max(rows, 0)), false);
     for (int i = 0; i < rows; ++i) items_[static_cast<size_t>(i)] = SaveKeys::getItem(i);
+    itemsRevision_ = nextItemsRevision();
     d_.bonusAdd = SaveKeys::getBonusAdd();
     if (d_.bonusAdd < 0) {
         VLOGW("GameManager", "%s: stored bonus_add is negative, reading 0",
@@ -822,6 +830,7 @@ void GameManager::addItem(int i) {
         return;
     }
     items_[static_cast<size_t>(i)] = true;
+    itemsRevision_ = nextItemsRevision();
     SaveKeys::setItem(i, true);
 }
 

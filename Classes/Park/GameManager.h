@@ -246,8 +246,10 @@ class GameManager {
     bool isItem(int i) const;
     void addItem(int i);
     int getItemCount() const { return static_cast<int>(items_.size()); }
-    // The owned flags of the item rows, as the rules read them.
+    // The owned flags of the item rows, as the rules read them, and a number that changes with
+    // them (so that a plot copies them only when they changed).
     const std::vector<bool>& ownedItems() const { return items_; }
+    unsigned ownedRevision() const { return itemsRevision_; }
     int getPowerup() const;
     void addPowerup(int n);
     // The value of one smile: owned type-3 items aimed at every plot plus "gold_bonus".
@@ -302,6 +304,7 @@ class GameManager {
     bool needTimeAway_ = true;
     std::vector<std::shared_ptr<House>> houses_;
     std::vector<bool> items_;
+    unsigned itemsRevision_ = 0;
     std::vector<std::shared_ptr<Human>> humans_;
     // Guests met for the first time during the current touch: the rest of that touch (its
     // moves and its end call addTap() again) must not count as a second touch that advances

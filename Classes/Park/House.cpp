@@ -169,7 +169,15 @@ const rules::PlotRates& House::currentRates() {
     rules::RateInputs& in = rateInputs_;
     in.plot = houseIndex_;
     in.level = s_.level;
-    in.owned = owned();
+    // The owned flags are copied only when they changed (their revisions are unique in the
+    // process; 0 is no game manager).
+    GameManager* g = gm();
+    const unsigned items = g ? g->ownedRevision() : 0;
+    if (!ownedKnown_ || items != ownedRevision_) {
+        in.owned = owned();
+        ownedKnown_ = true;
+        ownedRevision_ = items;
+    }
     in.powerup = powerup();
     in.boost = boosting();
     const rules::Tables& t = tables();
@@ -744,8 +752,7 @@ void House::drawEmpty() {
     if (!board_) return;
     if (newLook(kLookEmpty | (s_.level == 0 ? 1 : 0))) {
         for (const char* name : {"house", "res", "coin", "levelupBoard"}) showPart(name, false);
-        for (const char* name : {"Bar", "Bar_Bg", "guage_max"})
-            showPart("bar_parent", name, false);
+        for (const char* name : {"Bar", "Bar_Bg", "guage_max"}) showPart("bar_parent", name, false);
         showPart("newBoard", s_.level == 0);
     }
     if (s_.level != 0) return;
@@ -780,8 +787,7 @@ void House::drawUpgrade() {
     if (newLook(kLookUpgrade)) {
         showPart("levelupBoard", true);
         for (const char* name : {"house", "res", "coin", "newBoard"}) showPart(name, false);
-        for (const char* name : {"Bar", "Bar_Bg", "guage_max"})
-            showPart("bar_parent", name, false);
+        for (const char* name : {"Bar", "Bar_Bg", "guage_max"}) showPart("bar_parent", name, false);
     }
     engine::Node* icon = part("levelupBoard", "House");
     if (icon) {
@@ -805,8 +811,7 @@ void House::resetUpdate() {
     }
     if (s_.type < 0) {
         if (newLook(kLookEmpty | (s_.level == 0 ? 1 : 0))) {
-            for (const char* name : {"house", "res", "coin", "levelupBoard"})
-                showPart(name, false);
+            for (const char* name : {"house", "res", "coin", "levelupBoard"}) showPart(name, false);
             for (const char* name : {"Bar", "Bar_Bg", "guage_max"})
                 showPart("bar_parent", name, false);
             showPart("newBoard", s_.level == 0);
@@ -823,8 +828,7 @@ void House::resetUpdate() {
     if (newLook(kLookSmileChange | (isResetOK() ? 1 : 0))) {
         showPart("house", !isResetOK());
         for (const char* name : {"newBoard", "coin", "res"}) showPart(name, false);
-        for (const char* name : {"Bar", "Bar_Bg", "guage_max"})
-            showPart("bar_parent", name, false);
+        for (const char* name : {"Bar", "Bar_Bg", "guage_max"}) showPart("bar_parent", name, false);
     }
     setSquare("attractionbase.png");
     holdLevelup_ = false;

@@ -253,6 +253,9 @@ class House : public engine::Node {
     rules::PlotState s_;
     int cycleFrames_ = 0;
     rules::RateInputs rateInputs_;
+    // The revision of the owned flags rateInputs_ holds.
+    bool ownedKnown_ = false;
+    unsigned ownedRevision_ = 0;
     rules::RateCache rateCache_;
     engine::NodePtr board_;
     engine::TouchListenerPtr houseListener_;
