@@ -201,6 +201,25 @@ void BM_ParkFrameLogic(benchmark::State& state) {
 }
 BENCHMARK(BM_ParkFrameLogic)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
+// The nine attractions' part of a frame's game logic: each plot's step (its rates, its cycle,
+// the takings counter and its board), called directly, without the guests, the menu or the
+// actions. It builds on the old commits too, so a run of both gives the figure before and after.
+void BM_ParkPlotsLogic(benchmark::State& state) {
+    LatePark p;
+    if (!p.ok()) {
+        state.SkipWithError("no late park");
+        return;
+    }
+    GameManager& gm = p.gameManager();
+    for (auto _ : state) {
+        for (int plot = 0; plot < gm.getHouseCount(); ++plot)
+            gm.getHouse(plot)->step(static_cast<float>(kFrame));
+    }
+    p.counters(state);
+    state.counters["share_of_frame"] = shareOfFrame();
+}
+BENCHMARK(BM_ParkPlotsLogic)->Iterations(3600)->Unit(benchmark::kMicrosecond);
+
 // Headless play: frames of 1/60 s through the stage, drawn only on request, as the automation
 // interface runs them. The counter is game seconds per second of wall time.
 void BM_ParkHeadlessPlay(benchmark::State& state) {

@@ -38,7 +38,8 @@ CycleFactors factorsOf(const Tables& t, const Park& park, int plot, const PlotRa
     f.level = park.plots[static_cast<size_t>(plot)].level;
     f.itemIncome = rates.itemIncome;
     f.levelIncome = rates.levelIncome;
-    f.bonus = getBonus(t, park.owned, park.bonusAdd);
+    // Worked out only when takings are (most frames complete no cycle).
+    f.bonusOf = [&t, &park] { return getBonus(t, park.owned, park.bonusAdd); };
     return f;
 }
 

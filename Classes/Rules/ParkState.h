@@ -71,6 +71,7 @@ struct CycleFactors {
 // The rates of plot `plot` of the park at this moment (its level, the owned items, the
 // power-ups, the boost).
 PlotRates ratesOf(const Tables& t, const Park& park, int plot);
+// (The factors refer to `t` and `park`, which must outlive them.)
 CycleFactors factorsOf(const Tables& t, const Park& park, int plot, const PlotRates& rates);
 // Switches automatic collecting on for good once an owned item aims at the plot (and the plot
 // stops waiting as full).
