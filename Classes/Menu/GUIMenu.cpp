@@ -151,6 +151,8 @@ void GUIMenu::onItemButton(engine::TouchPhase phase) {
 }
 
 cpp_int GUIMenu::countTowards(const cpp_int& shown, const cpp_int& target) {
+    // At or above the target the counter stands at it (the rule below gives the same).
+    if (shown >= target) return target;
     cpp_int step = (target - shown) / 15;  // cpp_int division truncates toward zero
     cpp_int next = shown + 1;
     if (next + step > target) return target;

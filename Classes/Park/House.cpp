@@ -187,8 +187,8 @@ const rules::PlotRates& House::currentRates() {
 }
 
 const rules::PlotRates& House::computeRates() {
-    autocheck();
     const rules::PlotRates& r = currentRates();
+    rules::autocheck(s_, r);
     levelTimeRate_ = r.levelTime;
     levelIncomeRate_ = r.levelIncome;
     return r;
@@ -538,6 +538,11 @@ void House::step(float /*dt*/) {
 }
 
 void House::displayStep() {
+    // At or above the takings the counter stands at them (the rule below gives the same).
+    if (resourceKeta_ >= s_.resource) {
+        if (resourceKeta_ != s_.resource) resourceKeta_ = s_.resource;
+        return;
+    }
     cpp_int step = (s_.resource - resourceKeta_) / 15;
     resourceKeta_ += 1;
     resourceKeta_ = resourceKeta_ + step > s_.resource ? s_.resource : resourceKeta_ + step;
