@@ -65,7 +65,9 @@ class Stage {
     void end() { ended_ = true; }
     bool ended() const { return ended_; }
 
-    // One frame of `dt` seconds, then draw it (unless drawing every frame is off).
+    // One frame of `dt` seconds, then draw it (unless drawing every frame is off). What the
+    // frame's posted functions, steps, timers and actions write to the store is one
+    // transaction (a deferred Store batch: a frame that writes nothing costs the store nothing).
     void frame(float dt);
     // Headless runs draw only when a picture is asked for (render(), screenshot()); the
     // software renderer would otherwise spend most of each frame on pixels nobody sees.

@@ -44,6 +44,14 @@ void showNumber(engine::Node* node, GUIMenu::ShownNumber& shown, const cpp_int& 
     shown.value = value;
 }
 
+// The gold smiles, in plain digits.
+void showNumber(engine::Node* node, GUIMenu::ShownNumber& shown, int value) {
+    if (!node || (node == shown.node && shown.value == value)) return;
+    if (auto* text = dynamic_cast<engine::Text*>(node)) text->setText(to_string_int(value));
+    shown.node = node;
+    shown.value = value;
+}
+
 }  // namespace
 
 GUIMenu::GUIMenu() = default;
@@ -203,8 +211,7 @@ void GUIMenu::step(float /*dt*/) {
     displayedMoney_ = countTowards(displayedMoney_, gm->getMoney());
     showNumber(ui("CommonStatus/Money"), shownMoney_, displayedMoney_);
 
-    if (auto* gold = dynamic_cast<engine::Text*>(ui("CommonStatus/GoldSmile")))
-        gold->setText(to_string_int(AdUtils::getItemNum()));
+    showNumber(ui("CommonStatus/GoldSmile"), shownGoldSmiles_, AdUtils::getItemNum());
 }
 
 void GUIMenu::openMessage(const engine::NodePtr& root) {

@@ -112,6 +112,6 @@ class GUIMenu : public engine::Node {
     cpp_int displayedResource_ = 0;
     cpp_int displayedResourceTemp_ = 0;
     cpp_int displayedMoney_ = 0;
-    ShownNumber shownResource_, shownResourceTemp_, shownMoney_;
+    ShownNumber shownResource_, shownResourceTemp_, shownMoney_, shownGoldSmiles_;
     std::string upgradeTexture_;  // the switch's normal picture as last set
 };
