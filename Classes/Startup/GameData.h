@@ -15,10 +15,10 @@
 // keeps its previous value (zero, false or empty on the first load).
 //
 // Bounds on what the values produce, evaluated with the park's own price and takings functions
-// (House) and the item and level tables, every item counted as owned: on every plot, at every
-// level from 1 to 999, the opening price is not negative (0 opens for free) and the level-up
-// price with every discount is at least 1 coin; a cycle's takings are at least 1 coin without
-// items or boost; the discounts of the items sum below 1; the prices without discounts, the
+// (the rules module, Rules.h) and the item and level tables, every item counted as owned: on every
+// plot, at every level from 1 to 999, the opening price is not negative (0 opens for free) and the
+// level-up price with every discount is at least 1 coin; a cycle's takings are at least 1 coin
+// without items or boost; the discounts of the items sum below 1; the prices without discounts, the
 // takings with every item, the boost and the time-away rate, the smile score, and the bonuses
 // made of the nine prices (4 x their sum at a first meeting, "dead_bonus" x their sum for Rida)
 // all stay within the bound of big numbers (BigNumber.h: 1000^30 - 1); "dead_bonus",
