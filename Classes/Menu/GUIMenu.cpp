@@ -96,6 +96,11 @@ engine::Node* GUIMenu::ui(const std::string& path) const {
     return menuUi_ ? menuUi_->findPath(path) : nullptr;
 }
 
+engine::Node* GUIMenu::ui(const char* group, const char* name) const {
+    engine::Node* parent = menuUi_ ? menuUi_->child(group) : nullptr;
+    return parent ? parent->child(name) : nullptr;
+}
+
 engine::Node* GUIMenu::getMoneyIcon() const {
     return ui("CommonStatus/MoneyIcon");
 }
@@ -170,9 +175,9 @@ cpp_int GUIMenu::countTowards(const cpp_int& shown, const cpp_int& target) {
 void GUIMenu::step(float /*dt*/) {
     GameManager* gm = GameManager::getInstance();
     if (!gm) return;
-    engine::Node* upgrade = ui("EstateStatus/upgradebutton");
-    engine::Node* item = ui("OtherButtons/ItemButton");
-    engine::Node* badge = ui("OtherButtons/badge");
+    engine::Node* upgrade = ui("EstateStatus", "upgradebutton");
+    engine::Node* item = ui("OtherButtons", "ItemButton");
+    engine::Node* badge = ui("OtherButtons", "badge");
 
     if (gm->getResetStep() > 0) {
         setShown(upgrade, false);
@@ -199,8 +204,8 @@ void GUIMenu::step(float /*dt*/) {
     }
 
     const bool smileChange = gm->getResetStep() >= 2;
-    engine::Node* life = ui("CommonStatus/Life");
-    engine::Node* lifeTemp = ui("CommonStatus/Life_temp");
+    engine::Node* life = ui("CommonStatus", "Life");
+    engine::Node* lifeTemp = ui("CommonStatus", "Life_temp");
     setShown(life, !smileChange);
     setShown(lifeTemp, smileChange);
 
@@ -209,9 +214,9 @@ void GUIMenu::step(float /*dt*/) {
     displayedResourceTemp_ = countTowards(displayedResourceTemp_, gm->getResourceTemp());
     showNumber(lifeTemp, shownResourceTemp_, displayedResourceTemp_);
     displayedMoney_ = countTowards(displayedMoney_, gm->getMoney());
-    showNumber(ui("CommonStatus/Money"), shownMoney_, displayedMoney_);
+    showNumber(ui("CommonStatus", "Money"), shownMoney_, displayedMoney_);
 
-    showNumber(ui("CommonStatus/GoldSmile"), shownGoldSmiles_, AdUtils::getItemNum());
+    showNumber(ui("CommonStatus", "GoldSmile"), shownGoldSmiles_, AdUtils::getItemNum());
 }
 
 void GUIMenu::openMessage(const engine::NodePtr& root) {

@@ -99,6 +99,8 @@ class GUIMenu : public engine::Node {
   private:
     bool init();
     engine::Node* ui(const std::string& path) const;
+    // The same for "group/name", without building the path (the frame's own lookups).
+    engine::Node* ui(const char* group, const char* name) const;
     void onUpgradeButton(engine::TouchPhase phase);
     void onItemButton(engine::TouchPhase phase);
     // Removes the message still showing, if any, and adds a message root to the container

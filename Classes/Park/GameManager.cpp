@@ -351,7 +351,9 @@ void GameManager::updateIcon(bool hideForMenu) {
     // (the main scene shows it again at the end of its fade-out).
     if (engine::Node* overlay = layer->child("splash")) show = show && !overlay->isVisible();
     if (hideForMenu && show) {
-        engine::Node* etc = layer->findPath("menu/menu_ui/etc_menu");
+        engine::Node* menu = layer->child("menu");
+        engine::Node* ui = menu ? menu->child("menu_ui") : nullptr;
+        engine::Node* etc = ui ? ui->child("etc_menu") : nullptr;
         if (etc && etc->isVisible()) show = false;
     }
     icon->setVisible(show);
