@@ -78,6 +78,7 @@ bool Player::collect(int plot) {
     setUpgradeMode(false);
     if (now_ < boardsReady_) play(boardsReady_ - now_);
     if (!park_.collect(plot)) return false;
+    comment("collect plot " + std::to_string(plot));
     if (script_) script_->touch(collectX(plot), collectY(plot));
     moneyChangedAt_ = now_;
     return true;
@@ -97,6 +98,7 @@ bool Player::open(int plot) {
     if (park_.plotsOpen() > 0) setUpgradeMode(true);
     settle();
     if (!park_.open(plot)) return false;
+    comment("open plot " + std::to_string(plot));
     if (script_) script_->touch(collectX(plot), openY(plot));
     moneyChangedAt_ = now_;
     boardsReady_ = now_ + kBoardsMoveIn;
@@ -109,6 +111,7 @@ bool Player::levelUp(int plot) {
     setUpgradeMode(true);
     settle();
     if (!park_.levelUp(plot)) return false;
+    comment("level up plot " + std::to_string(plot) + " to " + std::to_string(park_.level(plot)));
     if (script_) script_->touch(collectX(plot), levelupY(plot));
     moneyChangedAt_ = now_;
     return true;
@@ -125,6 +128,7 @@ bool Player::buy(int row) {
     settle();
     const int tab = static_cast<int>(offer.currency);
     if (script_) {
+        comment("buy item " + std::to_string(row));
         script_->command("open list " + std::to_string(tab));
         script_->command("tapnode etc_menu/popup/tab_" + std::to_string(tab) + "/list/inner/*[" +
                          std::to_string(at - rows.begin()) + "]/note/buybutton");
@@ -175,6 +179,7 @@ void Player::away(double seconds) {
     if (whole <= 0) return;
     setUpgradeMode(false);
     if (script_) {
+        comment("away " + std::to_string(whole) + " s");
         script_->command("background");
         script_->command("clock advance " + std::to_string(whole));
         script_->command("foreground");
@@ -195,6 +200,7 @@ bool Player::smileChange() {
     // Rida's offer (a press on him opens it), the free change chosen (its button acts when
     // released), the next frame starts the change.
     if (script_) {
+        comment("smile change");
         script_->command("tapnode MainScene/dead");
         script_->command("tapnode popupmenu/*[-1]/popup/decide");
     }
@@ -219,6 +225,22 @@ bool Player::smileChange() {
     boardsReady_ = now_;
     if (onSmileChange) onSmileChange();
     return true;
+}
+
+void Player::writeExpectations() {
+    if (!script_) return;
+    comment("the end as the simulator has it");
+    script_->command("expect money \"" + park_.money().str() + "\"");
+    script_->command("expect resource \"" + park_.smiles().str() + "\"");
+    for (int p = 0; p < kPlots; ++p) {
+        const std::string at = "expect houses." + std::to_string(p) + ".";
+        script_->command(at + "level " + std::to_string(park_.level(p)));
+        script_->command(at + "resource \"" + park_.waiting(p).str() + "\"");
+    }
+    std::string items = "[";
+    for (int row = 0; row < park_.itemCount(); ++row)
+        if (park_.owns(row)) items += (items.size() > 1 ? "," : "") + std::to_string(row);
+    script_->command("expect items " + items + "]");
 }
 
 }  // namespace sim

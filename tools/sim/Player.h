@@ -55,6 +55,10 @@ class Player {
     // The app goes to the background for `seconds` and comes back.
     void away(double seconds);
 
+    // Ends the script with `expect` lines of the money, smiles, levels, takings waiting and
+    // owned items as they are now.
+    void writeExpectations();
+
     std::function<void(int plot)> onOpen;
     std::function<void()> onSmileChange;
 

@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
     sim::Player player(*park, script.get());
     sim::Simulation simulation(options, player, *strategy, recorder, &progress);
     simulation.run();
+    player.writeExpectations();
     if (!recorder.close(error)) return fail(error);
     if (script) {
         script.reset();
