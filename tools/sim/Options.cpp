@@ -38,8 +38,8 @@ bool readUnsigned(const std::string& text, uint64_t& out) {
 
 const char* Options::usage() {
     return "usage: vorn-sim HOURS [--strategy greedy|patient] [--seed N] [--out DIR]\n"
-           "                [--away HOURS] [--script FILE] [--resources DIR] [--config FILE]\n"
-           "                [--sample SECONDS] [--progress auto|always|never]\n"
+           "                [--away HOURS] [--script FILE [--checks]] [--resources DIR]\n"
+           "                [--config FILE] [--sample SECONDS] [--progress auto|always|never]\n"
            "\n"
            "Plays HOURS of game time of the park's economy without drawing and writes\n"
            "DIR/sim.csv, DIR/money.png and DIR/smiles.png, and a summary on standard output.\n"
@@ -48,7 +48,9 @@ const char* Options::usage() {
            "  --seed      seeds the only randomness (the patient player's session times), default "
            "1\n"
            "  --away      greedy only: leaves the park once a day for this many hours\n"
-           "  --script    also writes the actions as a `vorn --headless` script\n"
+           "  --script    also writes the actions as a `vorn --headless` script, ending in\n"
+           "              `expect` lines of the state the simulator ends in\n"
+           "  --checks    the script also expects the money after every action\n"
            "  --resources the resource tree with res/*.csv (default: beside the program)\n"
            "  --config    the configuration init.json (default: host/vorn/android/ beside it)\n"
            "  --sample    game seconds between CSV rows (default: about 2000 rows a run)\n"
@@ -99,6 +101,8 @@ bool Options::parse(const std::vector<std::string>& args, Options& out, std::str
             }
         } else if (a == "--script") {
             if (!value(o.scriptFile)) return false;
+        } else if (a == "--checks") {
+            o.scriptChecks = true;
         } else if (a == "--resources") {
             if (!value(o.resources)) return false;
         } else if (a == "--config") {
@@ -137,6 +141,10 @@ bool Options::parse(const std::vector<std::string>& args, Options& out, std::str
     }
     if (!haveHours && !o.help) {
         error = "HOURS is missing";
+        return false;
+    }
+    if (o.scriptChecks && o.scriptFile.empty()) {
+        error = "--checks needs --script";
         return false;
     }
     if (o.awayHours > 0 && o.strategy != "greedy") {

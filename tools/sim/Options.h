@@ -1,7 +1,7 @@
 // Options: what one run of the balance simulator is asked to do, read from its command line.
 //
 //   vorn-sim HOURS [--strategy greedy|patient] [--seed N] [--out DIR] [--away HOURS]
-//            [--script FILE] [--resources DIR] [--config FILE] [--sample SECONDS]
+//            [--script FILE [--checks]] [--resources DIR] [--config FILE] [--sample SECONDS]
 //            [--progress auto|always|never]
 //
 // HOURS is game time (a decimal number above 0, at most 100 000). parse() never exits and
@@ -24,8 +24,10 @@ struct Options {
     std::string outDir = ".";
     // Greedy only: once a day the player leaves the park for this many hours (0: never).
     double awayHours = 0;
-    // Where the actions are written as a headless script (empty: nowhere).
+    // Where the actions are written as a headless script (empty: nowhere), and whether the
+    // script checks the money after every action (to find where a game and the simulator part).
     std::string scriptFile;
+    bool scriptChecks = false;
     // The resource tree with the tables ("res/house.csv" ...), and the configuration file.
     // Empty: the build tree's copies beside the program.
     std::string resources;

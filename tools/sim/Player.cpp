@@ -44,17 +44,26 @@ const char* const kUpgradeButton = "tapnode menu/menu_ui/EstateStatus/upgradebut
 
 }  // namespace
 
-Player::Player(Park& park, ScriptWriter* script) : park_(park), script_(script) {}
+Player::Player(Park& park, ScriptWriter* script, bool checks)
+    : park_(park), script_(script), checks_(checks) {}
+
+void Player::check() {
+    if (script_ && checks_) script_->command("expect money \"" + park_.money().str() + "\"");
+}
 
 void Player::comment(const std::string& text) {
     if (script_) script_->comment(text);
 }
 
 void Player::play(Frames frames) {
+    elapse(frames);
+    if (script_ && frames > 0) script_->frames(frames);
+}
+
+void Player::elapse(Frames frames) {
     if (frames <= 0) return;
     park_.advance(frames);
     now_ += frames;
-    if (script_) script_->frames(frames);
 }
 
 void Player::settle() {
@@ -67,9 +76,9 @@ void Player::setUpgradeMode(bool on) {
     if (upgradeMode_ == on) return;
     // The button acts when it is released, after one frame; one more frame passes.
     if (script_) script_->command(kUpgradeButton);
-    play(1);
+    elapse(1);
     upgradeMode_ = on;
-    play(1);
+    elapse(1);
     boardsReady_ = now_ + kBoardsMoveIn;
 }
 
@@ -77,9 +86,13 @@ bool Player::collect(int plot) {
     if (park_.waiting(plot) <= 0) return false;
     setUpgradeMode(false);
     if (now_ < boardsReady_) play(boardsReady_ - now_);
+    if (script_ && checks_)
+        script_->command("expect houses." + std::to_string(plot) + ".resource \"" +
+                         park_.waiting(plot).str() + "\"");
     if (!park_.collect(plot)) return false;
     comment("collect plot " + std::to_string(plot));
     if (script_) script_->touch(collectX(plot), collectY(plot));
+    check();
     moneyChangedAt_ = now_;
     return true;
 }
@@ -100,6 +113,7 @@ bool Player::open(int plot) {
     if (!park_.open(plot)) return false;
     comment("open plot " + std::to_string(plot));
     if (script_) script_->touch(collectX(plot), openY(plot));
+    check();
     moneyChangedAt_ = now_;
     boardsReady_ = now_ + kBoardsMoveIn;
     if (onOpen) onOpen(plot);
@@ -113,6 +127,7 @@ bool Player::levelUp(int plot) {
     if (!park_.levelUp(plot)) return false;
     comment("level up plot " + std::to_string(plot) + " to " + std::to_string(park_.level(plot)));
     if (script_) script_->touch(collectX(plot), levelupY(plot));
+    check();
     moneyChangedAt_ = now_;
     return true;
 }
@@ -130,18 +145,23 @@ bool Player::buy(int row) {
     if (script_) {
         comment("buy item " + std::to_string(row));
         script_->command("open list " + std::to_string(tab));
+    }
+    // The list's buy buttons follow the balances from its next frame on.
+    play(1);
+    if (script_) {
         script_->command("tapnode etc_menu/popup/tab_" + std::to_string(tab) + "/list/inner/*[" +
                          std::to_string(at - rows.begin()) + "]/note/buybutton");
     }
     // The buy button acts when it is released, after one frame.
-    play(1);
+    elapse(1);
     if (!park_.buy(row)) {
         comment("the purchase of item " + std::to_string(row) + " was refused");
         return false;
     }
-    play(1);
+    elapse(1);
     if (script_) script_->command("tapnode etc_menu/popup/close");
-    play(2);
+    elapse(2);
+    check();
     moneyChangedAt_ = now_;
     return true;
 }
@@ -189,7 +209,7 @@ void Player::away(double seconds) {
     // A long absence that earned something opens the return popup; the back key closes it.
     if (whole > 900 && total > 0) {
         if (script_) script_->command("key back");
-        play(1);
+        elapse(1);
     }
 }
 
@@ -204,7 +224,7 @@ bool Player::smileChange() {
         script_->command("tapnode MainScene/dead");
         script_->command("tapnode popupmenu/*[-1]/popup/decide");
     }
-    play(4);
+    elapse(4);
     // Five touches on every open attraction, then the result after one frame; its button
     // resets the park, which is built again two seconds later.
     if (script_) {
@@ -216,8 +236,7 @@ bool Player::smileChange() {
         script_->frames(180);
     }
     if (!park_.smileChange()) return false;
-    park_.advance(183);
-    now_ += 183;
+    elapse(183);
     ++smileChanges_;
     lastSmileChange_ = now_;
     upgradeMode_ = false;

@@ -28,7 +28,8 @@ namespace sim {
 
 class Player {
   public:
-    Player(Park& park, ScriptWriter* script);
+    // `checks`: the script expects the money after every action.
+    Player(Park& park, ScriptWriter* script, bool checks = false);
 
     Park& park() { return park_; }
     const Park& park() const { return park_; }
@@ -64,13 +65,18 @@ class Player {
 
   private:
     void setUpgradeMode(bool on);
+    // Frames that a script command passes by itself (a tap, the back key): played here, not
+    // written.
+    void elapse(Frames frames);
     // Waits until the boards can be pressed: they have come in, and a frame has passed since
     // the money last changed (the buttons are enabled by the money of the last frame).
     void settle();
     void comment(const std::string& text);
+    void check();
 
     Park& park_;
     ScriptWriter* script_;
+    bool checks_;
     Frames now_ = 0;
     Frames lastSmileChange_ = 0;
     int smileChanges_ = 0;

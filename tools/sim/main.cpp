@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     sim::Recorder recorder;
     if (!recorder.open((out / "sim.csv").string(), error)) return fail(error);
     sim::ProgressBar progress(options.progress);
-    sim::Player player(*park, script.get());
+    sim::Player player(*park, script.get(), options.scriptChecks);
     sim::Simulation simulation(options, player, *strategy, recorder, &progress);
     simulation.run();
     player.writeExpectations();
