@@ -1,6 +1,7 @@
 // The only file of the simulator that calls the rules module (Rules.h).
 #include "Park.h"
 
+#include <array>
 #include <limits>
 
 #include "Rules.h"
@@ -10,16 +11,40 @@ namespace sim {
 struct Park::State {
     std::shared_ptr<const rules::Tables> tables;
     rules::Park park;
-    // What fillPerFrame() and oneCycleEach() last worked out, and for which state: the
-    // rates change only with the levels, the items, the power-ups, the boost and the bonus.
-    mutable long cacheKey = -1;
-    mutable double fill = 0, cycles = 0;
-    long version = 0;
+    // Counts the changes of what every plot's rates depend on besides its own level: the owned
+    // items, the power-ups, the smile bonus (a purchase, a smile change).
+    long items = 0;
+    // Per plot, what its rates, takings and score were last worked out to be, and for which
+    // level and `items`: a plot's numbers change only with those.
+    struct PlotNumbers {
+        int level = -1;
+        long items = -1;
+        int cycleFrames = 1;
+        double takings = 0;
+        bool autoCollect = false;
+        cpp_int score = 0;
+    };
+    mutable std::array<PlotNumbers, kPlots> numbers{};
 
     const rules::Tables& t() const { return *tables; }
     rules::PlotState& plot(int p) { return park.plots[static_cast<size_t>(p)]; }
     const rules::PlotState& plot(int p) const { return park.plots[static_cast<size_t>(p)]; }
-    void changed() { ++version; }
+    void itemsChanged() { ++items; }
+
+    const PlotNumbers& numbersOf(int p) const {
+        PlotNumbers& n = numbers[static_cast<size_t>(p)];
+        const rules::PlotState& s = plot(p);
+        if (n.level != s.level || n.items != items) {
+            const rules::PlotRates r = rules::ratesOf(t(), park, p);
+            n.level = s.level;
+            n.items = items;
+            n.cycleFrames = r.cycleFrames;
+            n.autoCollect = r.autoCollect;
+            n.takings = rules::factorsOf(t(), park, p, r).takings(1.0).convert_to<double>();
+            n.score = rules::score(t().plot(p), s.level);
+        }
+        return n;
+    }
 };
 
 namespace {
@@ -59,7 +84,10 @@ cpp_int Park::smiles() const {
     return s_->park.smiles;
 }
 cpp_int Park::score() const {
-    return rules::parkScore(s_->t(), s_->park);
+    cpp_int total = 0;
+    for (int p = 0; p < kPlots; ++p)
+        if (isOpen(p)) total += s_->numbersOf(p).score;
+    return total;
 }
 
 int Park::level(int plot) const {
@@ -96,7 +124,7 @@ bool Park::collectsItself(int plot) const {
 }
 
 int Park::cycleFrames(int plot) const {
-    return isOpen(plot) ? rules::ratesOf(s_->t(), s_->park, plot).cycleFrames : 0;
+    return isOpen(plot) ? s_->numbersOf(plot).cycleFrames : 0;
 }
 
 Frames Park::framesUntilCycle(int plot) const {
@@ -144,21 +172,13 @@ std::vector<int> Park::shopRows(Currency currency) const {
     return rules::listedRows(s_->t(), static_cast<int>(currency), 0, s_->park.owned);
 }
 
-bool Park::open(int plot) {
-    if (!rules::open(s_->t(), s_->park, plot)) return false;
-    s_->changed();
-    return true;
-}
+bool Park::open(int plot) { return rules::open(s_->t(), s_->park, plot); }
 
-bool Park::levelUp(int plot) {
-    if (!rules::levelUp(s_->t(), s_->park, plot)) return false;
-    s_->changed();
-    return true;
-}
+bool Park::levelUp(int plot) { return rules::levelUp(s_->t(), s_->park, plot); }
 
 bool Park::buy(int row) {
     if (!rules::buy(s_->t(), s_->park, row)) return false;
-    s_->changed();
+    s_->itemsChanged();
     return true;
 }
 
@@ -177,7 +197,7 @@ cpp_int Park::away(int seconds) {
 bool Park::smileChange() {
     if (!smileChangeOffered()) return false;
     rules::smileChange(s_->t(), s_->park);
-    s_->changed();
+    s_->itemsChanged();
     return true;
 }
 
@@ -189,25 +209,20 @@ cpp_int Park::collectable() const {
 }
 
 double Park::fillPerFrame() const {
-    oneCycleEach();
-    return s_->fill;
+    double fill = 0;
+    for (int p = 0; p < kPlots; ++p) {
+        if (!isOpen(p)) continue;
+        const State::PlotNumbers& n = s_->numbersOf(p);
+        if (s_->plot(p).autoCollect || n.autoCollect) fill += n.takings / n.cycleFrames;
+    }
+    return fill;
 }
 
 double Park::oneCycleEach() const {
-    if (s_->cacheKey != s_->version) {
-        double fill = 0, cycles = 0;
-        for (int p = 0; p < kPlots; ++p) {
-            if (!isOpen(p)) continue;
-            const rules::PlotRates r = rules::ratesOf(s_->t(), s_->park, p);
-            const double takings = toDouble(rules::factorsOf(s_->t(), s_->park, p, r).takings(1.0));
-            cycles += takings;
-            if (s_->plot(p).autoCollect || r.autoCollect) fill += takings / r.cycleFrames;
-        }
-        s_->fill = fill;
-        s_->cycles = cycles;
-        s_->cacheKey = s_->version;
-    }
-    return s_->cycles;
+    double cycles = 0;
+    for (int p = 0; p < kPlots; ++p)
+        if (isOpen(p)) cycles += s_->numbersOf(p).takings;
+    return cycles;
 }
 
 double Park::plotIncome(int plot, int level, int withItem) const {
@@ -249,7 +264,7 @@ void Park::makeLatePark() {
         s.rank = rules::rankOf(t, s.level, s.rank);
         rules::autocheck(s, rules::ratesOf(t, park, p));
     }
-    s_->changed();
+    s_->itemsChanged();
 }
 
 }  // namespace sim
