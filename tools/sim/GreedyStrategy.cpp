@@ -35,7 +35,7 @@ double GreedyStrategy::income(const Park& park, int plot, int level, int withIte
     auto key = std::make_tuple(plot, level, withItem);
     auto it = incomes_.find(key);
     if (it != incomes_.end()) return it->second;
-    const double v = park.plotIncome(plot, level, withItem);
+    const double v = worth(park.plotIncome(plot, level, withItem));
     incomes_.emplace(key, v);
     return v;
 }

@@ -29,6 +29,9 @@ class GreedyStrategy : public Strategy {
   protected:
     // One look at the park as described above; the next look no later than `until`.
     Wake play(Player& player, Frames until);
+    // What a plot's income is worth to this player, in coins per second: all of it to the
+    // greedy one, who collects every cycle.
+    virtual double worth(const Park::Income& income) const { return income.perSecond; }
 
   private:
     enum class Kind { Open, LevelUp, Item };

@@ -172,9 +172,13 @@ std::vector<int> Park::shopRows(Currency currency) const {
     return rules::listedRows(s_->t(), static_cast<int>(currency), 0, s_->park.owned);
 }
 
-bool Park::open(int plot) { return rules::open(s_->t(), s_->park, plot); }
+bool Park::open(int plot) {
+    return rules::open(s_->t(), s_->park, plot);
+}
 
-bool Park::levelUp(int plot) { return rules::levelUp(s_->t(), s_->park, plot); }
+bool Park::levelUp(int plot) {
+    return rules::levelUp(s_->t(), s_->park, plot);
+}
 
 bool Park::buy(int row) {
     if (!rules::buy(s_->t(), s_->park, row)) return false;
@@ -225,8 +229,9 @@ double Park::oneCycleEach() const {
     return cycles;
 }
 
-double Park::plotIncome(int plot, int level, int withItem) const {
-    if (!validPlot(plot) || level < 1) return 0;
+Park::Income Park::plotIncome(int plot, int level, int withItem) const {
+    Income income;
+    if (!validPlot(plot) || level < 1) return income;
     const rules::Tables& t = s_->t();
     rules::RateInputs in;
     in.plot = plot;
@@ -244,7 +249,18 @@ double Park::plotIncome(int plot, int level, int withItem) const {
     const cpp_int takings =
         rules::cycleTakings(t.plot(plot), level, r.itemIncome, r.levelIncome,
                             rules::getBonus(t, in.owned, s_->park.bonusAdd), 1.0);
-    return toDouble(takings) * 60.0 / r.cycleFrames;
+    income.cycleSeconds = r.cycleFrames / 60.0;
+    income.perSecond = toDouble(takings) / income.cycleSeconds;
+    income.collectsItself = r.autoCollect || (isOpen(plot) && s_->plot(plot).autoCollect);
+    return income;
+}
+
+double Park::awayRate() const {
+    return s_->t().config.backgroundBlend;
+}
+
+double Park::awayCapSeconds() const {
+    return rules::capSeconds(s_->t().config.backgroundTime);
 }
 
 void Park::makeLatePark() {

@@ -95,10 +95,19 @@ class Park {
     // estimates of how long to wait).
     double fillPerFrame() const;
     double oneCycleEach() const;
-    // Coins per second the plot brings at `level` when it is collected as soon as it fills,
-    // with what is owned now and, unless `withItem` is -1, item row `withItem` as well. A
-    // double: only for comparing options.
-    double plotIncome(int plot, int level, int withItem = -1) const;
+    // What the plot brings at `level` with what is owned now and, unless `withItem` is -1,
+    // item row `withItem` as well: coins per second when it is collected as soon as it fills,
+    // its cycle in seconds, and whether it would fill by itself. Doubles: only for comparing
+    // options.
+    struct Income {
+        double perSecond = 0;
+        double cycleSeconds = 0;
+        bool collectsItself = false;
+    };
+    Income plotIncome(int plot, int level, int withItem = -1) const;
+    // The time-away rate and its cap in seconds, from the configuration.
+    double awayRate() const;
+    double awayCapSeconds() const;
 
     // The late park of the speed measurement: all nine plots open at levels 500, 550, ... 900,
     // every coin item owned, 14 power-ups, a smile bonus base of 10^18, money 10^38.

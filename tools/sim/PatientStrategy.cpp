@@ -22,13 +22,26 @@ void PatientStrategy::nextSession() {
     end_ = start_ + static_cast<Frames>(length * 60 * 60);
 }
 
+double PatientStrategy::worth(const Park::Income& income) const {
+    // About 40 minutes of play a day in four sessions, absences of about 5.8 hours between.
+    constexpr double kPlaying = 40.0 / 1440;
+    constexpr double kAbsence = (1440.0 - 40) / 4 * 60;
+    double away = income.cycleSeconds > 0 ? income.cycleSeconds / kAbsence : 0;
+    if (income.collectsItself) away = awayRate_ * std::min(1.0, awayCap_ / kAbsence);
+    return income.perSecond * (kPlaying + (1 - kPlaying) * std::min(1.0, away));
+}
+
 Wake PatientStrategy::act(Player& player) {
+    awayRate_ = player.park().awayRate();
+    awayCap_ = player.park().awayCapSeconds();
     while (player.now() >= end_) nextSession();
     if (player.now() < start_) {
         // Whole seconds away, as the clock of the game counts them.
         const Frames gap = start_ - player.now();
         if (gap >= 60) player.away(static_cast<double>(gap / 60));
-        if (player.now() < start_) player.play(start_ - player.now());
+        const Frames until = std::min(start_, player.end());
+        if (player.now() < until) player.play(until - player.now());
+        if (player.now() < start_) return Wake{start_, 0};
     }
     Wake w = play(player, end_);
     w.at = std::min(w.at, end_);

@@ -21,6 +21,11 @@ class PatientStrategy : public GreedyStrategy {
     const char* name() const override { return "patient"; }
     Wake act(Player& player) override;
 
+  protected:
+    // The patient player collects each cycle only while playing; away, an attraction earns
+    // one cycle, or every cycle at the time-away rate (up to its cap) when it fills by itself.
+    double worth(const Park::Income& income) const override;
+
   private:
     // Draws the session after the current one.
     void nextSession();
@@ -28,6 +33,8 @@ class PatientStrategy : public GreedyStrategy {
     std::mt19937_64 random_;
     int session_ = -1;  // sessions since the start, 0 the first
     Frames start_ = 0, end_ = 0;
+    // The time-away rate and cap of the park last seen (worth() needs them).
+    double awayRate_ = 0, awayCap_ = 0;
 };
 
 }  // namespace sim

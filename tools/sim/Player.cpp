@@ -195,7 +195,8 @@ void Player::playUntil(Frames until, const cpp_int& target) {
 }
 
 void Player::away(double seconds) {
-    const int whole = static_cast<int>(std::min(seconds, 2147483647.0 / 60));
+    const double left = static_cast<double>(end_ - now_) / 60;
+    const int whole = static_cast<int>(std::min({seconds, left, 2147483647.0 / 60}));
     if (whole <= 0) return;
     setUpgradeMode(false);
     if (script_) {

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 
 #include "Park.h"
 #include "ScriptWriter.h"
@@ -53,7 +54,10 @@ class Player {
     // Plays until frame `until` or until money plus every waiting takings reach `target`
     // (whichever comes first; a target of 0 waits for the frame alone).
     void playUntil(Frames until, const cpp_int& target);
-    // The app goes to the background for `seconds` and comes back.
+    // The run ends at this frame: time away stops there.
+    void setEnd(Frames end) { end_ = end; }
+    Frames end() const { return end_; }
+    // The app goes to the background for `seconds` (at most until the end) and comes back.
     void away(double seconds);
 
     // Ends the script with `expect` lines of the money, smiles, levels, takings waiting and
@@ -78,6 +82,7 @@ class Player {
     ScriptWriter* script_;
     bool checks_;
     Frames now_ = 0;
+    Frames end_ = std::numeric_limits<Frames>::max();
     Frames lastSmileChange_ = 0;
     int smileChanges_ = 0;
     bool upgradeMode_ = false;

@@ -64,7 +64,8 @@ bool Plotter::plot(const std::vector<double>& x, const std::vector<double>& y,
     // Grid and ticks.
     cairo_set_font_size(cr, 14);
     cairo_set_line_width(cr, 1);
-    const double yStep = std::max(3.0, std::ceil(yMax / 12 / 3) * 3);
+    // Every power of ten on small ranges, else every third (a unit letter of the game each).
+    const double yStep = yMax <= 12 ? 1.0 : std::ceil(yMax / 12 / 3) * 3;
     for (double v = 0; v <= yMax + 1e-9; v += yStep) {
         cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
         cairo_move_to(cr, kLeft, std::round(py(v)) + 0.5);
@@ -102,11 +103,14 @@ bool Plotter::plot(const std::vector<double>& x, const std::vector<double>& y,
     cairo_clip(cr);
     cairo_set_source_rgb(cr, red, green, blue);
     cairo_set_line_width(cr, 2);
+    // Steps: a value holds until the next row (time away and smile changes jump).
     for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
-        if (i == 0)
+        if (i == 0) {
             cairo_move_to(cr, px(x[i]), py(y[i]));
-        else
+        } else {
+            cairo_line_to(cr, px(x[i]), py(y[i - 1]));
             cairo_line_to(cr, px(x[i]), py(y[i]));
+        }
     }
     cairo_stroke(cr);
     cairo_restore(cr);

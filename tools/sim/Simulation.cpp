@@ -23,6 +23,7 @@ Simulation::Simulation(const Options& options, Player& player, Strategy& strateg
     const double every = options.sampleSeconds > 0 ? options.sampleSeconds
                                                    : std::max(1.0, options.hours * 3600 / kRows);
     sampleEvery_ = std::max<Frames>(1, static_cast<Frames>(std::llround(every * 60)));
+    player_.setEnd(end_);
     coinsGoal_ = cpp_int(1);
     for (int i = 0; i < 10; ++i) coinsGoal_ *= 1000;
     player_.onOpen = [this](int plot) {
