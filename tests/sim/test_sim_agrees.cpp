@@ -1,12 +1,12 @@
-// The simulator and the game agree: ten game minutes of the greedy player, written by the
-// simulator as a headless script, played by the game from a new park with the tutorial done,
-// Rida off and no guest touched, end with the money, levels, owned items and per-plot takings
-// that the simulator predicted. The script checks them itself with `expect` lines at its end.
+// The simulator and the game agree: ten game minutes of the greedy player, and six hours of the
+// patient one with the app away between sessions, written by the simulator as headless scripts
+// and played by the game from a new park with the tutorial done, Rida off and no guest
+// touched, end with the money, smiles, levels, owned items and per-plot takings that the
+// simulator has. The scripts check them themselves with the `expect` lines they end with.
 #include <picojson.h>
 
 #include <regex>
 
-#include "game/test_program_runs.h"
 #include "sim_runs.h"
 
 namespace fs = std::filesystem;
@@ -33,44 +33,62 @@ class SimAgrees : public simtest::SimRuns {
             std::distance(std::sregex_iterator(text.begin(), text.end(), re), {}));
     }
     std::string gameOut_, gameErr_;
+
+    // The host's configuration with Rida's visits off, for both programs.
+    void SetUp() override {
+        SimRuns::SetUp();
+        const fs::path host = dir_ / "host";
+        fs::copy(VORN_TEST_HOST, host, fs::copy_options::recursive);
+        config_ = host / "vorn" / "android" / "init.json";
+        picojson::value v;
+        ASSERT_TRUE(picojson::parse(v, read(config_)).empty());
+        v.get<picojson::object>()["dead"] = picojson::value(0.0);
+        std::ofstream(config_) << v.serialize();
+        hostArg_ = " --host file://" + host.string() + "/";
+    }
+    // The simulator's script of `args`.
+    std::string simulate(const std::string& args) {
+        const fs::path script = dir_ / "sim.vorn";
+        EXPECT_EQ(sim(args + " --out " + (dir_ / "out").string() + " --config " + config_.string() +
+                      " --script " + script.string()),
+                  0)
+            << err_;
+        return read(script);
+    }
+    // The script played by the game from a new park with the tutorial done; its exit status.
+    int play(const std::string& actions) {
+        EXPECT_EQ(game(hostArg_, "store set tutorial int 5\nquit\n"), 0) << gameErr_;
+        return game(hostArg_,
+                    "clock set 2026-06-01T12:00:00+09:00\n"
+                    "wait scene MainScene 10\n"
+                    "frames 2\n" +
+                        actions +
+                        // No guest was touched: none was met, no first-meeting card opened.
+                        "expect popups []\n"
+                        "quit\n");
+    }
+    fs::path config_;
+    std::string hostArg_;
 };
 
-TEST_F(SimAgrees, TenMinutesOfTheSimulatorEndInTheGameAsTheSimulatorSays) {
-    // The host's configuration with Rida's visits off.
-    const fs::path host = dir_ / "host";
-    fs::copy(VORN_TEST_HOST, host, fs::copy_options::recursive);
-    const fs::path config = host / "vorn" / "android" / "init.json";
-    picojson::value v;
-    ASSERT_TRUE(picojson::parse(v, read(config)).empty());
-    v.get<picojson::object>()["dead"] = picojson::value(0.0);
-    std::ofstream(config) << v.serialize();
-
-    const fs::path script = dir_ / "sim.vorn";
-    ASSERT_EQ(sim("0.1666666667 --out " + (dir_ / "out").string() + " --config " + config.string() +
-                  " --script " + script.string()),
-              0)
-        << err_;
-    const std::string actions = read(script);
+TEST_F(SimAgrees, TenMinutesOfTheGreedyPlayerEndInTheGameAsTheSimulatorSays) {
+    const std::string actions = simulate("0.1666666667");
     // What the ten minutes hold: openings and level-ups are presses on the boards, purchases
     // taps on a buy button, collections touches on the attractions.
     EXPECT_GE(count(actions, std::regex("# open plot")), 2) << actions;
     EXPECT_GE(count(actions, std::regex("# level up plot")), 10);
     EXPECT_GE(count(actions, std::regex("/buybutton\n")), 1);
     EXPECT_GE(count(actions, std::regex("# collect plot")), 1);
-    EXPECT_GE(count(actions, std::regex("\nexpect ")), 1 + 9 + 9 + 1);
+    EXPECT_GE(count(actions, std::regex("\nexpect ")), 1 + 1 + 9 + 9 + 1);
+    EXPECT_EQ(play(actions), 0) << gameErr_;
+}
 
-    const std::string extra = " --host file://" + host.string() + "/";
-    ASSERT_EQ(game(extra, "store set tutorial int 5\nquit\n"), 0) << gameErr_;
-    ASSERT_EQ(game(extra,
-                   "clock set 2026-06-01T12:00:00+09:00\n"
-                   "wait scene MainScene 10\n"
-                   "frames 2\n" +
-                       actions +
-                       // No guest was touched: none was met, no first-meeting card opened.
-                       "expect popups []\n"
-                       "quit\n"),
-              0)
-        << gameErr_;
+TEST_F(SimAgrees, SixHoursOfThePatientPlayerWithTimeAwayEndAsTheSimulatorSays) {
+    // With the money checked after every action, so a difference shows where it begins.
+    const std::string actions = simulate("6 --strategy patient --checks");
+    EXPECT_GE(count(actions, std::regex("\nbackground\n")), 2) << actions;
+    EXPECT_GE(count(actions, std::regex("# buy item")), 1);
+    EXPECT_EQ(play(actions), 0) << gameErr_;
 }
 
 }  // namespace

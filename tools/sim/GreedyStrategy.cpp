@@ -8,6 +8,8 @@ namespace sim {
 namespace {
 constexpr Frames kFramesPerDay = 86400 * 60;
 constexpr Frames kNever = std::numeric_limits<Frames>::max();
+// A smile change is taken when it raises the takings bonus by at least a quarter.
+constexpr double kSmileChangeGain = 1.25;
 }  // namespace
 
 Wake GreedyStrategy::act(Player& player) {
@@ -88,7 +90,7 @@ bool GreedyStrategy::wantsSmileChange(const Player& player) const {
     const Park& park = player.park();
     if (!park.smileChangeOffered()) return false;
     if (player.smileChanges() > 0 && player.secondsSinceSmileChange() < 86400) return false;
-    return park.score() * 2 >= park.smiles();
+    return park.bonusAfterChange() >= kSmileChangeGain * park.bonusNow();
 }
 
 Wake GreedyStrategy::play(Player& player, Frames until) {

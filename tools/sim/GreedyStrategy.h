@@ -3,8 +3,8 @@
 // coin item of the shop's list — that pays back fastest (its price over the coins per second
 // it adds), and waits for it when it is not yet affordable, collecting the self-filling
 // attractions when that makes it affordable. The smile change is taken when Rida offers it for
-// free (once in 24 hours; the first at once) and the score is at least half the smiles held,
-// so that each change raises the bonus by half or more. With away hours, the player leaves
+// free (once in 24 hours; the first at once) and it raises the takings bonus by at least a
+// quarter. With away hours, the player leaves
 // once a day for that long (the last hours of each day of the run).
 //
 // Guests, Rida's videos, boosts, smile and gold-smile items are left alone.

@@ -205,6 +205,15 @@ bool Park::smileChange() {
     return true;
 }
 
+double Park::bonusNow() const {
+    return rules::getBonus(s_->t(), s_->park.owned, s_->park.bonusAdd).convert_to<double>();
+}
+
+double Park::bonusAfterChange() const {
+    const cpp_dec_float_50 smiles(static_cast<cpp_int>(s_->park.smiles + score()).str());
+    return rules::getBonus(s_->t(), rules::Owned{}, smiles).convert_to<double>();
+}
+
 cpp_int Park::collectable() const {
     cpp_int total = s_->park.money;
     for (int p = 0; p < kPlots; ++p)

@@ -85,6 +85,10 @@ class Park {
     // The app was away for `seconds` and comes back: the time-away credit. Returns what then
     // waits at the attractions in all (the amount the return popup shows).
     cpp_int away(int seconds);
+    // The takings bonus of the smiles now, and the one the smile change would give (the score
+    // added to the smiles, no item owned). Doubles: only for deciding.
+    double bonusNow() const;
+    double bonusAfterChange() const;
     // The smile change: the score becomes smiles, the park starts again.
     bool smileChange();
 

@@ -131,8 +131,8 @@ bool Plotter::plot(const std::vector<double>& x, const std::vector<double>& y,
     cairo_set_font_size(cr, 18);
     text(cr, title, kWidth / 2.0, kTop / 2, 0.5, 0.5);
 
-    // Legend, top left inside the plot.
-    const double lx = kLeft + 14, ly = kTop + 14;
+    // Legend, bottom right inside the plot, where a growing curve is not.
+    const double lx = kLeft + w - 214, ly = kTop + h - 70;
     cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
     cairo_rectangle(cr, lx, ly, 200, 56);
     cairo_fill_preserve(cr);
