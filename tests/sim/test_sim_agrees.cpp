@@ -1,7 +1,7 @@
-// The simulator and the game agree: ten game minutes of the greedy player, and six hours of the
-// patient one with the app away between sessions, written by the simulator as headless scripts
-// and played by the game from a new park with the tutorial done, Rida off and no guest
-// touched, end with the money, smiles, levels, owned items and per-plot takings that the
+// The simulator and the game agree: ten game minutes of the greedy player, and a day of the
+// patient one with the app away between sessions and a smile change, written by the simulator as
+// headless scripts and played by the game from a new park with the tutorial done, Rida off and no
+// guest touched, end with the money, smiles, levels, owned items and per-plot takings that the
 // simulator has. The scripts check them themselves with the `expect` lines they end with.
 #include <picojson.h>
 
@@ -55,9 +55,12 @@ class SimAgrees : public simtest::SimRuns {
             << err_;
         return read(script);
     }
-    // The script played by the game from a new park with the tutorial done; its exit status.
+    // The script played by the game from a new park with the tutorial and the smile-change hints
+    // done; its exit status.
     int play(const std::string& actions) {
-        EXPECT_EQ(game(hostArg_, "store set tutorial int 5\nquit\n"), 0) << gameErr_;
+        EXPECT_EQ(game(hostArg_, "store set tutorial int 5\nstore set tutorial_etc0 int 4\nquit\n"),
+                  0)
+            << gameErr_;
         return game(hostArg_,
                     "clock set 2026-06-01T12:00:00+09:00\n"
                     "wait scene MainScene 10\n"
@@ -83,10 +86,13 @@ TEST_F(SimAgrees, TenMinutesOfTheGreedyPlayerEndInTheGameAsTheSimulatorSays) {
     EXPECT_EQ(play(actions), 0) << gameErr_;
 }
 
-TEST_F(SimAgrees, SixHoursOfThePatientPlayerWithTimeAwayEndAsTheSimulatorSays) {
+TEST_F(SimAgrees, ADayOfThePatientPlayerWithTimeAwayAndASmileChangeEndsAsTheSimulatorSays) {
     // With the money checked after every action, so a difference shows where it begins.
-    const std::string actions = simulate("6 --strategy patient --checks");
-    EXPECT_GE(count(actions, std::regex("\nbackground\n")), 2) << actions;
+    const std::string actions = simulate("24 --strategy patient --checks");
+    // Absences of more than the eight hours that count among them, a smile change, purchases.
+    EXPECT_GE(count(actions, std::regex("\nbackground\n")), 3) << actions;
+    EXPECT_GE(count(actions, std::regex("\nclock advance (29|[3-9])[0-9]{4}\n")), 1);
+    EXPECT_EQ(count(actions, std::regex("# smile change")), 1);
     EXPECT_GE(count(actions, std::regex("# buy item")), 1);
     EXPECT_EQ(play(actions), 0) << gameErr_;
 }

@@ -195,7 +195,12 @@ void Park::advance(Frames frames) {
 }
 
 cpp_int Park::away(int seconds) {
-    return rules::timeAway(s_->t(), s_->park, seconds);
+    // The credit counts the time away up to the configured cap, as the game reckons it from
+    // the clock at leaving and at coming back.
+    const int64_t left = 1780000000;
+    const int credited = rules::awaySeconds(static_cast<double>(left) + seconds, left,
+                                            s_->t().config.backgroundTime);
+    return rules::timeAway(s_->t(), s_->park, credited);
 }
 
 bool Park::smileChange() {

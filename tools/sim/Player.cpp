@@ -226,18 +226,18 @@ bool Player::smileChange() {
         script_->command("tapnode popupmenu/*[-1]/popup/decide");
     }
     elapse(4);
-    // Five touches on every open attraction, then the result after one frame; its button
-    // resets the park, which is built again two seconds later.
+    // Five touches on every open attraction; two frames later the result shows, and its
+    // button resets the park, which is built again two seconds later.
     if (script_) {
         for (int p = 0; p < kPlots; ++p)
             if (park_.isOpen(p))
                 for (int i = 0; i < 5; ++i) script_->touch(collectX(p), collectY(p));
-        script_->frames(1);
+        script_->frames(2);
         script_->command("tapnode popupmenu/*[-1]/popup/decide");
         script_->frames(180);
     }
     if (!park_.smileChange()) return false;
-    elapse(183);
+    elapse(184);
     ++smileChanges_;
     lastSmileChange_ = now_;
     upgradeMode_ = false;

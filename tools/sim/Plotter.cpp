@@ -1,6 +1,7 @@
 #include "Plotter.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -164,6 +165,11 @@ bool Plotter::plot(const std::vector<double>& x, const std::vector<double>& y,
         return false;
     }
     return true;
+}
+
+void Plotter::releaseFonts() {
+    cairo_debug_reset_static_data();
+    FcFini();
 }
 
 }  // namespace sim

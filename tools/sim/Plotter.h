@@ -22,6 +22,10 @@ class Plotter {
     // x: seconds of game time; y: log10 of the value; marks: seconds of the smile changes.
     bool plot(const std::vector<double>& x, const std::vector<double>& y,
               const std::vector<double>& marks, const std::string& path, std::string& error) const;
+
+    // Frees what cairo and fontconfig keep for the whole process (font caches), once no plot
+    // is drawn any more, so that a leak check of the program sees only leaks of its own.
+    static void releaseFonts();
 };
 
 }  // namespace sim

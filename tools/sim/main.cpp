@@ -78,7 +78,10 @@ int main(int argc, char** argv) {
         if (!scriptFile) return fail("cannot write " + options.scriptFile);
         scriptFile << "# vorn-sim " << options.hours << " h, strategy " << options.strategy
                    << ", seed " << options.seed
-                   << ": a new park with the tutorial done, played from its first frame\n";
+                   << ": a new park, played from its first frame, whose saved game has the\n"
+                      "# tutorial and the smile-change hints done (written by a run before):\n"
+                      "#   store set tutorial int 5\n"
+                      "#   store set tutorial_etc0 int 4\n";
         script = std::make_unique<sim::ScriptWriter>(scriptFile);
     }
 
@@ -116,6 +119,8 @@ int main(int argc, char** argv) {
     if (!smiles.plot(recorder.seconds(), recorder.smiles(), recorder.smileChanges(),
                      (out / "smiles.png").string(), error))
         return fail(error);
+
+    sim::Plotter::releaseFonts();
 
     const std::string summary = simulation.summary();
     std::fputs(summary.c_str(), stdout);
