@@ -114,7 +114,8 @@ class Park {
     double awayCapSeconds() const;
 
     // The late park of the speed measurement: all nine plots open at levels 500, 550, ... 900,
-    // every coin item owned, 14 power-ups, a smile bonus base of 10^18, money 10^38.
+    // every coin and smile item owned, 14 power-ups, a smile bonus base of about 10^18, money
+    // about 10^38 (the park of bench/bench_park.cpp).
     void makeLatePark();
 
   private:

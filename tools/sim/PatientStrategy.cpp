@@ -42,6 +42,8 @@ Wake PatientStrategy::act(Player& player) {
         const Frames until = std::min(start_, player.end());
         if (player.now() < until) player.play(until - player.now());
         if (player.now() < start_) return Wake{start_, 0};
+        // Back in the park, the player first collects whatever waits.
+        player.collectAll();
     }
     Wake w = play(player, end_);
     w.at = std::min(w.at, end_);

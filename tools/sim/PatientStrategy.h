@@ -1,8 +1,8 @@
 // PatientStrategy: a player who looks in a few times a day. The run starts at 08:00 of day one;
 // each day has four sessions, about 08:00, 12:30, 19:00 and 22:30 (each start moved by up to
-// half an hour either way, except the run's first), of 5 to 15 minutes each. In a session the
-// player plays as the greedy one does; between sessions the app is in the background, so the
-// park earns only its time-away credit.
+// half an hour either way, except the run's first), of 5 to 15 minutes each. A session begins
+// with collecting every attraction; then the player plays as the greedy one does; between sessions
+// the app is in the background, so the park earns only its time-away credit.
 //
 // The session times are drawn from a generator seeded with the run's seed, the only randomness.
 // Owned by the run; one thread.

@@ -56,7 +56,8 @@ bool Plotter::plot(const std::vector<double>& x, const std::vector<double>& y,
     const double xMax = lastSecond / unit;
     double yMax = 3;
     for (double v : y) yMax = std::max(yMax, v);
-    yMax = std::ceil(yMax / 3) * 3;
+    // A little room above the highest value, up to the next power of a thousand.
+    yMax = std::ceil((yMax + 0.3) / 3) * 3;
 
     const double w = kWidth - kLeft - kRight, h = kHeight - kTop - kBottom;
     auto px = [&](double seconds) { return kLeft + seconds / unit / xMax * w; };
