@@ -136,12 +136,6 @@ Frames Park::framesUntilCycle(int plot) const {
     return static_cast<Frames>(cycle) - std::min(s.progress, cycle) + 1;
 }
 
-cpp_int Park::cycleTakings(int plot) const {
-    if (!isOpen(plot)) return 0;
-    const rules::PlotRates r = rules::ratesOf(s_->t(), s_->park, plot);
-    return rules::factorsOf(s_->t(), s_->park, plot, r).takings(1.0);
-}
-
 bool Park::smileChangeOffered() const {
     return score() >= rules::kResetScore;
 }

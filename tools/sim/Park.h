@@ -62,7 +62,6 @@ class Park {
     // largest value when the plot is empty).
     Frames framesUntilCycle(int plot) const;
     int cycleFrames(int plot) const;
-    cpp_int cycleTakings(int plot) const;
     // The score reaches what the smile change needs (Rida offers it).
     bool smileChangeOffered() const;
 
