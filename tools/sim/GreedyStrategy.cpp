@@ -62,14 +62,46 @@ bool GreedyStrategy::best(const Park& park, Option& out) {
             consider(Kind::Open, p, park.openingPrice(p), income(park, p, 1, -1));
         }
     }
-    for (int row : park.shopRows(Currency::Coins)) {
+    auto itemGain = [&](int row) {
         double gain = 0;
         for (int p = 0; p < kPlots; ++p) {
             if (!park.isOpen(p)) continue;
             const int level = park.level(p);
             gain += income(park, p, level, row) - income(park, p, level, -1);
         }
-        consider(Kind::Item, row, park.item(row).price, gain);
+        return gain;
+    };
+    const std::vector<int> listed = park.shopRows(Currency::Coins);
+    std::vector<cpp_int> zeroGain;
+    int cheapestZero = -1;
+    for (int row : listed) {
+        const cpp_int price = park.item(row).price;
+        const double gain = itemGain(row);
+        if (gain > 0) {
+            consider(Kind::Item, row, price, gain);
+            continue;
+        }
+        zeroGain.push_back(price);
+        if (zeroGain.size() == 1 || price < park.item(cheapestZero).price) cheapestZero = row;
+    }
+    // Items that add nothing to this player's takings (an automatic collection, a discount)
+    // still bring the next items into the shop's list, one for each bought: buying the cheapest
+    // of them pays back as the best item beyond the list that enough of them bring in, for all
+    // their prices together.
+    std::sort(zeroGain.begin(), zeroGain.end());
+    cpp_int chain = 0;
+    size_t bought = 0;
+    for (int next : park.unownedRows(Currency::Coins)) {
+        if (std::find(listed.begin(), listed.end(), next) != listed.end()) continue;
+        if (bought >= zeroGain.size()) break;
+        chain += zeroGain[bought++];
+        const double gain = itemGain(next);
+        if (!(gain > 0)) continue;
+        const double payback = (chain + park.item(next).price).convert_to<double>() / gain;
+        if (!found || payback < out.payback) {
+            out = Option{Kind::Item, cheapestZero, park.item(cheapestZero).price, payback};
+            found = true;
+        }
     }
     return found;
 }

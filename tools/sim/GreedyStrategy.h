@@ -2,7 +2,10 @@
 // it is collected at once; the player always buys the option — opening a plot, a level-up, a
 // coin item of the shop's list — that pays back fastest (its price over the coins per second
 // it adds), and waits for it when it is not yet affordable, collecting the self-filling
-// attractions when that makes it affordable. The smile change is taken when Rida offers it for
+// attractions when that makes it affordable. Items that add nothing to the player's
+// takings (an automatic collection, a discount) still bring the next items into the shop's
+// list: the cheapest of them counts as paying back as the best item that enough of them would
+// bring in, for all their prices. The smile change is taken when Rida offers it for
 // free (once in 24 hours; the first at once) and it raises the takings bonus by at least a
 // quarter. With away hours, the player leaves
 // once a day for that long (the last hours of each day of the run).

@@ -166,6 +166,14 @@ std::vector<int> Park::shopRows(Currency currency) const {
     return rules::listedRows(s_->t(), static_cast<int>(currency), 0, s_->park.owned);
 }
 
+std::vector<int> Park::unownedRows(Currency currency) const {
+    std::vector<int> rows;
+    for (int row = 0; row < itemCount(); ++row)
+        if (s_->t().item(row).itemType == static_cast<int>(currency) && !owns(row))
+            rows.push_back(row);
+    return rows;
+}
+
 bool Park::open(int plot) {
     return rules::open(s_->t(), s_->park, plot);
 }

@@ -71,6 +71,8 @@ class Park {
     ItemOffer item(int row) const;
     // The coin or smile items the shop lists now, in the order it lists them.
     std::vector<int> shopRows(Currency currency) const;
+    // Every item of that currency not owned, in table order (the shop lists the first ones).
+    std::vector<int> unownedRows(Currency currency) const;
 
     // --- what the player does; each returns false (and changes nothing) when the game would
     // not allow it
