@@ -56,8 +56,10 @@ bool Plotter::plot(const std::vector<double>& x, const std::vector<double>& y,
     const double xMax = lastSecond / unit;
     double yMax = 3;
     for (double v : y) yMax = std::max(yMax, v);
-    // A little room above the highest value, up to the next power of a thousand.
-    yMax = std::ceil((yMax + 0.3) / 3) * 3;
+    // A little room above the highest value, up to the next power of ten on small ranges, of a
+    // thousand on large ones.
+    yMax =
+        yMax + 0.3 <= 12 ? std::max(3.0, std::ceil(yMax + 0.3)) : std::ceil((yMax + 0.3) / 3) * 3;
 
     const double w = kWidth - kLeft - kRight, h = kHeight - kTop - kBottom;
     auto px = [&](double seconds) { return kLeft + seconds / unit / xMax * w; };
