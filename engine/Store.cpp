@@ -117,8 +117,10 @@ void Store::close() {
         exec("COMMIT");
     }
     inTransaction_ = false;
-    depth_ = 0;
-    deferred_ = false;
+    // Batch scopes still open (a frame's deferred batch when the store opens lazily inside
+    // it) keep their count, so their commits balance; their later writes begin a transaction
+    // on the file opened next.
+    deferred_ = depth_ > 0;
     sqlite3_finalize(getStmt_);
     sqlite3_finalize(putStmt_);
     sqlite3_finalize(removeStmt_);
@@ -547,7 +549,11 @@ bool Store::beginDeferred() {
 }
 
 bool Store::startTransaction() {
-    if (!ensureOpen() || blind_ || protectSave_) return false;
+    const bool opened = ensureOpen();
+    // Opening closes what was open before, which marks a batch still open as deferred: it
+    // begins here.
+    deferred_ = false;
+    if (!opened || blind_ || protectSave_) return false;
     // IMMEDIATE takes the write lock now, so the batch's sets cannot fail half-way for it.
     inTransaction_ = !faulted() && exec("BEGIN IMMEDIATE");
     if (!inTransaction_) return false;

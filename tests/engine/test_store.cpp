@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -221,6 +222,41 @@ TEST_F(StoreTest, OpensLazilyInTheWritableDirectory) {
     EXPECT_TRUE(s.setInt("lazy", 3));
     EXPECT_EQ(s.path(), dir_ + "/vorn.sqlite");
     EXPECT_TRUE(fs::exists(dir_ + "/vorn.sqlite"));
+    s.close();
+    if (!before.empty()) engine::Files::instance().setWritableDir(before);
+}
+
+// The frame's batch is open when the store first opens (lazily, inside the frame): the opening
+// must not lose count of it, and what the frame wrote commits with it.
+TEST_F(StoreTest, ABatchOpenWhenTheStoreOpensLazilyCommitsItsWrites) {
+    std::string before = engine::Files::instance().writableDir();
+    engine::Files::instance().setWritableDir(dir_);
+    Store& s = Store::instance();
+    s.close();
+    for (bool deferred : {true, false}) {
+        SCOPED_TRACE(deferred ? "deferred batch" : "batch");
+        s.close();
+        clearLog();
+        {
+            std::unique_ptr<Store::Batch> frame =
+                deferred ? std::make_unique<Store::Batch>(Store::Batch::Deferred{})
+                         : std::make_unique<Store::Batch>();
+            EXPECT_TRUE(s.setInt("first", 1));
+            EXPECT_TRUE(s.setInt("second", 2));
+            EXPECT_EQ(s.batchDepth(), 1);
+            EXPECT_TRUE(frame->commit());
+        }
+        EXPECT_EQ(s.batchDepth(), 0);
+        {
+            std::lock_guard<std::mutex> lock(logMutex_);
+            for (const LogLine& l : log_) EXPECT_NE(l.tag, "Check") << l.text;
+        }
+        s.close();
+        EXPECT_EQ(s.getInt("first"), 1);
+        EXPECT_EQ(s.getInt("second"), 2);
+        s.remove("first");
+        s.remove("second");
+    }
     s.close();
     if (!before.empty()) engine::Files::instance().setWritableDir(before);
 }
