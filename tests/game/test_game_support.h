@@ -14,6 +14,7 @@
 
 #include "AppDelegate.h"
 #include "GameData.h"
+#include "common/economy_cases.h"
 #include "engine/Device.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -121,21 +122,8 @@ class ResourceFixture : public ::testing::Test {
     std::string oldWritable_;
 };
 
-// Every plot: opening price 100, level-up base C = 10 with U = 400 and F = 0 (price from
-// level L: 11 + (L - 1) x 4), takings 10 per level and cycle, a 10 s cycle (600 frames),
-// smile score 0.04 per level.
-inline HouseData testPlot() {
-    HouseData h;
-    h.price_ini = 100;
-    h.levelup_cost_ini = 10;
-    h.costup = 400;
-    h.inflation = 0;
-    h.produce_ini = 10;
-    h.produce_interval = 10;
-    h.gold_blend = 0.04;
-    h.human_speedup = 30;
-    return h;
-}
+// Every plot's configuration record in these tests (common/economy_cases.h).
+using economy_cases::testPlot;
 
 // A headless stage for the game's classes: the build's resource tree with the game's search
 // paths, `dir` as the writable directory holding a fresh store, checks that only log, and a

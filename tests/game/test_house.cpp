@@ -505,18 +505,7 @@ TEST_F(HouseTest, ItemsNotOwnedGiveNoDiscount) {
 // ---------------------------------------------------------------- level-up prices
 
 TEST_F(HouseTest, TheLevelUpPriceAtLevelOneIsCPlusOneWhateverTheGrowth) {
-    struct Case {
-        double c, sub, u, f;
-        const char* expected;
-    };
-    const std::vector<Case> cases = {
-        {9, 0, 400, 15.6136, "10"},
-        {1.5, 1, 400, 3.1265, "1501"},
-        {10, 0, 0, 0, "11"},
-        {10, 0, -400, 2.5, "11"},  // a base whose real power does not exist
-        {200, 3, 400, 0.677148, "200000000001"},
-    };
-    for (const Case& c : cases) {
+    for (const economy_cases::LevelOnePrice& c : economy_cases::levelOnePrices()) {
         HouseData d = testPlot();
         d.levelup_cost_ini = c.c;
         d.levelup_cost_ini_sub = c.sub;

@@ -6,38 +6,15 @@
 #include <vector>
 
 #include "Rules.h"
+#include "common/economy_cases.h"
 
 namespace {
 
-// A plot: opening 100, level-up base C = 10 with U = 400 (a growth base of 4), takings 10 every
-// 10 s, smile factor 0.04.
-HouseData plot() {
-    HouseData h;
-    h.price_ini = 100;
-    h.levelup_cost_ini = 10;
-    h.costup = 400;
-    h.inflation = 0;
-    h.produce_ini = 10;
-    h.produce_interval = 10;
-    h.gold_blend = 0.04;
-    h.human_speedup = 30;
-    return h;
-}
+using economy_cases::testPlot;
 
 TEST(RulesLevelUpPrice, AtLevelOneItIsCPlusOneWhateverTheGrowth) {
-    struct Case {
-        double c, sub, u, f;
-        const char* expected;
-    };
-    const std::vector<Case> cases = {
-        {9, 0, 400, 15.6136, "10"},
-        {1.5, 1, 400, 3.1265, "1501"},
-        {10, 0, 0, 0, "11"},
-        {10, 0, -400, 2.5, "11"},  // a base whose real power does not exist
-        {200, 3, 400, 0.677148, "200000000001"},
-    };
-    for (const Case& c : cases) {
-        HouseData d = plot();
+    for (const economy_cases::LevelOnePrice& c : economy_cases::levelOnePrices()) {
+        HouseData d = testPlot();
         d.levelup_cost_ini = c.c;
         d.levelup_cost_ini_sub = c.sub;
         d.costup = c.u;
@@ -49,11 +26,11 @@ TEST(RulesLevelUpPrice, AtLevelOneItIsCPlusOneWhateverTheGrowth) {
 
 TEST(RulesLevelUpPrice, ItGrowsByTheConfiguredPowerAndRefusesWhatIsNoPrice) {
     // F = 0: 11 + (L - 1) x 4.
-    const rules::PlotConfig flat = rules::plotConfig(plot());
+    const rules::PlotConfig flat = rules::plotConfig(testPlot());
     EXPECT_EQ(rules::levelupCost(flat, 0, 2), 15);
     EXPECT_EQ(rules::levelupCost(flat, 0, 3), 19);
     // F = 1000: the exponent is 1 + L, so at level 2: 11 + 4^3.
-    HouseData steep = plot();
+    HouseData steep = testPlot();
     steep.inflation = 1000;
     EXPECT_EQ(rules::levelupCost(rules::plotConfig(steep), 0, 2), 75);
     struct Case {
@@ -69,7 +46,7 @@ TEST(RulesLevelUpPrice, ItGrowsByTheConfiguredPowerAndRefusesWhatIsNoPrice) {
         {"beyond the bound at level 1", 10, 30, 400, 0, 1},  // 1e91 + 1
     };
     for (const Case& c : refused) {
-        HouseData d = plot();
+        HouseData d = testPlot();
         d.levelup_cost_ini = c.c;
         d.levelup_cost_ini_sub = c.sub;
         d.costup = c.u;
@@ -79,12 +56,12 @@ TEST(RulesLevelUpPrice, ItGrowsByTheConfiguredPowerAndRefusesWhatIsNoPrice) {
 }
 
 TEST(RulesOpeningAndScore, OpeningPricesAndTheFlooredSmileScore) {
-    HouseData d = plot();
+    HouseData d = testPlot();
     EXPECT_EQ(rules::plotConfig(d).openingPrice, 100);
     d.price_ini = 1.5;
     d.price_ini_sub = 2;
     EXPECT_EQ(rules::plotConfig(d).openingPrice, 1500000);
-    const rules::PlotConfig p = rules::plotConfig(plot());
+    const rules::PlotConfig p = rules::plotConfig(testPlot());
     EXPECT_EQ(rules::score(p, 24), 0);    // 0.96
     EXPECT_EQ(rules::score(p, 25), 1);    // 1.00, exact: the level as a decimal
     EXPECT_EQ(rules::score(p, 999), 39);  // 39.96
