@@ -38,6 +38,9 @@ class ProgramRuns : public ::testing::Test {
         int status = std::system(cmd.c_str());
         stdout_ = read(out);
         stderr_ = read(err);
+        // A failed check is a programmer error the release build only logs: no run of the
+        // program may have one.
+        EXPECT_EQ(stderr_.find("E [Check]"), std::string::npos) << stderr_;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     static std::string read(const std::filesystem::path& p) {
