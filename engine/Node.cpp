@@ -268,9 +268,10 @@ void Node::stopAction(Action* action) {
     auto it = std::find_if(actions_.begin(), actions_.end(),
                            [action](const ActionPtr& a) { return a.get() == action; });
     if (it == actions_.end()) return;
-    ActionPtr keep = *it;
+    ActionPtr keep = std::move(*it);
     actions_.erase(it);
     keep->stop();
+    if (steppingActions_ > 0) retiredActions_.push_back(std::move(keep));
 }
 
 void Node::stopActionByTag(int tag) {
@@ -292,6 +293,9 @@ void Node::stopAllActions() {
     std::vector<ActionPtr> old;
     old.swap(actions_);
     for (auto& a : old) a->stop();
+    if (steppingActions_ > 0) {
+        for (auto& a : old) retiredActions_.push_back(std::move(a));
+    }
 }
 
 size_t Node::runningActionCount() const {
@@ -301,26 +305,30 @@ size_t Node::runningActionCount() const {
 void Node::stepActions(float dt) {
     if (actions_.empty()) return;
     // Callbacks may stop actions, run new ones or remove this node: work on a snapshot and
-    // check before each step that the action is still this node's. Most nodes run one or two
+    // check before each step that the action is still this node's. The snapshot holds plain
+    // pointers (no reference counting, which on a park's hundreds of actions a frame costs
+    // more than the steps): an action stopped meanwhile waits in retiredActions_ until the
+    // walk ends, and the scheduler holds this node for the walk. Most nodes run one or two
     // actions; their snapshot needs no allocation.
     constexpr size_t kSmall = 4;
-    ActionPtr small[kSmall];
-    std::vector<ActionPtr> large;
+    Action* small[kSmall];
+    std::vector<Action*> large;
     const size_t n = actions_.size();
-    ActionPtr* snapshot = small;
-    if (n <= kSmall) {
-        std::copy(actions_.begin(), actions_.end(), small);
-    } else {
-        large = actions_;
+    Action** snapshot = small;
+    if (n > kSmall) {
+        large.resize(n);
         snapshot = large.data();
     }
+    for (size_t i = 0; i < n; ++i) snapshot[i] = actions_[i].get();
+    ++steppingActions_;
     for (size_t i = 0; i < n; ++i) {
-        const ActionPtr& a = snapshot[i];
+        Action* a = snapshot[i];
         if (!running_ || paused_) break;
         if (a->target() != this) continue;
         a->step(dt);
-        if (a->isDone() && a->target() == this) stopAction(a.get());
+        if (a->isDone() && a->target() == this) stopAction(a);
     }
+    if (--steppingActions_ == 0) retiredActions_.clear();
 }
 
 // --- steps and timers

@@ -277,6 +277,10 @@ class Node : public std::enable_shared_from_this<Node> {
     bool cascadeColor_ = false;
 
     std::vector<ActionPtr> actions_;
+    // stepActions() walks plain pointers: actions stopped during the walk are kept here until
+    // it ends, so none is destroyed under it.
+    std::vector<ActionPtr> retiredActions_;
+    int steppingActions_ = 0;
     bool stepScheduled_ = false;
     bool paused_ = false;
     bool running_ = false;

@@ -156,6 +156,37 @@ TEST_F(Core, ForeverKeepsItsPeriodAndTagsFindAndStop) {
     EXPECT_EQ(count, 10);
 }
 
+// A call that stops the node's actions while the node is walking them: the actions later in
+// the walk are skipped (never stepped after their stop, never used after their release), and
+// what the call runs instead starts on the next frame.
+TEST_F(Core, ActionsStoppedOrReplacedDuringTheWalkAreSkippedSafely) {
+    for (bool all : {false, true}) {
+        SCOPED_TRACE(all ? "stopAllActions" : "stopAction");
+        auto n = Node::create();
+        scene->addChild(n);
+        int later = 0, replaced = 0;
+        Action* second = nullptr;
+        n->runAction(actions::call([&, node = n.get()] {
+            if (all) {
+                node->stopAllActions();
+            } else {
+                node->stopAction(second);
+            }
+            node->runAction(actions::forever(actions::call([&] { ++replaced; })));
+        }));
+        second = n->runAction(actions::forever(actions::call([&] { ++later; })));
+        for (int i = 0; i < 5; ++i) n->runAction(actions::forever(actions::call([] {})));
+        frames(1);
+        EXPECT_EQ(later, 0);
+        EXPECT_EQ(replaced, 0);
+        frames(3);
+        EXPECT_EQ(later, 0);
+        EXPECT_EQ(replaced, 3);
+        EXPECT_EQ(n->runningActionCount(), all ? 1u : 6u);
+        n->removeFromParent();
+    }
+}
+
 TEST_F(Core, PausedNodesAndNodesOutsideTheTreeDoNotAdvance) {
     auto n = Node::create();
     n->runAction(actions::moveBy(1.0f, Vec2(60, 0)));  // before it joins the tree
