@@ -60,6 +60,7 @@ void Node::removeChild(Node* child, bool cleanup) {
                            [child](const NodePtr& c) { return c.get() == child; });
     if (it == children_.end()) return;
     NodePtr keep = *it;  // the child may be freed by the erase otherwise
+    const bool wasRunning = keep->running_;
     if (keep->running_) keep->exitTree();
     if (cleanup) {
         keep->stopAllActions();
@@ -67,6 +68,9 @@ void Node::removeChild(Node* child, bool cleanup) {
     }
     keep->parent_ = nullptr;
     children_.erase(std::find(children_.begin(), children_.end(), keep));
+    // The scheduler may be inside this child (or below it) right now.
+    if (wasRunning && Scheduler::instance().ticking())
+        Scheduler::instance().holdUntilTickEnds(std::move(keep));
 }
 
 void Node::removeFromParent(bool cleanup) {
@@ -76,13 +80,16 @@ void Node::removeFromParent(bool cleanup) {
 void Node::removeAllChildren(bool cleanup) {
     std::vector<NodePtr> old;
     old.swap(children_);
+    Scheduler& scheduler = Scheduler::instance();
     for (auto& c : old) {
+        const bool wasRunning = c->running_;
         if (c->running_) c->exitTree();
         if (cleanup) {
             c->stopAllActions();
             c->cancelAllTimers();
         }
         c->parent_ = nullptr;
+        if (wasRunning && scheduler.ticking()) scheduler.holdUntilTickEnds(c);
     }
 }
 

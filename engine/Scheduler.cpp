@@ -78,10 +78,12 @@ void Scheduler::addActionNode(const std::shared_ptr<Node>& node) {
 void Scheduler::tick(float dt) {
     // Steps, in the order the nodes asked for them. Entries added during the walk run from
     // the next frame on.
+    ticking_ = true;
     size_t n = steps_.size();
     for (size_t i = 0; i < n; ++i) {
-        std::shared_ptr<Node> node = steps_[i].node.lock();
-        if (!node || !node->isRunning() || node->isPaused() || !node->hasStep()) continue;
+        Node* node = steps_[i].raw;
+        if (!node || steps_[i].node.expired()) continue;
+        if (!node->isRunning() || node->isPaused() || !node->hasStep()) continue;
         node->step(dt);
     }
     steps_.erase(std::remove_if(steps_.begin(), steps_.end(),
@@ -92,11 +94,11 @@ void Scheduler::tick(float dt) {
     n = timers_.size();
     for (size_t i = 0; i < n; ++i) {
         if (timers_[i].cancelled) continue;
-        std::shared_ptr<Node> node = timers_[i].node.lock();
-        if (!node) {
+        if (timers_[i].node.expired()) {
             timers_[i].cancelled = true;
             continue;
         }
+        const Node* node = timers_[i].raw;
         if (!node->isRunning() || node->isPaused()) continue;
         Timer& t = timers_[i];
         t.elapsed += dt;
@@ -119,16 +121,27 @@ void Scheduler::tick(float dt) {
     // Actions.
     n = actionNodes_.size();
     for (size_t i = 0; i < n; ++i) {
-        std::shared_ptr<Node> node = actionNodes_[i].node.lock();
-        if (!node || !node->isRunning() || node->isPaused()) continue;
+        if (actionNodes_[i].node.expired()) continue;
+        Node* node = actionNodes_[i].raw;
+        if (!node->isRunning() || node->isPaused()) continue;
         node->stepActions(dt);
     }
+    ticking_ = false;
     actionNodes_.erase(std::remove_if(actionNodes_.begin(), actionNodes_.end(),
                                       [](const ActionNode& a) {
                                           return a.node.expired() || !a.raw->isRunning() ||
                                                  a.raw->runningActionCount() == 0;
                                       }),
                        actionNodes_.end());
+    // Nodes removed during the walk are freed now; freeing one may release others.
+    while (!held_.empty()) {
+        std::vector<std::shared_ptr<Node>> freed;
+        freed.swap(held_);
+    }
+}
+
+void Scheduler::holdUntilTickEnds(std::shared_ptr<Node> node) {
+    if (node) held_.push_back(std::move(node));
 }
 
 void Scheduler::reset() {
@@ -139,6 +152,8 @@ void Scheduler::reset() {
     steps_.clear();
     timers_.clear();
     actionNodes_.clear();
+    ticking_ = false;
+    held_.clear();
 }
 
 }  // namespace engine

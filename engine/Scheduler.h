@@ -8,8 +8,12 @@
 // The queue's mutex is the only lock of the frame loop.
 //
 // Ownership and lifecycle: one process-wide context, `Scheduler::instance()`, created on first
-// use and never freed. It holds nodes weakly; while it calls into a node it holds a strong
-// reference, so a node may remove itself (or be removed) inside its own step or timer.
+// use and never freed. It holds nodes weakly and calls them through plain pointers: a running
+// node is owned by its parent, and a node removed from its parent while the scheduler walks
+// its lists is held by the scheduler until the walk ends (holdUntilTickEnds), so a node may
+// remove itself (or be removed) inside its own step, timer or action and no node the walk
+// reaches is freed under it. Counting a reference to every node the walk reaches would cost
+// more than most of their steps.
 // Thread: post() and pendingPosts() from any thread; everything else on the main thread.
 #pragma once
 
@@ -49,6 +53,10 @@ class Scheduler {
     void cancelTimer(TimerId id);
     void cancelTimersOf(Node* node);
     void addActionNode(const std::shared_ptr<Node>& node);
+    // Whether tick() is walking its lists.
+    bool ticking() const { return ticking_; }
+    // Keeps `node` (a node just removed from its parent) alive until the current tick ends.
+    void holdUntilTickEnds(std::shared_ptr<Node> node);
 
     // Drops every step, timer and queued function (between tests).
     void reset();
@@ -87,6 +95,8 @@ class Scheduler {
     std::vector<ActionNode> actionNodes_;
     uint64_t nextOrder_ = 1;
     TimerId nextTimer_ = 1;
+    bool ticking_ = false;
+    std::vector<std::shared_ptr<Node>> held_;
 };
 
 }  // namespace engine

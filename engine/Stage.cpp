@@ -122,6 +122,9 @@ void Stage::replaceScene(const ScenePtr& scene) {
 
 void Stage::setOverlay(const ScenePtr& overlay) {
     if (overlay_) overlay_->exit();
+    // The scheduler may be inside the old overlay right now.
+    if (overlay_ && Scheduler::instance().ticking())
+        Scheduler::instance().holdUntilTickEnds(overlay_);
     overlay_ = overlay;
     if (overlay_) overlay_->enter();
 }

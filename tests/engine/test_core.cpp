@@ -258,6 +258,36 @@ TEST_F(Core, RemovingTheRunningNodeInsideItsOwnCallbacksIsSafe) {
     c.reset();
     frames(2);
     EXPECT_EQ(scene->childCount(), 0u);
+
+    // A step that clears the whole scene, taking with it a parent whose child steps, runs
+    // actions and has a timer later in the same frame: none of them runs, and all are freed.
+    struct Clearer : Node {
+        void step(float) override { parent()->removeAllChildren(); }
+    };
+    int ran = 0;
+    struct Counter : Node {
+        int* ran = nullptr;
+        void step(float) override { ++*ran; }
+    };
+    auto clearer = std::make_shared<Clearer>();
+    auto box = Node::create();
+    auto inner = std::make_shared<Counter>();
+    inner->ran = &ran;
+    box->addChild(inner);
+    scene->addChild(clearer);
+    scene->addChild(box);
+    clearer->scheduleStep();
+    inner->scheduleStep();
+    inner->runAction(actions::forever(actions::call([&] { ++ran; })));
+    inner->scheduleOnce([&] { ++ran; }, 0);
+    std::weak_ptr<Node> weakInner = inner;
+    clearer.reset();
+    box.reset();
+    inner.reset();
+    frames(2);
+    EXPECT_EQ(ran, 0);
+    EXPECT_TRUE(weakInner.expired());
+    EXPECT_EQ(scene->childCount(), 0u);
 }
 
 // --- scheduler
