@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
 
 #include "engine/Log.h"
@@ -17,22 +18,28 @@ std::set<Texture*>& liveTextures() {
     static auto* live = new std::set<Texture*>();
     return *live;
 }
+
+uint64_t nextTextureId() {
+    static uint64_t next = 0;
+    return ++next;
+}
+
 }  // namespace
 
 Texture::Texture(SDL_Texture* tex, int w, int h, std::string name)
-    : tex_(tex), w_(w), h_(h), name_(std::move(name)) {
+    : id_(nextTextureId()), tex_(tex), w_(w), h_(h), name_(std::move(name)) {
     pieces_.push_back(Piece{SDL_Rect{0, 0, w, h}, false});
     liveTextures().insert(this);
 }
 
 Texture::Texture(std::string path, int w, int h)
-    : tex_(nullptr), w_(w), h_(h), name_(std::move(path)), fromFile_(true) {
+    : id_(nextTextureId()), tex_(nullptr), w_(w), h_(h), name_(std::move(path)), fromFile_(true) {
     liveTextures().insert(this);
 }
 
 Texture::~Texture() {
     liveTextures().erase(this);
-    if (tex_) SDL_DestroyTexture(tex_);
+    if (tex_) Renderer::instance().retire(tex_);
 }
 
 void Texture::releaseAll() {
@@ -57,7 +64,7 @@ void Texture::releaseUnseen(uint64_t oldest) {
 }
 
 void Texture::release() const {
-    if (tex_) SDL_DestroyTexture(tex_);
+    if (tex_) Renderer::instance().retire(tex_);
     tex_ = nullptr;
 }
 
@@ -75,10 +82,18 @@ Renderer& Renderer::instance() {
     return renderer;
 }
 
+void Renderer::Frame::clear() {
+    ops.clear();
+    vertices.clear();
+    indices.clear();
+    opaque.clear();
+}
+
 void Renderer::attach(SDL_Renderer* r, int pixelW, int pixelH) {
     sdl_ = r;
     pixelW_ = pixelW;
     pixelH_ = pixelH;
+    full_ = true;
     recompute();
 }
 
@@ -86,19 +101,40 @@ void Renderer::detach() {
     vertices_.clear();
     indices_.clear();
     batchTex_ = nullptr;
+    frame_.clear();
+    last_.clear();
+    drawList_.clear();
+    recording_ = false;
+    for (SDL_Texture* t : retired_) SDL_DestroyTexture(t);
+    retired_.clear();
     sdl_ = nullptr;
+}
+
+void Renderer::retire(SDL_Texture* tex) {
+    if (!tex) return;
+    if (recording_)
+        retired_.push_back(tex);
+    else
+        SDL_DestroyTexture(tex);
 }
 
 void Renderer::setOutputSize(int pixelW, int pixelH) {
     pixelW_ = pixelW;
     pixelH_ = pixelH;
+    full_ = true;
     recompute();
 }
 
 void Renderer::setDesignSize(Size design) {
     VCHECK(design.width > 0 && design.height > 0, return );
     design_ = design;
+    full_ = true;
     recompute();
+}
+
+void Renderer::setDamageDrawing(bool on) {
+    damage_ = on;
+    full_ = true;
 }
 
 void Renderer::recompute() {
@@ -130,23 +166,148 @@ SDL_Rect Renderer::viewport() const {
     return r;
 }
 
+namespace {
+
+// Whole output pixels for an edge: the nearest pixel boundary, the same rule for every edge so
+// that a picture keeps its width in pixels wherever it stands.
+int snap(float v) {
+    return static_cast<int>(std::floor(v + 0.5f));
+}
+
+SDL_BlendMode sdlBlend(BlendMode blend) {
+    return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+// Pictures smaller than this are copied whole: cutting them saves less than the calls cost.
+constexpr int kCutArea = 256 * 256;
+// Copies at least this large leave out what later opaque pixels cover; opaque parts smaller
+// than kCoverMin on a side are not worth the extra calls they would cut the copy into.
+constexpr int64_t kCullArea = 128 * 128;
+constexpr int kCoverMin = 16;
+// Damage is gathered on a grid of cells of this many output pixels.
+constexpr int kCell = 16;
+// How far ahead in the last frame a call is looked for when the frames are matched.
+constexpr size_t kLookAhead = 64;
+
+bool empty(const SDL_Rect& r) {
+    return r.w <= 0 || r.h <= 0;
+}
+
+SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect out;
+    if (!SDL_IntersectRect(&a, &b, &out)) return SDL_Rect{0, 0, 0, 0};
+    return out;
+}
+
+struct Hasher {
+    uint64_t h = 1469598103934665603ull;
+    void add(const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    }
+    template <typename T>
+    void add(const T& v) {
+        add(&v, sizeof v);
+    }
+};
+
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+// `box` minus the union of `covers` (each inside `box`), as rectangles: bands between the
+// covers' top and bottom edges, each cut where covers span the whole band, equal neighbouring
+// bands joined.
+void subtract(const SDL_Rect& box, const std::vector<SDL_Rect>& covers,
+              std::vector<SDL_Rect>& out) {
+    std::vector<int> ys;
+    ys.reserve(covers.size() * 2 + 2);
+    ys.push_back(box.y);
+    ys.push_back(box.y + box.h);
+    for (const SDL_Rect& c : covers) {
+        ys.push_back(c.y);
+        ys.push_back(c.y + c.h);
+    }
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    std::vector<std::pair<int, int>> spans, runs, last;
+    int lastTop = box.y;
+    auto emit = [&](int bottom) {
+        for (const auto& r : last)
+            out.push_back(SDL_Rect{r.first, lastTop, r.second - r.first, bottom - lastTop});
+    };
+    for (size_t i = 0; i + 1 < ys.size(); ++i) {
+        const int y0 = ys[i], y1 = ys[i + 1];
+        spans.clear();
+        for (const SDL_Rect& c : covers) {
+            if (c.y <= y0 && c.y + c.h >= y1) spans.emplace_back(c.x, c.x + c.w);
+        }
+        std::sort(spans.begin(), spans.end());
+        runs.clear();
+        int x = box.x;
+        for (const auto& s : spans) {
+            if (s.first > x) runs.emplace_back(x, s.first);
+            x = std::max(x, s.second);
+        }
+        if (x < box.x + box.w) runs.emplace_back(x, box.x + box.w);
+        if (i == 0 || runs != last) {
+            emit(y0);
+            last = runs;
+            lastTop = y0;
+        }
+    }
+    emit(box.y + box.h);
+}
+
+}  // namespace
+
 void Renderer::beginFrame(Color4 clear) {
     drawCalls_ = 0;
     pixels_ = 0;
     ++frameNumber_;
     clips_.clear();
+    vertices_.clear();
+    indices_.clear();
+    batchTex_ = nullptr;
+    frame_.clear();
+    recording_ = true;
     if (!sdl_) return;
-    SDL_RenderSetClipRect(sdl_, nullptr);
-    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-    SDL_RenderClear(sdl_);
-    SDL_Rect vp = viewport();
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderFillRect(sdl_, &vp);
+    fillRect(SDL_Rect{0, 0, pixelW_, pixelH_}, Color4(0, 0, 0, 255), SDL_BLENDMODE_NONE, true);
+    fillRect(viewport(), clear, SDL_BLENDMODE_NONE, true);
 }
 
 void Renderer::endFrame() {
     flush();
+    recording_ = false;
+    damageRects_.clear();
+    if (sdl_) {
+        cull();
+        const bool whole = !damage_ || full_;
+        if (whole) {
+            damageRects_.push_back(SDL_Rect{0, 0, pixelW_, pixelH_});
+            for (const Op& op : drawList_) issue(op, nullptr);
+        } else {
+            findDamage();
+            // Call by call, each clipped to every damage rectangle it reaches, so every pixel
+            // gets the frame's calls in their order; a scaled copy lies wholly inside the damage
+            // and is drawn once, whole.
+            for (const Op& op : drawList_) {
+                for (const SDL_Rect& r : damageRects_) {
+                    if (!SDL_HasIntersection(&op.box, &r)) continue;
+                    issue(op, &r);
+                    if (op.scaled) break;
+                }
+            }
+        }
+        full_ = false;
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        haveClip_ = false;
+        std::swap(last_, frame_);
+    }
+    frame_.clear();
+    drawList_.clear();
+    for (SDL_Texture* t : retired_) SDL_DestroyTexture(t);
+    retired_.clear();
     lastDrawCalls_ = drawCalls_;
     lastPixels_ = pixels_;
     if (frameNumber_ > kKeepFrames) Texture::releaseUnseen(frameNumber_ - kKeepFrames);
@@ -162,31 +323,157 @@ void Renderer::flush() {
     if (vertices_.empty() || !sdl_) {
         vertices_.clear();
         indices_.clear();
+        batchPixels_ = 0;
         return;
     }
     SDL_Texture* tex = batchTex_ ? batchTex_->acquire() : nullptr;
     if (batchTex_ && !tex) {
         vertices_.clear();
         indices_.clear();
+        batchPixels_ = 0;
         return;
     }
-    SDL_BlendMode mode =
-        batchBlend_ == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-    if (tex) {
-        // Upright copies leave their tint on the texture; geometry carries its own colours.
-        SDL_SetTextureColorMod(tex, 255, 255, 255);
-        SDL_SetTextureAlphaMod(tex, 255);
-        SDL_SetTextureBlendMode(tex, mode);
-    } else {
-        SDL_SetRenderDrawBlendMode(sdl_, mode);
+    Op op;
+    op.kind = Op::Kind::Geometry;
+    op.mode = batchBlend_ == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    op.tex = tex;
+    op.texId = batchTex_ ? batchTex_->id() : 0;
+    op.firstVertex = static_cast<uint32_t>(frame_.vertices.size());
+    op.vertexCount = static_cast<uint32_t>(vertices_.size());
+    op.firstIndex = static_cast<uint32_t>(frame_.indices.size());
+    op.indexCount = static_cast<uint32_t>(indices_.size());
+    frame_.vertices.insert(frame_.vertices.end(), vertices_.begin(), vertices_.end());
+    frame_.indices.insert(frame_.indices.end(), indices_.begin(), indices_.end());
+    float x0 = vertices_[0].position.x, x1 = x0, y0 = vertices_[0].position.y, y1 = y0;
+    for (const SDL_Vertex& v : vertices_) {
+        x0 = std::min(x0, v.position.x);
+        x1 = std::max(x1, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        y1 = std::max(y1, v.position.y);
     }
-    // Solid geometry uses the draw blend mode; SDL_RenderGeometry with a null texture takes
-    // the blend mode of the renderer.
-    SDL_RenderGeometry(sdl_, tex, vertices_.data(), static_cast<int>(vertices_.size()),
-                       indices_.data(), static_cast<int>(indices_.size()));
-    ++drawCalls_;
+    // A pixel of margin: the rasterizer's edge rule may touch the box's outer pixels.
+    op.box =
+        SDL_Rect{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1, 0, 0};
+    op.box.w = static_cast<int>(std::ceil(x1)) + 1 - op.box.x;
+    op.box.h = static_cast<int>(std::ceil(y1)) + 1 - op.box.y;
+    op.pixels = batchPixels_;
+    record(op);
     vertices_.clear();
     indices_.clear();
+    batchPixels_ = 0;
+}
+
+SDL_Rect Renderer::clipNow() const {
+    if (!clips_.empty()) return clips_.back();
+    return SDL_Rect{0, 0, pixelW_, pixelH_};
+}
+
+void Renderer::record(Op& op) {
+    op.clipped = !clips_.empty();
+    op.clip = clipNow();
+    const SDL_Rect output{0, 0, pixelW_, pixelH_};
+    if (op.kind == Op::Kind::Fill || op.kind == Op::Kind::Copy) {
+        SDL_Rect seen = intersect(op.box, op.clip);
+        op.pixels = static_cast<int64_t>(seen.w) * seen.h;
+    }
+    op.box = intersect(intersect(op.box, op.clip), output);
+    if (empty(op.box)) {
+        // Nothing of it is seen; it still counts as the call it would have been.
+        if (op.kind != Op::Kind::Clear) ++drawCalls_;
+        if (op.opaqueCount > 0) frame_.opaque.resize(op.firstOpaque);
+        return;
+    }
+    Hasher h;
+    h.add(op.kind);
+    h.add(op.mode);
+    h.add(op.flip);
+    h.add(op.color);
+    h.add(op.texId);
+    h.add(op.src);
+    h.add(op.dst);
+    h.add(op.turnedDst);
+    h.add(op.angle);
+    h.add(op.clip);
+    if (op.kind == Op::Kind::Geometry) {
+        h.add(frame_.vertices.data() + op.firstVertex, op.vertexCount * sizeof(SDL_Vertex));
+        h.add(frame_.indices.data() + op.firstIndex, op.indexCount * sizeof(int));
+    }
+    op.hash = h.h;
+    frame_.ops.push_back(op);
+}
+
+bool Renderer::sameOp(const Op& a, const Frame& fa, const Op& b, const Frame& fb) const {
+    if (a.hash != b.hash || a.kind != b.kind || a.mode != b.mode || a.flip != b.flip ||
+        a.texId != b.texId || std::memcmp(&a.color, &b.color, sizeof a.color) != 0 ||
+        !sameRect(a.src, b.src) || !sameRect(a.dst, b.dst) || !sameRect(a.clip, b.clip) ||
+        a.angle != b.angle || std::memcmp(&a.turnedDst, &b.turnedDst, sizeof a.turnedDst) != 0)
+        return false;
+    if (a.kind != Op::Kind::Geometry) return true;
+    return a.vertexCount == b.vertexCount && a.indexCount == b.indexCount &&
+           std::memcmp(fa.vertices.data() + a.firstVertex, fb.vertices.data() + b.firstVertex,
+                       a.vertexCount * sizeof(SDL_Vertex)) == 0 &&
+           std::memcmp(fa.indices.data() + a.firstIndex, fb.indices.data() + b.firstIndex,
+                       a.indexCount * sizeof(int)) == 0;
+}
+
+void Renderer::fillRect(const SDL_Rect& dst, Color4 color, SDL_BlendMode mode, bool clear) {
+    if (dst.w <= 0 || dst.h <= 0) return;
+    Op op;
+    op.kind = clear ? Op::Kind::Clear : Op::Kind::Fill;
+    op.mode = mode;
+    op.color = SDL_Color{color.r, color.g, color.b, color.a};
+    op.dst = dst;
+    op.box = dst;
+    op.firstOpaque = static_cast<uint32_t>(frame_.opaque.size());
+    if (mode == SDL_BLENDMODE_NONE) {
+        frame_.opaque.push_back(intersect(dst, clipNow()));
+        op.opaqueCount = 1;
+    }
+    record(op);
+}
+
+void Renderer::copyPiece(const Texture* tex, SDL_Texture* sdlTex, const SDL_Rect& src,
+                         const SDL_Rect& dst, int flip, SDL_BlendMode mode, Color4 color) {
+    if (dst.w <= 0 || dst.h <= 0) return;
+    Op op;
+    op.kind = Op::Kind::Copy;
+    op.mode = mode;
+    op.flip = static_cast<uint8_t>(flip);
+    op.color = SDL_Color{color.r, color.g, color.b, color.a};
+    op.tex = sdlTex;
+    op.texId = tex->id();
+    op.src = src;
+    op.dst = dst;
+    op.box = dst;
+    op.scaled = src.w != dst.w || src.h != dst.h;
+    op.firstOpaque = static_cast<uint32_t>(frame_.opaque.size());
+    const SDL_Rect clip = clipNow();
+    if (mode == SDL_BLENDMODE_NONE) {
+        // An opaque part copied as it is: every pixel of it is set.
+        frame_.opaque.push_back(intersect(dst, clip));
+    } else if (mode == SDL_BLENDMODE_BLEND && color.a == 255 && flip == 0) {
+        // A copy sets the pixels of its texture's opaque parts: 1:1 exactly where they lie;
+        // scaled, the pixels two or more inside their mapped edges, which sample nothing but
+        // them.
+        const double kx = static_cast<double>(dst.w) / src.w;
+        const double ky = static_cast<double>(dst.h) / src.h;
+        const int inset = op.scaled ? 2 : 0;
+        for (const Texture::Piece& piece : tex->pieces()) {
+            if (!piece.opaque) continue;
+            SDL_Rect part = intersect(piece.rect, src);
+            if (part.w < kCoverMin || part.h < kCoverMin) continue;
+            const int ax = static_cast<int>(std::ceil(dst.x + (part.x - src.x) * kx)) + inset;
+            const int bx =
+                static_cast<int>(std::floor(dst.x + (part.x + part.w - src.x) * kx)) - inset;
+            const int ay = static_cast<int>(std::ceil(dst.y + (part.y - src.y) * ky)) + inset;
+            const int by =
+                static_cast<int>(std::floor(dst.y + (part.y + part.h - src.y) * ky)) - inset;
+            SDL_Rect out = intersect(SDL_Rect{ax, ay, bx - ax, by - ay}, clip);
+            if (!empty(out)) frame_.opaque.push_back(out);
+        }
+    }
+    op.opaqueCount = static_cast<uint32_t>(frame_.opaque.size()) - op.firstOpaque;
+    record(op);
 }
 
 void Renderer::drawQuad(const Texture* tex, const Vec2 corners[4], float u0, float v0, float u1,
@@ -219,44 +506,9 @@ void Renderer::drawQuad(const Texture* tex, const Vec2 corners[4], float u0, flo
         poly[i] = SDL_FPoint{p[i].x, p[i].y};
         vertices_.push_back(SDL_Vertex{poly[i], c, SDL_FPoint{us[i], vs[i]}});
     }
-    countPolygon(poly, 4);
+    batchPixels_ += polygonArea(poly, 4);
     const int idx[6] = {0, 1, 2, 0, 2, 3};
     for (int i : idx) indices_.push_back(base + i);
-}
-
-namespace {
-
-// Whole output pixels for an edge: the nearest pixel boundary, the same rule for every edge so
-// that a picture keeps its width in pixels wherever it stands.
-int snap(float v) {
-    return static_cast<int>(std::floor(v + 0.5f));
-}
-
-SDL_BlendMode sdlBlend(BlendMode blend) {
-    return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-}
-
-// Pictures smaller than this are copied whole: cutting them saves less than the calls cost.
-constexpr int kCutArea = 256 * 256;
-
-}  // namespace
-
-SDL_Rect Renderer::clipNow() const {
-    if (!clips_.empty()) return clips_.back();
-    return SDL_Rect{0, 0, pixelW_, pixelH_};
-}
-
-void Renderer::copyPiece(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, int flip,
-                         SDL_BlendMode mode) {
-    if (dst.w <= 0 || dst.h <= 0) return;
-    SDL_SetTextureBlendMode(tex, mode);
-    if (flip == SDL_FLIP_NONE)
-        SDL_RenderCopy(sdl_, tex, &src, &dst);
-    else
-        SDL_RenderCopyEx(sdl_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-    ++drawCalls_;
-    SDL_Rect clip = clipNow(), seen;
-    if (SDL_IntersectRect(&dst, &clip, &seen)) pixels_ += static_cast<int64_t>(seen.w) * seen.h;
 }
 
 void Renderer::copyUpright(const Texture* tex, const Vec2 p[4], float u0, float v0, float u1,
@@ -268,14 +520,10 @@ void Renderer::copyUpright(const Texture* tex, const Vec2 p[4], float u0, float 
     if (x1 <= x0 || y1 <= y0) return;
     const SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
     if (!tex) {
-        SDL_SetRenderDrawBlendMode(sdl_, color.a == 255 && blend == BlendMode::Normal
-                                             ? SDL_BLENDMODE_NONE
-                                             : sdlBlend(blend));
-        SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
-        SDL_RenderFillRect(sdl_, &dst);
-        ++drawCalls_;
-        SDL_Rect clip = clipNow(), seen;
-        if (SDL_IntersectRect(&dst, &clip, &seen)) pixels_ += static_cast<int64_t>(seen.w) * seen.h;
+        fillRect(
+            dst, color,
+            color.a == 255 && blend == BlendMode::Normal ? SDL_BLENDMODE_NONE : sdlBlend(blend),
+            false);
         return;
     }
     SDL_Texture* t = tex->acquire();
@@ -294,8 +542,6 @@ void Renderer::copyUpright(const Texture* tex, const Vec2 p[4], float u0, float 
     const int sy1 = static_cast<int>(std::lround(std::max(v0, v1) * th));
     if (sx1 <= sx0 || sy1 <= sy0) return;
     const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
-    SDL_SetTextureColorMod(t, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(t, color.a);
     const SDL_BlendMode mode = sdlBlend(blend);
     // Opaque parts of a picture drawn without transparency need no blending.
     const bool mayCopy = color.a == 255 && blend == BlendMode::Normal;
@@ -306,7 +552,7 @@ void Renderer::copyUpright(const Texture* tex, const Vec2 p[4], float u0, float 
         const bool opaque = pieces.size() == 1 && pieces[0].opaque &&
                             SDL_IntersectRect(&pieces[0].rect, &src, &inter) &&
                             SDL_RectEquals(&inter, &src);
-        copyPiece(t, src, dst, flip, mayCopy && opaque ? SDL_BLENDMODE_NONE : mode);
+        copyPiece(tex, t, src, dst, flip, mayCopy && opaque ? SDL_BLENDMODE_NONE : mode, color);
         return;
     }
     // A large picture: only its visible parts, each mapped to the output by the same rule so
@@ -332,7 +578,8 @@ void Renderer::copyUpright(const Texture* tex, const Vec2 p[4], float u0, float 
         int ax = mapX(part.x), bx = mapX(part.x + part.w);
         int ay = mapY(part.y), by = mapY(part.y + part.h);
         SDL_Rect out{std::min(ax, bx), std::min(ay, by), std::abs(bx - ax), std::abs(by - ay)};
-        copyPiece(t, part, out, flip, mayCopy && piece.opaque ? SDL_BLENDMODE_NONE : mode);
+        copyPiece(tex, t, part, out, flip, mayCopy && piece.opaque ? SDL_BLENDMODE_NONE : mode,
+                  color);
     }
 }
 
@@ -369,22 +616,30 @@ void Renderer::copyQuarterTurn(const Texture* tex, const Vec2 p[4], float u0, fl
     // height.
     const float w = static_cast<float>(y1 - y0), h = static_cast<float>(x1 - x0);
     const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;
-    const SDL_FRect dst{cx - w * 0.5f, cy - h * 0.5f, w, h};
-    SDL_SetTextureColorMod(t, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(t, color.a);
-    SDL_SetTextureBlendMode(t, sdlBlend(blend));
-    SDL_RenderCopyExF(sdl_, t, &src, &dst, clockwise ? 90.0 : 270.0, nullptr,
-                      static_cast<SDL_RendererFlip>(flip));
-    ++drawCalls_;
+    Op op;
+    op.kind = Op::Kind::Turned;
+    op.mode = sdlBlend(blend);
+    op.flip = static_cast<uint8_t>(flip);
+    op.color = SDL_Color{color.r, color.g, color.b, color.a};
+    op.tex = t;
+    op.texId = tex->id();
+    op.src = src;
+    op.turnedDst = SDL_FRect{cx - w * 0.5f, cy - h * 0.5f, w, h};
+    op.angle = clockwise ? 90.0 : 270.0;
+    op.scaled = src.w != y1 - y0 || src.h != x1 - x0;
     const SDL_Rect seenArea{x0, y0, x1 - x0, y1 - y0};
-    SDL_Rect clip = clipNow(), seen;
-    if (SDL_IntersectRect(&seenArea, &clip, &seen))
-        pixels_ += static_cast<int64_t>(seen.w) * seen.h;
+    op.dst = seenArea;
+    // A pixel of margin for the turned copy's rounding.
+    op.box = SDL_Rect{x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2};
+    // It counts the turned picture's area, not the margin's.
+    SDL_Rect seen = intersect(seenArea, clipNow());
+    op.pixels = static_cast<int64_t>(seen.w) * seen.h;
+    record(op);
 }
 
-// Adds the output pixels a convex polygon covers inside the clip (its area, clipped). Each of
-// the four clip edges adds at most one corner, so a quad stays within 8 corners.
-void Renderer::countPolygon(const SDL_FPoint* points, int n) {
+// The output pixels a convex polygon covers inside the clip (its area, clipped). Each of the
+// four clip edges adds at most one corner, so a quad stays within 8 corners.
+int64_t Renderer::polygonArea(const SDL_FPoint* points, int n) const {
     const SDL_Rect c = clipNow();
     constexpr int kMax = 12;
     SDL_FPoint a[kMax], b[kMax];
@@ -428,7 +683,208 @@ void Renderer::countPolygon(const SDL_FPoint* points, int n) {
         const SDL_FPoint& q = poly[(i + 1) % count];
         area += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
     }
-    pixels_ += static_cast<int64_t>(std::lround(std::fabs(area) * 0.5));
+    return static_cast<int64_t>(std::lround(std::fabs(area) * 0.5));
+}
+
+void Renderer::cull() {
+    drawList_.clear();
+    const std::vector<Op>& ops = frame_.ops;
+    std::vector<SDL_Rect> covered, within, parts;
+    std::vector<Op> reversed;
+    reversed.reserve(ops.size());
+    for (size_t i = ops.size(); i-- > 0;) {
+        const Op& op = ops[i];
+        const bool cuttable = (op.kind == Op::Kind::Fill || op.kind == Op::Kind::Clear ||
+                               (op.kind == Op::Kind::Copy && !op.scaled && op.flip == 0)) &&
+                              static_cast<int64_t>(op.box.w) * op.box.h >= kCullArea;
+        within.clear();
+        if (cuttable) {
+            for (const SDL_Rect& c : covered) {
+                SDL_Rect in = intersect(c, op.box);
+                if (!empty(in)) within.push_back(in);
+            }
+        }
+        if (within.empty()) {
+            reversed.push_back(op);
+        } else {
+            parts.clear();
+            subtract(op.box, within, parts);
+            // The parts in reverse, so that the list turned round keeps them top to bottom.
+            for (size_t k = parts.size(); k-- > 0;) {
+                const SDL_Rect& part = parts[k];
+                Op cut = op;
+                cut.dst = part;
+                cut.box = part;
+                if (op.kind == Op::Kind::Copy) {
+                    cut.src = SDL_Rect{op.src.x + part.x - op.dst.x, op.src.y + part.y - op.dst.y,
+                                       part.w, part.h};
+                }
+                cut.pixels = op.kind == Op::Kind::Clear ? 0 : static_cast<int64_t>(part.w) * part.h;
+                reversed.push_back(cut);
+            }
+        }
+        for (uint32_t k = 0; k < op.opaqueCount; ++k) {
+            const SDL_Rect& c = frame_.opaque[op.firstOpaque + k];
+            if (c.w >= kCoverMin / 2 && c.h >= kCoverMin / 2) covered.push_back(c);
+        }
+    }
+    drawList_.assign(reversed.rbegin(), reversed.rend());
+}
+
+void Renderer::findDamage() {
+    const int cols = (pixelW_ + kCell - 1) / kCell, rows = (pixelH_ + kCell - 1) / kCell;
+    std::vector<uint8_t> cells(static_cast<size_t>(cols) * rows, 0);
+    auto mark = [&](const SDL_Rect& r) {
+        SDL_Rect in = intersect(r, SDL_Rect{0, 0, pixelW_, pixelH_});
+        if (empty(in)) return;
+        for (int cy = in.y / kCell; cy <= (in.y + in.h - 1) / kCell; ++cy)
+            for (int cx = in.x / kCell; cx <= (in.x + in.w - 1) / kCell; ++cx)
+                cells[static_cast<size_t>(cy) * cols + cx] = 1;
+    };
+    // Match the frame's calls with the last frame's, in order: a call found in the last frame
+    // not far after the last match is the same call; everything unmatched on either side has
+    // changed its pixels.
+    const std::vector<Op>& now = frame_.ops;
+    const std::vector<Op>& before = last_.ops;
+    size_t next = 0;  // the first call of the last frame not yet passed
+    for (const Op& op : now) {
+        size_t found = before.size();
+        for (size_t k = next; k < before.size() && k < next + kLookAhead; ++k) {
+            if (sameOp(op, frame_, before[k], last_)) {
+                found = k;
+                break;
+            }
+        }
+        if (found == before.size()) {
+            mark(op.box);
+            continue;
+        }
+        for (size_t k = next; k < found; ++k) mark(before[k].box);
+        next = found + 1;
+    }
+    for (size_t k = next; k < before.size(); ++k) mark(before[k].box);
+    // A scaled copy is drawn whole where damage reaches it: grow the damage to its box until
+    // no scaled copy lies partly inside.
+    auto cellRect = [&](const SDL_Rect& r, int& cx0, int& cy0, int& cx1, int& cy1) {
+        cx0 = r.x / kCell;
+        cy0 = r.y / kCell;
+        cx1 = (r.x + r.w - 1) / kCell;
+        cy1 = (r.y + r.h - 1) / kCell;
+    };
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const Op& op : now) {
+            if (!op.scaled) continue;
+            int cx0, cy0, cx1, cy1;
+            cellRect(op.box, cx0, cy0, cx1, cy1);
+            bool any = false, all = true;
+            for (int cy = cy0; cy <= cy1; ++cy)
+                for (int cx = cx0; cx <= cx1; ++cx) {
+                    const bool m = cells[static_cast<size_t>(cy) * cols + cx] != 0;
+                    any = any || m;
+                    all = all && m;
+                }
+            if (any && !all) {
+                mark(op.box);
+                grown = true;
+            }
+        }
+    }
+    // The marked cells as rectangles: runs along each row of cells, equal runs of neighbouring
+    // rows joined.
+    std::vector<std::pair<int, int>> runs, last;
+    int lastTop = 0;
+    auto emit = [&](int bottomRow) {
+        for (const auto& r : last) {
+            SDL_Rect rect{r.first * kCell, lastTop * kCell, (r.second - r.first) * kCell,
+                          (bottomRow - lastTop) * kCell};
+            damageRects_.push_back(intersect(rect, SDL_Rect{0, 0, pixelW_, pixelH_}));
+        }
+    };
+    for (int cy = 0; cy <= rows; ++cy) {
+        runs.clear();
+        if (cy < rows) {
+            for (int cx = 0; cx < cols; ++cx) {
+                if (!cells[static_cast<size_t>(cy) * cols + cx]) continue;
+                if (!runs.empty() && runs.back().second == cx)
+                    runs.back().second = cx + 1;
+                else
+                    runs.emplace_back(cx, cx + 1);
+            }
+        }
+        if (cy == 0 || runs != last) {
+            emit(cy);
+            last = runs;
+            lastTop = cy;
+        }
+    }
+}
+
+void Renderer::issue(const Op& op, const SDL_Rect* within) {
+    SDL_Rect clip = op.clip;
+    bool clipped = op.clipped;
+    if (within) {
+        // A scaled copy is wholly inside the damage (see findDamage); it is drawn unclipped by
+        // it, as in a full frame.
+        if (!op.scaled) {
+            clip = intersect(clip, *within);
+            clipped = true;
+        }
+    }
+    if (clipped != haveClip_ || (clipped && !sameRect(clip, issuedClip_))) {
+        SDL_RenderSetClipRect(sdl_, clipped ? &clip : nullptr);
+        haveClip_ = clipped;
+        issuedClip_ = clip;
+    }
+    switch (op.kind) {
+        case Op::Kind::Clear:
+        case Op::Kind::Fill:
+            SDL_SetRenderDrawBlendMode(sdl_, op.mode);
+            SDL_SetRenderDrawColor(sdl_, op.color.r, op.color.g, op.color.b, op.color.a);
+            SDL_RenderFillRect(sdl_, &op.dst);
+            break;
+        case Op::Kind::Copy:
+            SDL_SetTextureColorMod(op.tex, op.color.r, op.color.g, op.color.b);
+            SDL_SetTextureAlphaMod(op.tex, op.color.a);
+            SDL_SetTextureBlendMode(op.tex, op.mode);
+            if (op.flip == SDL_FLIP_NONE)
+                SDL_RenderCopy(sdl_, op.tex, &op.src, &op.dst);
+            else
+                SDL_RenderCopyEx(sdl_, op.tex, &op.src, &op.dst, 0, nullptr,
+                                 static_cast<SDL_RendererFlip>(op.flip));
+            break;
+        case Op::Kind::Turned:
+            SDL_SetTextureColorMod(op.tex, op.color.r, op.color.g, op.color.b);
+            SDL_SetTextureAlphaMod(op.tex, op.color.a);
+            SDL_SetTextureBlendMode(op.tex, op.mode);
+            SDL_RenderCopyExF(sdl_, op.tex, &op.src, &op.turnedDst, op.angle, nullptr,
+                              static_cast<SDL_RendererFlip>(op.flip));
+            break;
+        case Op::Kind::Geometry:
+            if (op.tex) {
+                // Upright copies leave their tint on the texture; geometry carries its own
+                // colours.
+                SDL_SetTextureColorMod(op.tex, 255, 255, 255);
+                SDL_SetTextureAlphaMod(op.tex, 255);
+                SDL_SetTextureBlendMode(op.tex, op.mode);
+            } else {
+                // SDL_RenderGeometry with a null texture takes the renderer's blend mode.
+                SDL_SetRenderDrawBlendMode(sdl_, op.mode);
+            }
+            SDL_RenderGeometry(sdl_, op.tex, frame_.vertices.data() + op.firstVertex,
+                               static_cast<int>(op.vertexCount),
+                               frame_.indices.data() + op.firstIndex,
+                               static_cast<int>(op.indexCount));
+            break;
+    }
+    if (op.kind == Op::Kind::Clear) return;
+    ++drawCalls_;
+    if (!within) {
+        pixels_ += op.pixels;
+    } else {
+        SDL_Rect seen = intersect(op.scaled ? op.box : intersect(op.box, *within), op.clip);
+        pixels_ += static_cast<int64_t>(seen.w) * seen.h;
+    }
 }
 
 void Renderer::drawRect(const Affine& world, const Rect& local, Color4 color) {
@@ -450,7 +906,7 @@ void Renderer::drawTriangles(const Texture* tex, const std::vector<SDL_Vertex>& 
     for (size_t i = 0; i + 2 < designVertices.size(); i += 3) {
         const SDL_FPoint tri[3] = {vertices_[base + i].position, vertices_[base + i + 1].position,
                                    vertices_[base + i + 2].position};
-        countPolygon(tri, 3);
+        batchPixels_ += polygonArea(tri, 3);
     }
     for (size_t i = 0; i < designVertices.size(); ++i)
         indices_.push_back(base + static_cast<int>(i));
@@ -468,18 +924,12 @@ void Renderer::pushClip(const Rect& world) {
         r = out;
     }
     clips_.push_back(r);
-    if (sdl_) SDL_RenderSetClipRect(sdl_, &clips_.back());
 }
 
 void Renderer::popClip() {
     flush();
     VCHECK(!clips_.empty(), return );
     clips_.pop_back();
-    if (!sdl_) return;
-    if (clips_.empty())
-        SDL_RenderSetClipRect(sdl_, nullptr);
-    else
-        SDL_RenderSetClipRect(sdl_, &clips_.back());
 }
 
 }  // namespace engine

@@ -10,14 +10,25 @@
 // show-all (letter-box) view: the whole design area is visible, centred, with bars on the two
 // sides that are too long.
 //
+// A frame is recorded between beginFrame() and endFrame() and drawn at its end. Before it is
+// drawn, the parts of large 1:1 copies that later opaque pixels of the same frame cover are
+// left out (the park's ground under its paving and plot bases), which changes no pixel. With
+// damage drawing on, only what differs from the last drawn frame is drawn again: the output
+// keeps its pixels, and the frame is drawn clipped to the rectangles where its recorded calls
+// differ from the last frame's (a call that appeared, went or changed: texture, place, colour,
+// opacity, clip). A scaled copy, whose pixels SDL computes differently when it is clipped, is
+// then drawn whole or not at all. The result is the frame drawn in full, pixel for pixel.
+//
 // The renderer counts what the last drawn frame cost: its draw calls and the output pixels
 // they covered (clipped to the output; a frame's clear is not counted). Their ratio to the
-// design area's pixels is the frame's overdraw.
+// design area's pixels is the frame's overdraw. A frame drawn by its damage counts only what
+// it drew again.
 //
 // Ownership and lifecycle: one process-wide context, `Renderer::instance()`; the stage attaches
 // the SDL_Renderer it created (not owned here) and detaches it before destroying it. Between
-// attach and detach every draw call is valid; without a renderer, draws are dropped. Main
-// thread only.
+// attach and detach every draw call is valid; without a renderer, draws are dropped. SDL
+// textures that go while a frame is recorded are freed when it has been drawn. Main thread
+// only.
 #pragma once
 
 #include <SDL.h>
@@ -77,9 +88,13 @@ class Texture {
     // The visible parts of a decoded file texture (empty when it is wholly transparent);
     // textures made from pixels answer the whole picture, not opaque.
     const std::vector<Piece>& pieces() const { return pieces_; }
+    // A number no other texture of the process has had: a recorded frame knows its pictures by
+    // it, since a new texture may take a freed one's address.
+    uint64_t id() const { return id_; }
 
   private:
     void release() const;
+    uint64_t id_;
     mutable SDL_Texture* tex_;
     int w_, h_;
     std::string name_;
@@ -109,16 +124,27 @@ class Renderer {
     // The design area's rectangle in output pixels.
     SDL_Rect viewport() const;
 
-    // Clears the whole output (bars included) to black, then the design area to `clear`.
+    // Damage drawing (off by default): each frame draws only where it differs from the last
+    // drawn one. For an output that keeps its pixels between frames (a software surface), never
+    // for one whose frames are swapped away. Switching it, attaching, a new output size and
+    // invalidate() make the next frame a full one.
+    void setDamageDrawing(bool on);
+    bool damageDrawing() const { return damage_; }
+    void invalidate() { full_ = true; }
+    // The rectangles of output pixels the last drawn frame drew (the whole output for a full
+    // frame, none when nothing changed).
+    const std::vector<SDL_Rect>& damage() const { return damageRects_; }
+
+    // Starts recording a frame: the whole output (bars included) black, then the design area
+    // `clear`.
     void beginFrame(Color4 clear);
-    // Flushes the last batch. The frame's counts are then final, and file textures that no
+    // Draws the recorded frame. The frame's counts are then final, and file textures that no
     // frame drew in the last kKeepFrames drawn frames are released.
     void endFrame();
     static constexpr uint64_t kKeepFrames = 300;
     // The last drawn frame's draw calls and the output pixels they covered.
     int drawCalls() const { return lastDrawCalls_; }
     int64_t pixels() const { return lastPixels_; }
-    int drawCallsSoFar() const { return drawCalls_; }
     // Frames begun since the program started (the frame in progress included).
     uint64_t frameNumber() const { return frameNumber_; }
 
@@ -135,9 +161,49 @@ class Renderer {
     // Clip to a world-space rectangle (nested clips intersect); pop restores the previous one.
     void pushClip(const Rect& world);
     void popClip();
+    // Ends the batch of turned quads being gathered (what is recorded after it comes after it).
     void flush();
 
+    // An SDL texture that is no longer used: freed now, or when the frame being recorded has
+    // been drawn.
+    void retire(SDL_Texture* tex);
+
   private:
+    // One recorded backend call, in output pixels.
+    struct Op {
+        enum class Kind : uint8_t { Clear, Fill, Copy, Turned, Geometry };
+        Kind kind = Kind::Fill;
+        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+        uint8_t flip = 0;
+        // Scaled copies are not drawn clipped by damage (see above).
+        bool scaled = false;
+        bool clipped = false;
+        SDL_Color color{255, 255, 255, 255};  // the fill colour, or the texture's modulation
+        uint64_t texId = 0;
+        SDL_Texture* tex = nullptr;
+        SDL_Rect src{0, 0, 0, 0};
+        SDL_Rect dst{0, 0, 0, 0};
+        SDL_FRect turnedDst{0, 0, 0, 0};
+        double angle = 0;
+        SDL_Rect clip{0, 0, 0, 0};
+        // The output pixels it may change (clipped), and those it counts.
+        SDL_Rect box{0, 0, 0, 0};
+        int64_t pixels = 0;
+        // Geometry: its vertices and indices in the frame's arrays; opaque parts (rectangles
+        // it covers with fully opaque pixels) in the frame's list.
+        uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+        uint32_t firstOpaque = 0, opaqueCount = 0;
+        uint64_t hash = 0;
+    };
+    // A recorded frame.
+    struct Frame {
+        std::vector<Op> ops;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+        std::vector<SDL_Rect> opaque;
+        void clear();
+    };
+
     Renderer() = default;
     void recompute();
     void setBatch(const Texture* tex, BlendMode blend);
@@ -147,11 +213,21 @@ class Renderer {
     // The quad p turned by a quarter, as a turned copy.
     void copyQuarterTurn(const Texture* tex, const Vec2 p[4], float u0, float v0, float u1,
                          float v1, Color4 color, BlendMode blend);
-    void copyPiece(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, int flip,
-                   SDL_BlendMode mode);
+    void copyPiece(const Texture* tex, SDL_Texture* sdlTex, const SDL_Rect& src,
+                   const SDL_Rect& dst, int flip, SDL_BlendMode mode, Color4 color);
+    void fillRect(const SDL_Rect& dst, Color4 color, SDL_BlendMode mode, bool clear);
+    // Closes `op` (its box, hash) and appends it to the frame.
+    void record(Op& op);
+    bool sameOp(const Op& a, const Frame& fa, const Op& b, const Frame& fb) const;
     // The output rectangle that draws are clipped to now.
     SDL_Rect clipNow() const;
-    void countPolygon(const SDL_FPoint* points, int n);
+    int64_t polygonArea(const SDL_FPoint* points, int n) const;
+    // The frame's calls with what later opaque calls cover left out.
+    void cull();
+    // The rectangles to draw again: where the frame differs from the last one.
+    void findDamage();
+    void issue(const Op& op, const SDL_Rect* within);
+
     SDL_Renderer* sdl_ = nullptr;
     int pixelW_ = 0, pixelH_ = 0;
     Size design_{640, 1136};
@@ -160,7 +236,17 @@ class Renderer {
     BlendMode batchBlend_ = BlendMode::Normal;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    int64_t batchPixels_ = 0;
     std::vector<SDL_Rect> clips_;
+    Frame frame_, last_;
+    std::vector<Op> drawList_;
+    std::vector<SDL_Rect> damageRects_;
+    std::vector<SDL_Texture*> retired_;
+    bool recording_ = false;
+    bool damage_ = false;
+    bool full_ = true;
+    bool haveClip_ = false;
+    SDL_Rect issuedClip_{0, 0, 0, 0};
     int drawCalls_ = 0;
     int lastDrawCalls_ = 0;
     int64_t pixels_ = 0;

@@ -171,11 +171,9 @@ void Stage::render() {
     r.beginFrame(Color4(0, 0, 0, 255));
     if (scene_) scene_->visit(r, Affine::identity(), 255, Color3::white());
     if (overlay_) overlay_->visit(r, Affine::identity(), 255, Color3::white());
+    if (stats_ && !options_.headless) drawStats();
     r.endFrame();
-    if (!options_.headless) {
-        if (stats_) drawStats();
-        SDL_RenderPresent(renderer_);
-    }
+    if (!options_.headless) SDL_RenderPresent(renderer_);
 }
 
 namespace {
