@@ -38,6 +38,13 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
             if (!value(out.layout)) return false;
         } else if (a == "--screenshot") {
             if (!value(out.screenshot)) return false;
+        } else if (a == "--window-drawing") {
+            if (!value(out.windowDrawing)) return false;
+            if (out.windowDrawing != "auto" && out.windowDrawing != "software" &&
+                out.windowDrawing != "accelerated") {
+                error = "--window-drawing needs auto, software or accelerated";
+                return false;
+            }
         } else if (a == "--seed") {
             std::string s;
             if (!value(s)) return false;
@@ -63,7 +70,8 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
                 "usage: vorn [--headless] [--script FILE] [--resources DIR] [--data-dir DIR] "
                 "[--host URL] "
                 "[--seed N] [--log-level debug|info|warn|error|off] [--layout NAME.csb "
-                "--screenshot FILE.png] [--demo] [--connect-timeout S] [--total-timeout S]";
+                "--screenshot FILE.png] [--demo] [--connect-timeout S] [--total-timeout S] "
+                "[--window-drawing auto|software|accelerated]";
             return false;
         } else {
             error = "unknown option " + a;

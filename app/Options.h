@@ -1,7 +1,7 @@
 // Options: the program's command line.
 //   vorn [--headless] [--script FILE] [--resources DIR] [--data-dir DIR] [--host URL]
 //        [--seed N] [--log-level LEVEL] [--layout NAME.csb --screenshot FILE.png] [--demo]
-//        [--connect-timeout S] [--total-timeout S]
+//        [--connect-timeout S] [--total-timeout S] [--window-drawing auto|software|accelerated]
 // Plain values; parsed once by main().
 #pragma once
 
@@ -25,6 +25,9 @@ struct Options {
     // the defaults of engine::Config (20 s and 25 s).
     double connectTimeout = 0;
     double totalTimeout = 0;
+    // How the window draws ("auto": on a software surface unless OpenGL has a graphics
+    // processor; see engine::Stage).
+    std::string windowDrawing = "auto";
 };
 
 // Parses argv; false with a message for an unknown option or a missing value.

@@ -142,6 +142,9 @@ bool Program::setUp(std::string& error) {
 
     engine::StageOptions so;
     so.headless = options_.headless;
+    if (options_.windowDrawing == "software") so.windowDrawing = engine::WindowDrawing::Software;
+    if (options_.windowDrawing == "accelerated")
+        so.windowDrawing = engine::WindowDrawing::Accelerated;
     if (!engine::Stage::instance().init(so)) {
         error = "cannot start the display";
         return false;
@@ -253,7 +256,6 @@ int Program::runHeadless() {
 
 int Program::runWindow() {
     engine::Stage& stage = engine::Stage::instance();
-    engine::Renderer& renderer = engine::Renderer::instance();
     Uint64 last = SDL_GetPerformanceCounter();
     const Uint64 started = last;
     const uint64_t firstFrame = stage.frameCount();
@@ -265,14 +267,7 @@ int Program::runWindow() {
         // now and then to notice a stop signal).
         bool have = background_ ? SDL_WaitEventTimeout(&e, 250) : SDL_PollEvent(&e);
         while (have) {
-            auto toDesign = [&](int x, int y) {
-                // Mouse positions are in window points; the renderer works in output pixels.
-                int ww, wh, ow, oh;
-                SDL_GetWindowSize(stage.window(), &ww, &wh);
-                SDL_GetRendererOutputSize(stage.sdlRenderer(), &ow, &oh);
-                float sx = ww > 0 ? float(ow) / ww : 1, sy = wh > 0 ? float(oh) / wh : 1;
-                return renderer.pixelToDesign(engine::Vec2(x * sx, y * sy));
-            };
+            auto toDesign = [&](int x, int y) { return stage.windowToDesign(x, y); };
             switch (e.type) {
                 case SDL_QUIT:
                     stage.end();
@@ -323,18 +318,17 @@ int Program::runWindow() {
                         case SDL_WINDOWEVENT_RESTORED:
                         case SDL_WINDOWEVENT_SHOWN:
                         case SDL_WINDOWEVENT_EXPOSED:
+                            // What the display lost is shown again whole.
+                            stage.windowChanged();
                             if (background_) {
                                 background_ = false;
                                 if (app_) app_->enterForeground();
                                 last = SDL_GetPerformanceCounter();
                             }
                             break;
-                        case SDL_WINDOWEVENT_SIZE_CHANGED: {
-                            int w, h;
-                            SDL_GetRendererOutputSize(stage.sdlRenderer(), &w, &h);
-                            stage.setOutputSize(w, h);
+                        case SDL_WINDOWEVENT_SIZE_CHANGED:
+                            stage.windowChanged();
                             break;
-                        }
                         default:
                             break;
                     }

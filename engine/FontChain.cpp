@@ -45,6 +45,10 @@ void FontChain::clear() {
         // After TTF_Quit the fonts' library is gone; closing them then would touch freed memory.
         if (entry.second && live) TTF_CloseFont(entry.second);
     }
+    for (auto& entry : outlined_) {
+        if (entry.second && live) TTF_CloseFont(entry.second);
+    }
+    outlined_.clear();
     open_.clear();
     chains_.clear();
     failed_.clear();
@@ -65,6 +69,27 @@ TTF_Font* FontChain::open(const std::string& name, int pointSize) {
     }
     open_[key] = font;
     return font;
+}
+
+TTF_Font* FontChain::outlined(TTF_Font* font, int outline) {
+    if (!font || outline <= 0) return font;
+    const auto key = std::make_pair(font, outline);
+    auto it = outlined_.find(key);
+    if (it != outlined_.end()) return it->second;
+    TTF_Font* twin = nullptr;
+    for (const auto& entry : open_) {
+        if (entry.second != font) continue;
+        twin = TTF_OpenFont(entry.first.first.c_str(), entry.first.second);
+        if (twin) {
+            TTF_SetFontOutline(twin, outline);
+        } else if (failed_.insert("(outline:" + entry.first.first + ")").second) {
+            VLOGW(kTag, "%s: cannot open its outlined twin (%s)", entry.first.first.c_str(),
+                  TTF_GetError());
+        }
+        break;
+    }
+    outlined_[key] = twin;
+    return twin;
 }
 
 const std::vector<TTF_Font*>& FontChain::fonts(const std::string& file, int pointSize) {

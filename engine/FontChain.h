@@ -61,6 +61,12 @@ class FontChain {
     // Invalid UTF-8 bytes are replaced by U+FFFD. An empty text gives no runs.
     std::vector<Run> runs(const std::string& text, const std::string& file, int pointSize);
 
+    // A twin of `font` (a font of this chain) that draws every glyph outlined by `outline`
+    // pixels, opened on first use and owned by the chain. Changing the outline of a font
+    // throws away its rendered glyphs, so outlined text that is drawn often keeps a font of
+    // its own. Null (logged once) when the twin cannot be opened.
+    TTF_Font* outlined(TTF_Font* font, int outline);
+
     // Closes every font; the next request opens them again.
     void clear();
 
@@ -74,7 +80,8 @@ class FontChain {
     TTF_Font* open(const std::string& name, int pointSize);
 
     std::vector<std::string> fallbacks_;
-    std::map<std::pair<std::string, int>, TTF_Font*> open_;  // by resolved path and size
+    std::map<std::pair<std::string, int>, TTF_Font*> open_;    // by resolved path and size
+    std::map<std::pair<TTF_Font*, int>, TTF_Font*> outlined_;  // by font and outline
     std::map<std::pair<std::string, int>, std::vector<TTF_Font*>> chains_;
     std::set<std::string> failed_;  // names already logged as unusable
 };

@@ -328,10 +328,17 @@ void Label::render() {
                 int w = 0, h = 0;
                 if (TTF_SizeUTF8(run.font, run.text.c_str(), &w, &h) != 0) continue;
                 const int y = baseline - TTF_FontAscent(run.font);
-                if (pass == 0) TTF_SetFontOutline(run.font, o);
-                SDL_Surface* s = TTF_RenderUTF8_Blended(run.font, run.text.c_str(),
-                                                        SDL_Color{255, 255, 255, 255});
-                if (pass == 0) TTF_SetFontOutline(run.font, 0);
+                // The outline pass draws with the font's outlined twin, so neither loses its
+                // rendered glyphs; without a twin the font is outlined for the pass.
+                TTF_Font* font = pass == 0 ? FontChain::instance().outlined(run.font, o) : run.font;
+                const bool toggle = pass == 0 && !font;
+                if (toggle) {
+                    font = run.font;
+                    TTF_SetFontOutline(font, o);
+                }
+                SDL_Surface* s =
+                    TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
+                if (toggle) TTF_SetFontOutline(font, 0);
                 if (s) {
                     // An outlined glyph grows by the outline on every side.
                     stamp(body, s, pass == 0 ? x - o : x, pass == 0 ? y - o : y, color);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <tuple>
 
 #include "engine/Log.h"
 #include "engine/Textures.h"
@@ -105,6 +106,7 @@ void Renderer::detach() {
     last_.clear();
     drawList_.clear();
     recording_ = false;
+    dropScaled(true);
     for (SDL_Texture* t : retired_) SDL_DestroyTexture(t);
     retired_.clear();
     sdl_ = nullptr;
@@ -135,6 +137,57 @@ void Renderer::setDesignSize(Size design) {
 void Renderer::setDamageDrawing(bool on) {
     damage_ = on;
     full_ = true;
+    if (!on) dropScaled(true);
+}
+
+bool Renderer::ScaledKey::operator<(const ScaledKey& o) const {
+    return std::tie(texId, x, y, w, h, outW, outH, flip) <
+           std::tie(o.texId, o.x, o.y, o.w, o.h, o.outW, o.outH, o.flip);
+}
+
+const Renderer::Scaled* Renderer::scaledCopy(const Texture* tex, SDL_Texture* sdlTex,
+                                             const SDL_Rect& src, int outW, int outH, int flip) {
+    const ScaledKey key{tex->id(), src.x, src.y, src.w, src.h, outW, outH, flip};
+    auto it = scaled_.find(key);
+    if (it != scaled_.end()) {
+        it->second.lastUsed = frameNumber_;
+        return &it->second;
+    }
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    SDL_QueryTexture(sdlTex, &format, nullptr, nullptr, nullptr);
+    SDL_Texture* out = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_TARGET, outW, outH);
+    if (!out) return nullptr;
+    // Scaled without blending into a clear texture: the pixels the scaled copy would sample,
+    // transparency kept.
+    SDL_Texture* before = SDL_GetRenderTarget(sdl_);
+    SDL_SetRenderTarget(sdl_, out);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+    SDL_RenderClear(sdl_);
+    SDL_SetTextureBlendMode(sdlTex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(sdlTex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(sdlTex, 255);
+    const SDL_Rect whole{0, 0, outW, outH};
+    SDL_RenderCopyEx(sdl_, sdlTex, &src, &whole, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetRenderTarget(sdl_, before);
+    SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
+    Scaled entry{out, nextTextureId(), frameNumber_};
+    return &scaled_.emplace(key, entry).first->second;
+}
+
+void Renderer::dropScaled(bool all) {
+    // Kept for a second of frames after their last use: a picture whose scale changes every
+    // frame (a gauge filling) leaves no trail.
+    constexpr uint64_t kKeep = 60;
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        if (all || it->second.lastUsed + kKeep < frameNumber_) {
+            retire(it->second.tex);
+            it = scaled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void Renderer::recompute() {
@@ -185,7 +238,7 @@ constexpr int kCutArea = 256 * 256;
 constexpr int64_t kCullArea = 128 * 128;
 constexpr int kCoverMin = 16;
 // Damage is gathered on a grid of cells of this many output pixels.
-constexpr int kCell = 16;
+constexpr int kCell = 8;
 // How far ahead in the last frame a call is looked for when the frames are matched.
 constexpr size_t kLookAhead = 64;
 
@@ -218,8 +271,7 @@ bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
 // `box` minus the union of `covers` (each inside `box`), as rectangles: bands between the
 // covers' top and bottom edges, each cut where covers span the whole band, equal neighbouring
 // bands joined.
-void subtract(const SDL_Rect& box, const std::vector<SDL_Rect>& covers,
-              std::vector<SDL_Rect>& out) {
+void subtract(const SDL_Rect& box, std::vector<SDL_Rect>& covers, std::vector<SDL_Rect>& out) {
     std::vector<int> ys;
     ys.reserve(covers.size() * 2 + 2);
     ys.push_back(box.y);
@@ -230,6 +282,11 @@ void subtract(const SDL_Rect& box, const std::vector<SDL_Rect>& covers,
     }
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    // The covers by their top edge; those reaching the band now are the active ones.
+    std::sort(covers.begin(), covers.end(),
+              [](const SDL_Rect& a, const SDL_Rect& b) { return a.y < b.y; });
+    size_t nextCover = 0;
+    std::vector<SDL_Rect> active;
     std::vector<std::pair<int, int>> spans, runs, last;
     int lastTop = box.y;
     auto emit = [&](int bottom) {
@@ -238,16 +295,21 @@ void subtract(const SDL_Rect& box, const std::vector<SDL_Rect>& covers,
     };
     for (size_t i = 0; i + 1 < ys.size(); ++i) {
         const int y0 = ys[i], y1 = ys[i + 1];
+        while (nextCover < covers.size() && covers[nextCover].y <= y0)
+            active.push_back(covers[nextCover++]);
+        active.erase(std::remove_if(active.begin(), active.end(),
+                                    [&](const SDL_Rect& c) { return c.y + c.h <= y0; }),
+                     active.end());
         spans.clear();
-        for (const SDL_Rect& c : covers) {
-            if (c.y <= y0 && c.y + c.h >= y1) spans.emplace_back(c.x, c.x + c.w);
+        for (const SDL_Rect& c : active) {
+            if (c.y + c.h >= y1) spans.emplace_back(c.x, c.x + c.w);
         }
         std::sort(spans.begin(), spans.end());
         runs.clear();
         int x = box.x;
-        for (const auto& s : spans) {
-            if (s.first > x) runs.emplace_back(x, s.first);
-            x = std::max(x, s.second);
+        for (const auto& sp : spans) {
+            if (sp.first > x) runs.emplace_back(x, sp.first);
+            x = std::max(x, sp.second);
         }
         if (x < box.x + box.w) runs.emplace_back(x, box.x + box.w);
         if (i == 0 || runs != last) {
@@ -281,6 +343,9 @@ void Renderer::endFrame() {
     recording_ = false;
     damageRects_.clear();
     if (sdl_) {
+        // Scaled pictures made while recording drew on their own targets.
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        haveClip_ = false;
         cull();
         const bool whole = !damage_ || full_;
         if (whole) {
@@ -306,6 +371,7 @@ void Renderer::endFrame() {
     }
     frame_.clear();
     drawList_.clear();
+    dropScaled(false);
     for (SDL_Texture* t : retired_) SDL_DestroyTexture(t);
     retired_.clear();
     lastDrawCalls_ = drawCalls_;
@@ -473,6 +539,17 @@ void Renderer::copyPiece(const Texture* tex, SDL_Texture* sdlTex, const SDL_Rect
         }
     }
     op.opaqueCount = static_cast<uint32_t>(frame_.opaque.size()) - op.firstOpaque;
+    if (damage_ && op.scaled) {
+        // Damage drawing clips copies; a scaled one is drawn from its picture made at the
+        // drawn size, 1:1.
+        if (const Scaled* pre = scaledCopy(tex, sdlTex, src, dst.w, dst.h, flip)) {
+            op.tex = pre->tex;
+            op.texId = pre->id;
+            op.src = SDL_Rect{0, 0, dst.w, dst.h};
+            op.flip = 0;
+            op.scaled = false;
+        }
+    }
     record(op);
 }
 

@@ -16,8 +16,9 @@
 // damage drawing on, only what differs from the last drawn frame is drawn again: the output
 // keeps its pixels, and the frame is drawn clipped to the rectangles where its recorded calls
 // differ from the last frame's (a call that appeared, went or changed: texture, place, colour,
-// opacity, clip). A scaled copy, whose pixels SDL computes differently when it is clipped, is
-// then drawn whole or not at all. The result is the frame drawn in full, pixel for pixel.
+// opacity, clip). A scaled picture, whose pixels SDL computes differently when it is clipped, is
+// then scaled once into a texture of its drawn size, which is copied 1:1 (a quarter-turned one
+// is drawn whole or not at all). The result is the frame drawn in full, pixel for pixel.
 //
 // The renderer counts what the last drawn frame cost: its draw calls and the output pixels
 // they covered (clipped to the output; a frame's clear is not counted). Their ratio to the
@@ -34,6 +35,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -204,8 +206,25 @@ class Renderer {
         void clear();
     };
 
+    // A scaled copy's picture made once at its drawn size (damage drawing only).
+    struct ScaledKey {
+        uint64_t texId;
+        int x, y, w, h, outW, outH, flip;
+        bool operator<(const ScaledKey& o) const;
+    };
+    struct Scaled {
+        SDL_Texture* tex;
+        uint64_t id;
+        uint64_t lastUsed;
+    };
+
     Renderer() = default;
     void recompute();
+    // The picture `src` of `tex` scaled to `outW` × `outH` (and flipped), made at its first use
+    // and kept while frames draw it; null when it cannot be made.
+    const Scaled* scaledCopy(const Texture* tex, SDL_Texture* sdlTex, const SDL_Rect& src, int outW,
+                             int outH, int flip);
+    void dropScaled(bool all);
     void setBatch(const Texture* tex, BlendMode blend);
     // The quad p (output pixels, corners in drawQuad's order) as an upright copy.
     void copyUpright(const Texture* tex, const Vec2 p[4], float u0, float v0, float u1, float v1,
@@ -242,6 +261,7 @@ class Renderer {
     std::vector<Op> drawList_;
     std::vector<SDL_Rect> damageRects_;
     std::vector<SDL_Texture*> retired_;
+    std::map<ScaledKey, Scaled> scaled_;
     bool recording_ = false;
     bool damage_ = false;
     bool full_ = true;

@@ -2,7 +2,11 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "engine/Events.h"
 #include "engine/FrameCache.h"
@@ -42,6 +46,11 @@ bool Stage::init(const StageOptions& options) {
         }
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
     } else {
+        software_ = options.windowDrawing == WindowDrawing::Software ||
+                    (options.windowDrawing == WindowDrawing::Automatic && !hardwareOpenGL());
+        // SDL would otherwise show a window surface through a texture of its accelerated
+        // renderer, which is the software OpenGL this avoids (an environment setting stands).
+        if (software_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         window_ =
             SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              options.windowWidth, options.windowHeight,
@@ -50,6 +59,20 @@ bool Stage::init(const StageOptions& options) {
             VLOGE("Stage", "cannot open the window: %s", SDL_GetError());
             return false;
         }
+    }
+    if (software_) {
+        // The design area 1:1, drawn as headless runs draw it, by its damage.
+        outW_ = static_cast<int>(options.design.width);
+        outH_ = static_cast<int>(options.design.height);
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, outW_, outH_, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!surface_) {
+            VLOGE("Stage", "cannot create the window's picture: %s", SDL_GetError());
+            shutdown();
+            return false;
+        }
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        VLOGI("Stage", "the window draws on a software surface, by its damage");
+    } else if (!options.headless) {
         renderer_ =
             SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_) {
@@ -66,7 +89,44 @@ bool Stage::init(const StageOptions& options) {
     }
     Renderer::instance().attach(renderer_, outW_, outH_);
     Renderer::instance().setDesignSize(options.design);
+    Renderer::instance().setDamageDrawing(software_);
+    shown_ = nullptr;
     return true;
+}
+
+bool Stage::hardwareOpenGL() {
+#ifdef __ANDROID__
+    return true;
+#else
+    // A hidden window of its own, so the game's window never had an OpenGL context.
+    SDL_Window* probe = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                                         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!probe) {
+        VLOGI("Stage", "no OpenGL (%s)", SDL_GetError());
+        return false;
+    }
+    bool hardware = false;
+    SDL_GLContext context = SDL_GL_CreateContext(probe);
+    if (!context) {
+        VLOGI("Stage", "no OpenGL context (%s)", SDL_GetError());
+    } else {
+        using GetString = const unsigned char* (*)(unsigned int);
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        const unsigned int kRendererName = 0x1F01;  // GL_RENDERER
+        const unsigned char* raw = getString ? getString(kRendererName) : nullptr;
+        const std::string name = raw ? reinterpret_cast<const char*>(raw) : "";
+        hardware = !name.empty();
+        for (const char* soft :
+             {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SwiftShader"}) {
+            if (name.find(soft) != std::string::npos) hardware = false;
+        }
+        VLOGI("Stage", "OpenGL renderer \"%s\": %s", name.c_str(),
+              hardware ? "a graphics processor" : "no graphics processor");
+        SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(probe);
+    return hardware;
+#endif
 }
 
 void Stage::shutdown() {
@@ -87,6 +147,8 @@ void Stage::shutdown() {
     surface_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
+    software_ = false;
+    shown_ = nullptr;
     paused_ = ended_ = false;
     frames_ = 0;
 }
@@ -100,6 +162,11 @@ Size Stage::designSize() const {
 }
 
 void Stage::setOutputSize(int w, int h) {
+    if (software_) {
+        // The picture keeps its size; the window shows it anew.
+        windowChanged();
+        return;
+    }
     outW_ = w;
     outH_ = h;
     Renderer::instance().setOutputSize(w, h);
@@ -173,7 +240,82 @@ void Stage::render() {
     if (overlay_) overlay_->visit(r, Affine::identity(), 255, Color3::white());
     if (stats_ && !options_.headless) drawStats();
     r.endFrame();
-    if (!options_.headless) SDL_RenderPresent(renderer_);
+    if (options_.headless) return;
+    if (software_)
+        show();
+    else
+        SDL_RenderPresent(renderer_);
+}
+
+void Stage::windowChanged() {
+    if (software_) {
+        shown_ = nullptr;
+        return;
+    }
+    if (!renderer_) return;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (w != outW_ || h != outH_) setOutputSize(w, h);
+}
+
+Vec2 Stage::windowToDesign(int x, int y) const {
+    // Window coordinates are points; the output counts pixels (more of them on a high-density
+    // display).
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+    if (software_) {
+        SDL_Surface* s = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+        pw = s ? s->w : ww;
+        ph = s ? s->h : wh;
+    } else if (renderer_) {
+        SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    }
+    const float sx = ww > 0 ? float(pw) / ww : 1, sy = wh > 0 ? float(ph) / wh : 1;
+    float px = x * sx, py = y * sy;
+    if (software_) scaler_.toPicture(px, py, px, py);
+    return Renderer::instance().pixelToDesign(Vec2(px, py));
+}
+
+void Stage::show() {
+    SDL_RenderFlush(renderer_);
+    SDL_Surface* window = SDL_GetWindowSurface(window_);
+    if (!window) {
+        if (!warnedSurface_)
+            VLOGE("Stage", "the window has no surface to show the frame on: %s", SDL_GetError());
+        warnedSurface_ = true;
+        return;
+    }
+    if (window != shown_ || window->w != shownW_ || window->h != shownH_) {
+        // A new or resized surface: the picture letter-boxed in it, whole.
+        const float scale = std::min(float(window->w) / outW_, float(window->h) / outH_);
+        const int w = std::max(1, static_cast<int>(std::lround(outW_ * scale)));
+        const int h = std::max(1, static_cast<int>(std::lround(outH_ * scale)));
+        const SDL_Rect target{(window->w - w) / 2, (window->h - h) / 2, w, h};
+        scaler_.setUp(outW_, outH_, target);
+        SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
+        if (!scaler_.scale(surface_, window, target))
+            SDL_BlitScaled(surface_, nullptr, window, const_cast<SDL_Rect*>(&target));
+        SDL_UpdateWindowSurface(window_);
+        shown_ = window;
+        shownW_ = window->w;
+        shownH_ = window->h;
+        return;
+    }
+    std::vector<SDL_Rect> parts;
+    for (const SDL_Rect& r : Renderer::instance().damage()) {
+        SDL_Rect part = scaler_.cover(r);
+        if (part.w <= 0 || part.h <= 0) continue;
+        if (!scaler_.scale(surface_, window, part)) {
+            // Not a 32-bit surface: the whole picture, scaled by SDL.
+            SDL_Rect target = scaler_.target();
+            SDL_BlitScaled(surface_, nullptr, window, &target);
+            SDL_UpdateWindowSurface(window_);
+            return;
+        }
+        parts.push_back(part);
+    }
+    if (!parts.empty())
+        SDL_UpdateWindowSurfaceRects(window_, parts.data(), static_cast<int>(parts.size()));
 }
 
 namespace {

@@ -4,6 +4,13 @@
 // replaceScene(), runs the main-thread queue, advances steps, timers and actions (unless
 // paused), and draws the scene. Screenshots are written from the drawn frame as PNG.
 //
+// A window draws with SDL's accelerated renderer when the machine has a graphics processor.
+// Where OpenGL is only a software rasterizer (or missing), pushing every pixel of every frame
+// through it costs more than the whole game: the window then draws the design area 1:1 on a
+// software surface, as headless runs do, redraws only what changed in each frame (the
+// renderer's damage drawing), scales those parts into the window's own surface and hands only
+// them to the display.
+//
 // Ownership and lifecycle: one process-wide context, `Stage::instance()`. init() creates the
 // output, shutdown() destroys it (and the texture caches). The stage holds the running scene;
 // a replaced scene is released at the next frame boundary. Main thread only.
@@ -15,13 +22,18 @@
 #include <functional>
 #include <string>
 
+#include "engine/FrameScaler.h"
 #include "engine/Node.h"
 #include "engine/Types.h"
 
 namespace engine {
 
+// How a window draws (see above): Automatic chooses by the machine's OpenGL.
+enum class WindowDrawing { Automatic, Software, Accelerated };
+
 struct StageOptions {
     bool headless = false;
+    WindowDrawing windowDrawing = WindowDrawing::Automatic;
     // Window size in pixels (window mode). Headless output is the design size unless
     // `headlessOutput` says otherwise (tests of the letter-box view).
     int windowWidth = 405;
@@ -44,9 +56,17 @@ class Stage {
     // The design resolution shown whole (letter-boxed) in the output.
     void setDesignSize(Size design);
     Size designSize() const;
-    // The output's size in pixels (window mode: follows resizes).
+    // The output's size in pixels (window mode: follows resizes). The output of a software
+    // window is the design area at 1:1, whatever the window's size.
     void setOutputSize(int w, int h);
     Size outputSize() const { return Size(float(outW_), float(outH_)); }
+    // Whether the window draws on a software surface (see above).
+    bool softwareWindow() const { return software_; }
+    // The window changed its size or was uncovered: the next frame is shown whole.
+    void windowChanged();
+    // A point of the window (window coordinates, as SDL's mouse events give them) in design
+    // units.
+    Vec2 windowToDesign(int x, int y) const;
 
     // Runs `scene` as the first scene at once.
     void runScene(const ScenePtr& scene);
@@ -106,11 +126,23 @@ class Stage {
   private:
     Stage() = default;
     void drawStats();
+    // Whether OpenGL here runs on a graphics processor (false for a software rasterizer, and
+    // when there is no OpenGL).
+    static bool hardwareOpenGL();
+    // Shows the software window's frame: what it drew again, scaled into the window surface.
+    void show();
     StageOptions options_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     int outW_ = 0, outH_ = 0;
+    bool software_ = false;
+    FrameScaler scaler_;
+    // The window surface the last frame was shown on, and its size; null to show the next
+    // frame whole.
+    SDL_Surface* shown_ = nullptr;
+    int shownW_ = 0, shownH_ = 0;
+    bool warnedSurface_ = false;
     ScenePtr scene_;
     ScenePtr next_;
     ScenePtr overlay_;
