@@ -2,7 +2,8 @@
 // same frame drawn in full, whatever changed (a sprite moved, faded, went, a text changed, a
 // scaled or turned picture moved, a clip moved), and a frame in which nothing changed draws
 // nothing. Also: the parts of a large picture that later opaque pixels cover are left out
-// without changing a pixel.
+// without changing a pixel. And the window's scaler shows any part of a frame as the whole
+// frame would show it.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include "engine/Files.h"
 #include "engine/FontChain.h"
+#include "engine/FrameScaler.h"
 #include "engine/Label.h"
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
@@ -233,6 +235,103 @@ TEST_F(DamageTest, WhatLaterOpaquePixelsCoverIsLeftOut) {
     // Output (220, 518) is the cover's pixel (0, 0), (219, 518) the ground's (219, 518).
     EXPECT_EQ(at(220, 518)[0], 0);
     EXPECT_EQ(at(219, 518)[0], static_cast<uint8_t>(219 * 37 + 518 * 11));
+}
+
+}  // namespace
+
+namespace {
+
+// A picture whose neighbouring pixels all differ.
+SDL_Surface* busyPicture(int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < w; ++x) {
+            row[x * 4] = static_cast<uint8_t>(x * 37 + y * 11);
+            row[x * 4 + 1] = static_cast<uint8_t>(x * 5 + y * 53);
+            row[x * 4 + 2] = static_cast<uint8_t>((x ^ y) * 29);
+            row[x * 4 + 3] = 255;
+        }
+    }
+    return s;
+}
+
+uint32_t pixelOf(const SDL_Surface* s, int x, int y) {
+    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                             y * s->pitch)[x];
+}
+
+// The window's picture: any part of the window scaled alone has the pixels of the whole window
+// scaled, and the parts a changed rectangle of the picture reaches hold every window pixel that
+// changes with it; at 1:1 it is the picture itself.
+TEST(FrameScaler, APartScaledAloneEqualsTheWholeAndItsCoverHoldsEveryChange) {
+    const int pw = 64, ph = 114;
+    SDL_Surface* picture = busyPicture(pw, ph);
+    struct Case {
+        const char* what;
+        int windowW, windowH;
+        SDL_Rect target;
+    };
+    const Case cases[] = {
+        {"smaller, letter-boxed", 60, 90, SDL_Rect{5, 0, 50, 90}},
+        {"larger", 200, 300, SDL_Rect{16, 0, 168, 300}},
+        {"1:1", 64, 114, SDL_Rect{0, 0, 64, 114}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FrameScaler scaler;
+        scaler.setUp(pw, ph, c.target);
+        // A window surface in the display's usual channel order.
+        SDL_Surface* whole =
+            SDL_CreateRGBSurfaceWithFormat(0, c.windowW, c.windowH, 32, SDL_PIXELFORMAT_RGB888);
+        SDL_Surface* parts =
+            SDL_CreateRGBSurfaceWithFormat(0, c.windowW, c.windowH, 32, SDL_PIXELFORMAT_RGB888);
+        ASSERT_TRUE(scaler.scale(picture, whole, c.target));
+        SDL_FillRect(parts, nullptr, 0);
+        // Uneven strips, so that the parts start at every phase of the scale.
+        for (int y = c.target.y; y < c.target.y + c.target.h; y += 7)
+            for (int x = c.target.x; x < c.target.x + c.target.w; x += 5)
+                ASSERT_TRUE(scaler.scale(picture, parts, SDL_Rect{x, y, 5, 7}));
+        int differ = 0;
+        for (int y = c.target.y; y < c.target.y + c.target.h; ++y)
+            for (int x = c.target.x; x < c.target.x + c.target.w; ++x)
+                differ += pixelOf(whole, x, y) != pixelOf(parts, x, y);
+        EXPECT_EQ(differ, 0);
+        if (c.target.w == pw) {
+            int off = 0;
+            for (int y = 0; y < ph; ++y)
+                for (int x = 0; x < pw; ++x) {
+                    const uint8_t* p =
+                        static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch + x * 4;
+                    uint8_t r, g, b;
+                    SDL_GetRGB(pixelOf(whole, x, y), whole->format, &r, &g, &b);
+                    off += r != p[0] || g != p[1] || b != p[2];
+                }
+            EXPECT_EQ(off, 0) << "1:1 shows the picture as it is";
+        }
+        // A change of the picture inside `changed` alters window pixels only inside its cover.
+        const SDL_Rect changed{21, 40, 9, 13};
+        SDL_Surface* altered = busyPicture(pw, ph);
+        for (int y = changed.y; y < changed.y + changed.h; ++y)
+            for (int x = changed.x; x < changed.x + changed.w; ++x)
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(altered->pixels) +
+                                            y * altered->pitch)[x] ^= 0x00808080;
+        ASSERT_TRUE(scaler.scale(altered, parts, c.target));
+        const SDL_Rect cover = scaler.cover(changed);
+        int outside = 0, inside = 0;
+        for (int y = c.target.y; y < c.target.y + c.target.h; ++y)
+            for (int x = c.target.x; x < c.target.x + c.target.w; ++x) {
+                if (pixelOf(whole, x, y) == pixelOf(parts, x, y)) continue;
+                const SDL_Point p{x, y};
+                (SDL_PointInRect(&p, &cover) ? inside : outside) += 1;
+            }
+        EXPECT_EQ(outside, 0);
+        EXPECT_GT(inside, 0);
+        SDL_FreeSurface(altered);
+        SDL_FreeSurface(whole);
+        SDL_FreeSurface(parts);
+    }
+    SDL_FreeSurface(picture);
 }
 
 }  // namespace
