@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -61,6 +64,8 @@ bool FrameScaler::scale(const SDL_Surface* picture, SDL_Surface* window,
     SDL_Rect area;
     if (!SDL_IntersectRect(&part, &target_, &area)) return true;
     const SDL_PixelFormat* f = window->format;
+    const int rShift = f->Rshift, gShift = f->Gshift, bShift = f->Bshift;
+    const uint32_t alpha = f->Amask;
     const auto* src = static_cast<const uint8_t*>(picture->pixels);
     // Two channels at a time: red and blue (bytes 0 and 2 of a picture pixel) in one word,
     // green alone, each mixed in 8.8 fixed point.
@@ -76,14 +81,47 @@ bool FrameScaler::scale(const SDL_Surface* picture, SDL_Surface* window,
         const uint32_t wy = static_cast<uint32_t>(ty.weight), vy = 256 - wy;
         auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(window->pixels) +
                                                 static_cast<size_t>(y) * window->pitch);
-        for (int x = area.x; x < area.x + area.w; ++x) {
+        int x = area.x;
+#ifdef __SSE2__
+        if (rShift % 8 == 0 && gShift % 8 == 0 && bShift % 8 == 0) {
+            // Eight 16-bit lanes: the four channels of two picture pixels side by side.
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i vertical = _mm_set_epi16(static_cast<short>(wy), static_cast<short>(wy),
+                                                   static_cast<short>(wy), static_cast<short>(wy),
+                                                   static_cast<short>(vy), static_cast<short>(vy),
+                                                   static_cast<short>(vy), static_cast<short>(vy));
+            for (; x < area.x + area.w; ++x) {
+                const Tap& tx = columns_[static_cast<size_t>(x - target_.x)];
+                const short wx = static_cast<short>(tx.weight), vx = static_cast<short>(256 - wx);
+                const __m128i horizontal = _mm_set_epi16(wx, wx, wx, wx, vx, vx, vx, vx);
+                const __m128i top = _mm_unpacklo_epi8(
+                    _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(row0[tx.first])),
+                                       _mm_cvtsi32_si128(static_cast<int>(row0[tx.second]))),
+                    zero);
+                const __m128i bottom = _mm_unpacklo_epi8(
+                    _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(row1[tx.first])),
+                                       _mm_cvtsi32_si128(static_cast<int>(row1[tx.second]))),
+                    zero);
+                __m128i t = _mm_mullo_epi16(top, horizontal);
+                __m128i b = _mm_mullo_epi16(bottom, horizontal);
+                t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_si128(t, 8)), 8);
+                b = _mm_srli_epi16(_mm_add_epi16(b, _mm_srli_si128(b, 8)), 8);
+                __m128i m = _mm_mullo_epi16(_mm_unpacklo_epi64(t, b), vertical);
+                m = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);
+                const uint32_t rgba =
+                    static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(m, zero)));
+                // Picture bytes r, g, b, a: the word's low byte is red (little-endian only, as
+                // every machine with SSE2 is).
+                out[x] = ((rgba & 0xFF) << rShift) | (((rgba >> 8) & 0xFF) << gShift) |
+                         (((rgba >> 16) & 0xFF) << bShift) | alpha;
+            }
+        }
+#endif
+        for (; x < area.x + area.w; ++x) {
             const Tap& tx = columns_[static_cast<size_t>(x - target_.x)];
             const uint32_t wx = static_cast<uint32_t>(tx.weight), vx = 256 - wx;
-            uint32_t a, b, c, d;
-            std::memcpy(&a, row0 + tx.first, 4);
-            std::memcpy(&b, row0 + tx.second, 4);
-            std::memcpy(&c, row1 + tx.first, 4);
-            std::memcpy(&d, row1 + tx.second, 4);
+            const uint32_t a = row0[tx.first], b = row0[tx.second];
+            const uint32_t c = row1[tx.first], d = row1[tx.second];
             // Bytes in memory r, g, b, a: red is the word's low byte on a little-endian
             // machine, its high one on a big-endian one.
 #if SDL_BYTEORDER == SDL_LIL_ENDIAN
@@ -101,7 +139,7 @@ bool FrameScaler::scale(const SDL_Surface* picture, SDL_Surface* window,
 #else
             const uint32_t r = rb >> 16, bl = rb & 0xFF;
 #endif
-            out[x] = (r << f->Rshift) | (g << f->Gshift) | (bl << f->Bshift) | f->Amask;
+            out[x] = (r << rShift) | (g << gShift) | (bl << bShift) | alpha;
         }
     }
     return true;

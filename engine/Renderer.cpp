@@ -79,8 +79,10 @@ SDL_Texture* Texture::acquire() const {
 }
 
 Renderer& Renderer::instance() {
-    static Renderer renderer;
-    return renderer;
+    // Never freed: textures of caches with static lifetime hand their SDL textures to it
+    // during static destruction.
+    static Renderer* renderer = new Renderer();
+    return *renderer;
 }
 
 void Renderer::Frame::clear() {
@@ -177,8 +179,8 @@ const Renderer::Scaled* Renderer::scaledCopy(const Texture* tex, SDL_Texture* sd
 }
 
 void Renderer::dropScaled(bool all) {
-    // Kept for a second of frames after their last use: a picture whose scale changes every
-    // frame (a gauge filling) leaves no trail.
+    // Kept for a second or two of frames after their last use: a picture whose scale changes
+    // every frame (a gauge filling) leaves no long trail.
     constexpr uint64_t kKeep = 60;
     for (auto it = scaled_.begin(); it != scaled_.end();) {
         if (all || it->second.lastUsed + kKeep < frameNumber_) {
@@ -346,13 +348,14 @@ void Renderer::endFrame() {
         // Scaled pictures made while recording drew on their own targets.
         SDL_RenderSetClipRect(sdl_, nullptr);
         haveClip_ = false;
-        cull();
         const bool whole = !damage_ || full_;
         if (whole) {
+            cull(nullptr);
             damageRects_.push_back(SDL_Rect{0, 0, pixelW_, pixelH_});
             for (const Op& op : drawList_) issue(op, nullptr);
         } else {
             findDamage();
+            cull(&damageRects_);
             // Call by call, each clipped to every damage rectangle it reaches, so every pixel
             // gets the frame's calls in their order; a scaled copy lies wholly inside the damage
             // and is drawn once, whole.
@@ -371,7 +374,7 @@ void Renderer::endFrame() {
     }
     frame_.clear();
     drawList_.clear();
-    dropScaled(false);
+    if (frameNumber_ % 60 == 0) dropScaled(false);
     for (SDL_Texture* t : retired_) SDL_DestroyTexture(t);
     retired_.clear();
     lastDrawCalls_ = drawCalls_;
@@ -763,7 +766,7 @@ int64_t Renderer::polygonArea(const SDL_FPoint* points, int n) const {
     return static_cast<int64_t>(std::lround(std::fabs(area) * 0.5));
 }
 
-void Renderer::cull() {
+void Renderer::cull(const std::vector<SDL_Rect>* only) {
     drawList_.clear();
     const std::vector<Op>& ops = frame_.ops;
     std::vector<SDL_Rect> covered, within, parts;
@@ -771,6 +774,13 @@ void Renderer::cull() {
     reversed.reserve(ops.size());
     for (size_t i = ops.size(); i-- > 0;) {
         const Op& op = ops[i];
+        if (only) {
+            // A call that reaches no rectangle to draw is not drawn, and what it covers lies
+            // outside them too.
+            bool reaches = false;
+            for (const SDL_Rect& r : *only) reaches = reaches || SDL_HasIntersection(&op.box, &r);
+            if (!reaches) continue;
+        }
         const bool cuttable = (op.kind == Op::Kind::Fill || op.kind == Op::Kind::Clear ||
                                (op.kind == Op::Kind::Copy && !op.scaled && op.flip == 0)) &&
                               static_cast<int64_t>(op.box.w) * op.box.h >= kCullArea;

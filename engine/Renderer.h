@@ -241,8 +241,9 @@ class Renderer {
     // The output rectangle that draws are clipped to now.
     SDL_Rect clipNow() const;
     int64_t polygonArea(const SDL_FPoint* points, int n) const;
-    // The frame's calls with what later opaque calls cover left out.
-    void cull();
+    // The frame's calls with what later opaque calls cover left out; with `only`, just the
+    // calls that reach those rectangles.
+    void cull(const std::vector<SDL_Rect>* only);
     // The rectangles to draw again: where the frame differs from the last one.
     void findDamage();
     void issue(const Op& op, const SDL_Rect* within);
