@@ -56,9 +56,9 @@ namespace {
 
 // Drives a part of a combination to local progress t; instant parts run when t reaches 1.
 void drive(Action* a, float t) {
-    if (auto* iv = dynamic_cast<IntervalAction*>(a)) {
+    if (IntervalAction* iv = a->asInterval()) {
         iv->update(t);
-    } else if (auto* in = dynamic_cast<InstantAction*>(a)) {
+    } else if (InstantAction* in = a->asInstant()) {
         if (t >= 1.0f && !in->isDone()) in->step(0);
     }
 }
@@ -224,7 +224,7 @@ std::vector<ActionPtr> cloneAll(const std::vector<ActionPtr>& parts) {
 }
 
 bool combinable(const ActionPtr& a) {
-    return a && (dynamic_cast<IntervalAction*>(a.get()) || dynamic_cast<InstantAction*>(a.get()));
+    return a && (a->asInterval() || a->asInstant());
 }
 
 class Sequence : public IntervalAction {
@@ -367,7 +367,7 @@ class Forever : public Action {
     }
     void step(float dt) override {
         if (!target_) return;
-        auto* iv = dynamic_cast<IntervalAction*>(inner_.get());
+        IntervalAction* iv = inner_->asInterval();
         float len = inner_->duration();
         inner_->step(dt);
         if (!inner_->isDone() || !target_) return;
@@ -435,12 +435,13 @@ class Animate : public IntervalAction {
           loops_(std::max(1, loops)) {}
     void start(Node* t) override {
         IntervalAction::start(t);
-        auto* s = dynamic_cast<Sprite*>(t);
-        VCHECK(s, return );
-        original_ = s->frame();
+        sprite_ = dynamic_cast<Sprite*>(t);
+        VCHECK(sprite_, return );
+        original_ = sprite_->frame();
     }
     void update(float t) override {
-        auto* s = dynamic_cast<Sprite*>(target_);
+        // The sprite found at the start, while the action is still bound to it.
+        Sprite* s = target_ ? sprite_ : nullptr;
         if (!s || frames_.empty()) return;
         if (t >= 1.0f) {
             if (restore_ && original_)
@@ -464,6 +465,7 @@ class Animate : public IntervalAction {
     bool restore_;
     int loops_;
     SpriteFramePtr original_;
+    Sprite* sprite_ = nullptr;
 };
 
 class Ease : public IntervalAction {

@@ -24,6 +24,8 @@
 namespace engine {
 
 class SpriteFrame;
+class IntervalAction;
+class InstantAction;
 using SpriteFramePtr = std::shared_ptr<SpriteFrame>;
 
 class Action {
@@ -42,6 +44,10 @@ class Action {
     Node* target() const { return target_; }
     // Duration in seconds (0 for instant actions; a huge value for forever).
     virtual float duration() const = 0;
+    // The action as an interval or an instant action, or null: combinations ask every frame,
+    // where a dynamic_cast per part would cost more than the part's step.
+    virtual IntervalAction* asInterval() { return nullptr; }
+    virtual InstantAction* asInstant() { return nullptr; }
 
   protected:
     Node* target_ = nullptr;
@@ -59,6 +65,7 @@ class IntervalAction : public Action {
     float elapsed() const { return elapsed_; }
     // Sets progress directly (used by combinations).
     virtual void update(float t) = 0;
+    IntervalAction* asInterval() override { return this; }
 
   protected:
     float duration_;
@@ -74,6 +81,7 @@ class InstantAction : public Action {
     bool isDone() const override { return done_; }
     float duration() const override { return 0; }
     virtual void execute() = 0;
+    InstantAction* asInstant() override { return this; }
 
   protected:
     bool done_ = false;

@@ -103,10 +103,24 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 
 void Node::sortChildren() const {
     if (!childrenDirty_) return;
-    std::stable_sort(children_.begin(), children_.end(), [](const NodePtr& a, const NodePtr& b) {
+    auto before = [](const NodePtr& a, const NodePtr& b) {
         if (a->z_ != b->z_) return a->z_ < b->z_;
         return a->arrival_ < b->arrival_;
-    });
+    };
+    // Between two sorts the children are nearly in order (a guest's z follows its walk, a new
+    // child comes last): an insertion sort moves only the few that changed place, without the
+    // buffer a merge sort allocates. A list far from its order goes to the merge sort.
+    const size_t n = children_.size();
+    size_t moves = 0;
+    for (size_t i = 1; i < n && moves <= 4 * n; ++i) {
+        if (!before(children_[i], children_[i - 1])) continue;
+        NodePtr moving = std::move(children_[i]);
+        size_t j = i;
+        for (; j > 0 && before(moving, children_[j - 1]); --j, ++moves)
+            children_[j] = std::move(children_[j - 1]);
+        children_[j] = std::move(moving);
+    }
+    if (moves > 4 * n) std::stable_sort(children_.begin(), children_.end(), before);
     childrenDirty_ = false;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <random>
 #include <thread>
 
 #include "engine/Action.h"
@@ -375,6 +376,39 @@ TEST_F(Core, ChildrenSortByZStablyAndAreFoundByNameAndPath) {
     names.clear();
     for (auto& c : root->children()) names += c->name();
     EXPECT_EQ(names, "dbca");
+}
+
+// Children are ordered by z, equal z in the order they were added, whether a few move between
+// two sorts (nearly in order) or the whole list is reversed or shuffled.
+TEST_F(Core, ChildrenKeepZThenArrivalOrderHoweverFarTheyMove) {
+    auto root = Node::create();
+    std::vector<Node*> added;
+    for (int i = 0; i < 300; ++i) {
+        auto n = Node::create();
+        n->setTag(i);
+        root->addChild(n, 0);
+        added.push_back(n.get());
+    }
+    std::mt19937 rng(7);
+    auto check = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const std::vector<NodePtr>& kids = root->children();
+        ASSERT_EQ(kids.size(), added.size());
+        for (size_t i = 1; i < kids.size(); ++i) {
+            const Node* a = kids[i - 1].get();
+            const Node* b = kids[i].get();
+            ASSERT_TRUE(a->z() < b->z() || (a->z() == b->z() && a->tag() < b->tag()))
+                << "child " << a->tag() << " (z " << a->z() << ") before " << b->tag() << " (z "
+                << b->z() << ")";
+        }
+    };
+    check("equal z");
+    for (int i = 0; i < 5; ++i) added[rng() % added.size()]->setZ(static_cast<int>(rng() % 40));
+    check("a few moved");
+    for (size_t i = 0; i < added.size(); ++i) added[i]->setZ(-static_cast<int>(i / 3));
+    check("reversed in groups of equal z");
+    for (Node* n : added) n->setZ(static_cast<int>(rng() % 10));
+    check("shuffled");
 }
 
 TEST_F(Core, TransformsNestAndConvertBothWays) {
