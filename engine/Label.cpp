@@ -215,11 +215,22 @@ int Label::measure(const std::string& text) {
 bool Label::wrap(const std::string& paragraph, int maxWidth, std::vector<Line>& out) {
     const std::vector<uint32_t> cps = printable(paragraph);
     const std::u32string text(cps.begin(), cps.end());
-    const linebreak::Result r = linebreak::wrap(
-        text, maxWidth, [&](size_t b, size_t e) { return measure(encode(cps, b, e)); });
+    // The breaker measures a text that fits as one line, and the line is then that text:
+    // shaping is what costs here, so the last width measured is kept for the line.
+    size_t lastBegin = 0, lastEnd = 0;
+    int lastWidth = -1;
+    auto widthOf = [&](size_t b, size_t e) {
+        if (lastWidth < 0 || b != lastBegin || e != lastEnd) {
+            lastBegin = b;
+            lastEnd = e;
+            lastWidth = measure(encode(cps, b, e));
+        }
+        return lastWidth;
+    };
+    const linebreak::Result r = linebreak::wrap(text, maxWidth, widthOf);
     for (const linebreak::Span& span : r.lines) {
         std::string line = encode(cps, span.begin, span.end);
-        const int w = line.empty() ? 0 : measure(line);
+        const int w = line.empty() ? 0 : widthOf(span.begin, span.end);
         out.push_back(Line{std::move(line), w});
     }
     return !r.cut;
