@@ -1,6 +1,7 @@
-// Fixtures the economy's tests share: one plot's configuration record and the level-up prices
-// at level one. The rules module's tests work them out on the module alone; the attraction's
-// tests check that a plot on a stage shows the same prices, so both read one table.
+// Fixtures the economy's tests share: one plot's configuration record, the level-up prices
+// at level one and the refused prices. The rules module's tests work them out on the module
+// alone; the attraction's tests check that a plot on a stage shows the same prices, so both
+// read one table.
 #pragma once
 
 #include <vector>
@@ -37,6 +38,24 @@ inline const std::vector<LevelOnePrice>& levelOnePrices() {
         {10, 0, 0, 0, "11"},
         {10, 0, -400, 2.5, "11"},  // a base whose real power does not exist
         {200, 3, 400, 0.677148, "200000000001"},
+    };
+    return cases;
+}
+
+// Configurations whose level-up price is no positive finite number below the bound: refused
+// (price 0), never charged as zero.
+struct RefusedPrice {
+    const char* what;
+    double c, sub, u, f;
+    int level;
+};
+inline const std::vector<RefusedPrice>& refusedPrices() {
+    static const std::vector<RefusedPrice> cases = {
+        {"negative growth: no real power", 10, 0, -1, 2.5, 2},
+        {"negative base price", -1, 0, 400, 0, 1},  // C + 1 = 0
+        {"infinite power", 10, 0, 400, 1e12, 5},
+        {"a power of millions of digits", 10, 0, 400, 1e7, 5},
+        {"beyond the bound at level 1", 10, 30, 400, 0, 1},  // 1e91 + 1
     };
     return cases;
 }

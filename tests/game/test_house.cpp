@@ -534,19 +534,7 @@ TEST_F(HouseTest, TheLevelUpPriceGrowsByTheConfiguredPower) {
 }
 
 TEST_F(HouseTest, APriceThatIsNoPositiveFiniteNumberBelowTheBoundIsRefusedNeverChargedAsZero) {
-    struct Case {
-        const char* what;
-        double c, sub, u, f;
-        int level;
-    };
-    const Case cases[] = {
-        {"negative growth: no real power", 10, 0, -1, 2.5, 2},
-        {"negative base price", -1, 0, 400, 0, 1},  // C + 1 = 0
-        {"infinite power", 10, 0, 400, 1e12, 5},
-        {"a power of millions of digits", 10, 0, 400, 1e7, 5},
-        {"beyond the bound at level 1", 10, 30, 400, 0, 1},  // 1e91 + 1
-    };
-    for (const Case& c : cases) {
+    for (const economy_cases::RefusedPrice& c : economy_cases::refusedPrices()) {
         HouseData d = testPlot();
         d.levelup_cost_ini = c.c;
         d.levelup_cost_ini_sub = c.sub;
