@@ -229,6 +229,19 @@ int snap(float v) {
     return static_cast<int>(std::floor(v + 0.5f));
 }
 
+// The texels between texture coordinates (u0, v0) and (u1, v1), whichever way they run; false
+// for an empty rectangle.
+bool sourceRect(const Texture& tex, float u0, float v0, float u1, float v1, SDL_Rect& out) {
+    const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
+    const int sx0 = static_cast<int>(std::lround(std::min(u0, u1) * tw));
+    const int sx1 = static_cast<int>(std::lround(std::max(u0, u1) * tw));
+    const int sy0 = static_cast<int>(std::lround(std::min(v0, v1) * th));
+    const int sy1 = static_cast<int>(std::lround(std::max(v0, v1) * th));
+    if (sx1 <= sx0 || sy1 <= sy0) return false;
+    out = SDL_Rect{sx0, sy0, sx1 - sx0, sy1 - sy0};
+    return true;
+}
+
 SDL_BlendMode sdlBlend(BlendMode blend) {
     return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
@@ -615,13 +628,8 @@ void Renderer::copyUpright(const Texture* tex, const Vec2 p[4], float u0, float 
     const bool flipH = (u0 > u1) != mirrorX;
     const bool flipV = (v0 > v1) != mirrorY;
     const int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
-    const float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
-    const int sx0 = static_cast<int>(std::lround(std::min(u0, u1) * tw));
-    const int sx1 = static_cast<int>(std::lround(std::max(u0, u1) * tw));
-    const int sy0 = static_cast<int>(std::lround(std::min(v0, v1) * th));
-    const int sy1 = static_cast<int>(std::lround(std::max(v0, v1) * th));
-    if (sx1 <= sx0 || sy1 <= sy0) return;
-    const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+    SDL_Rect src;
+    if (!sourceRect(*tex, u0, v0, u1, v1, src)) return;
     const SDL_BlendMode mode = sdlBlend(blend);
     // Opaque parts of a picture drawn without transparency need no blending.
     const bool mayCopy = color.a == 255 && blend == BlendMode::Normal;
@@ -685,13 +693,8 @@ void Renderer::copyQuarterTurn(const Texture* tex, const Vec2 p[4], float u0, fl
     const bool flipH = u0 > u1;
     const bool flipV = (v0 > v1) != mirrorY;
     const int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
-    const float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
-    const int sx0 = static_cast<int>(std::lround(std::min(u0, u1) * tw));
-    const int sx1 = static_cast<int>(std::lround(std::max(u0, u1) * tw));
-    const int sy0 = static_cast<int>(std::lround(std::min(v0, v1) * th));
-    const int sy1 = static_cast<int>(std::lround(std::max(v0, v1) * th));
-    if (sx1 <= sx0 || sy1 <= sy0) return;
-    const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+    SDL_Rect src;
+    if (!sourceRect(*tex, u0, v0, u1, v1, src)) return;
     // The unturned rectangle about the same centre: the picture's width lies along the output's
     // height.
     const float w = static_cast<float>(y1 - y0), h = static_cast<float>(x1 - x0);

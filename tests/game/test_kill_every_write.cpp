@@ -85,12 +85,7 @@ class KillEveryWrite : public ::testing::Test {
 // The play: its steps are the same for the recording and the killed runs.
 std::string play(bool dumps, float guestX, float guestY) {
     Play p(dumps);
-    p.dump();  // the save as prepared
-    p.line("clock set 2026-06-01T12:00:00+09:00");
-    p.line("video ready off");  // no Rida: the park's own guests only
-    p.line("wait scene MainScene 10");
-    p.dump();
-    p.frames(2);
+    p.start();
     // Three openings (plot 0 free, then 120 and 3,000 coins), each on its button's press.
     p.tap(108, 354).tap(320, 354).tap(532, 354);
     // Plots 0 and 1 fill; one swipe collects both, one attraction a move.
@@ -206,12 +201,7 @@ TEST_F(KillEveryWrite, EveryActionIsWhollyStoredOrAbsentAfterAKillAtAnyWrite) {
 // one collection (6 coins), and "GET" (5 coins with the next step).
 std::string tutorialPlay(bool dumps) {
     Play p(dumps);
-    p.dump();
-    p.line("clock set 2026-06-01T12:00:00+09:00");
-    p.line("video ready off");
-    p.line("wait scene MainScene 10");
-    p.dump();
-    p.frames(2);
+    p.start();
     for (int i = 0; i < 6; ++i) p.step("tapnode popupmenu/*[-1]/popup/decide");
     p.step("tapnode MainScene/a0/*/stageparts/newBoard/NewButton");
     for (int i = 0; i < 3; ++i) p.step("tapnode popupmenu/*[-1]/popup/decide");
@@ -261,12 +251,7 @@ TEST_F(KillEveryWrite, TheTutorialBonusIsStoredExactlyWithItsStepAfterAKillAtAny
 // not credited) or after it, never a part of it.
 std::string smileChange(bool dumps) {
     Play p(dumps);
-    p.dump();
-    p.line("clock set 2026-06-01T12:00:00+09:00");
-    p.line("video ready off");
-    p.line("wait scene MainScene 10");
-    p.dump();
-    p.frames(2);
+    p.start();
     p.tap(586, 998);  // Rida
     p.tap(320, 530);  // the free change
     for (float x : {500.0f, 108.0f, 320.0f}) {

@@ -26,12 +26,7 @@ std::string buyButton(int tab, int index) {
 
 std::string play(bool dumps) {
     Play p(dumps);
-    p.dump();
-    p.line("clock set 2026-06-01T12:00:00+09:00");
-    p.line("video ready off");
-    p.line("wait scene MainScene 10");
-    p.dump();
-    p.frames(2);
+    p.start();
     p.step("open list 0").step(buyButton(0, 0)).frames(13);
     p.step("open list 1").step(buyButton(1, 0)).frames(13);
     p.step("open list 2").step(buyButton(2, 0)).frames(13);

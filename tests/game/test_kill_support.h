@@ -55,6 +55,16 @@ class Play {
         if (dumps_) line("store dump");
         return *this;
     }
+    // The save as prepared, a fixed clock, no video (so no Rida: the park's own guests only),
+    // the main scene, and its first two frames.
+    Play& start() {
+        dump();
+        line("clock set 2026-06-01T12:00:00+09:00");
+        line("video ready off");
+        line("wait scene MainScene 10");
+        dump();
+        return frames(2);
+    }
     std::string text() const { return text_ + "quit\n"; }
 
   private:
