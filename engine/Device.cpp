@@ -35,8 +35,7 @@ long SystemClock::utcOffset(double t) const {
 FakeClock::FakeClock(double start) : now_(start) {}
 
 double FakeClock::now() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return now_;
+    return now_.load(std::memory_order_relaxed);
 }
 
 long FakeClock::utcOffset(double t) const {
@@ -50,13 +49,13 @@ long FakeClock::utcOffset(double t) const {
 void FakeClock::set(double t) {
     VCHECK(std::isfinite(t), return );
     std::lock_guard<std::mutex> lock(mutex_);
-    now_ = t;
+    now_.store(t, std::memory_order_relaxed);
 }
 
 void FakeClock::set(double t, long utcOffsetSeconds) {
     VCHECK(std::isfinite(t), return );
     std::lock_guard<std::mutex> lock(mutex_);
-    now_ = t;
+    now_.store(t, std::memory_order_relaxed);
     hasOffset_ = true;
     offset_ = utcOffsetSeconds;
 }
@@ -64,7 +63,7 @@ void FakeClock::set(double t, long utcOffsetSeconds) {
 void FakeClock::advance(double seconds) {
     VCHECK(std::isfinite(seconds), return );
     std::lock_guard<std::mutex> lock(mutex_);
-    now_ += seconds;
+    now_.store(now_.load(std::memory_order_relaxed) + seconds, std::memory_order_relaxed);
 }
 
 DeviceRandom::DeviceRandom() {
@@ -86,7 +85,10 @@ Device::Device()
 }
 
 double Device::now() const {
-    return clock()->now();
+    // Read under the lock rather than through clock(): the game asks for the time several
+    // times a frame, and a copy of the shared pointer is two more locked instructions.
+    std::lock_guard<std::mutex> lock(mutex_);
+    return clock_->now();
 }
 
 int64_t Device::nowSeconds() const {

@@ -8,6 +8,7 @@
 // thread may call.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -45,8 +46,10 @@ class FakeClock : public Clock {
     void advance(double seconds);
 
   private:
+    // The time is read without the lock (any thread, several times a frame); the lock orders
+    // the writers and guards the offset.
     mutable std::mutex mutex_;
-    double now_;
+    std::atomic<double> now_;
     bool hasOffset_ = false;
     long offset_ = 0;
 };

@@ -52,6 +52,9 @@ void FontChain::clear() {
     open_.clear();
     chains_.clear();
     failed_.clear();
+    lastFile_.clear();
+    lastChain_ = nullptr;
+    widths_.clear();
 }
 
 TTF_Font* FontChain::open(const std::string& name, int pointSize) {
@@ -95,9 +98,16 @@ TTF_Font* FontChain::outlined(TTF_Font* font, int outline) {
 const std::vector<TTF_Font*>& FontChain::fonts(const std::string& file, int pointSize) {
     static const std::vector<TTF_Font*> kNone;
     VCHECK(pointSize >= 1, return kNone);
+    if (lastChain_ && pointSize == lastSize_ && file == lastFile_) return *lastChain_;
     const auto key = std::make_pair(file, pointSize);
     auto it = chains_.find(key);
-    if (it != chains_.end()) return it->second;
+    if (it != chains_.end()) {
+        // The map's nodes stay where they are until clear(), so the pointer stays good.
+        lastFile_ = file;
+        lastSize_ = pointSize;
+        lastChain_ = &it->second;
+        return it->second;
+    }
     if (TTF_WasInit() <= 0) {
         if (failed_.insert("(TTF_Init)").second) {
             VLOGE(kTag, "%s: SDL_ttf is not initialised, no font can be opened", file.c_str());
@@ -117,6 +127,24 @@ const std::vector<TTF_Font*>& FontChain::fonts(const std::string& file, int poin
         VLOGE(kTag, "%s: no font of its chain can be opened; its text is not drawn", file.c_str());
     }
     return chains_.emplace(key, std::move(chain)).first->second;
+}
+
+bool FontChain::width(TTF_Font* font, const std::string& text, int& out) {
+    VCHECK(font, return false);
+    constexpr size_t kMaxWidths = 4096;
+    std::string key(reinterpret_cast<const char*>(&font), sizeof font);
+    key += text;
+    auto it = widths_.find(key);
+    if (it != widths_.end()) {
+        out = it->second;
+        return true;
+    }
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return false;
+    if (widths_.size() >= kMaxWidths) widths_.clear();
+    widths_.emplace(std::move(key), w);
+    out = w;
+    return true;
 }
 
 TTF_Font* FontChain::fontFor(uint32_t cp, const std::string& file, int pointSize) {
@@ -146,8 +174,15 @@ std::vector<FontChain::Run> FontChain::runs(const std::string& text, const std::
         TTF_Font* font = nullptr;
         if (isControl(cp)) {
             font = out.empty() ? first : out.back().font;
-        } else {
-            font = first ? fontFor(cp, file, pointSize) : nullptr;
+        } else if (first) {
+            // The chain's first font that has the glyph, else its first.
+            font = first;
+            for (TTF_Font* f : chain) {
+                if (TTF_GlyphIsProvided32(f, cp)) {
+                    font = f;
+                    break;
+                }
+            }
         }
         if (out.empty() || out.back().font != font) out.push_back(Run{font, std::string()});
         appendUtf8(out.back().text, cp);

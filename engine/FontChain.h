@@ -22,6 +22,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,12 @@ class FontChain {
     // its own. Null (logged once) when the twin cannot be opened.
     TTF_Font* outlined(TTF_Font* font, int outline);
 
+    // The width in pixels of UTF-8 `text` drawn with `font` (a font of this chain), as
+    // TTF_SizeUTF8 measures it; false when SDL_ttf cannot measure it. Widths are kept per font
+    // and text: labels whose counters climb measure the same few hundred texts again and
+    // again, and shaping is what their layout costs.
+    bool width(TTF_Font* font, const std::string& text, int& out);
+
     // Closes every font; the next request opens them again.
     void clear();
 
@@ -84,6 +91,12 @@ class FontChain {
     std::map<std::pair<TTF_Font*, int>, TTF_Font*> outlined_;  // by font and outline
     std::map<std::pair<std::string, int>, std::vector<TTF_Font*>> chains_;
     std::set<std::string> failed_;  // names already logged as unusable
+    // The last chain asked for: a label asks for the same one for every run it measures.
+    std::string lastFile_;
+    int lastSize_ = 0;
+    const std::vector<TTF_Font*>* lastChain_ = nullptr;
+    // Measured widths by font and text, emptied when full (the texts shown at once are few).
+    std::unordered_map<std::string, int> widths_;
 };
 
 }  // namespace engine

@@ -206,8 +206,8 @@ int Label::measure(const std::string& text) {
     int total = 0;
     for (const FontChain::Run& run : FontChain::instance().runs(text, font_, pointSize_)) {
         if (!run.font || run.text.empty()) continue;
-        int w = 0, h = 0;
-        if (TTF_SizeUTF8(run.font, run.text.c_str(), &w, &h) == 0) total += w;
+        int w = 0;
+        if (FontChain::instance().width(run.font, run.text, w)) total += w;
     }
     return total;
 }

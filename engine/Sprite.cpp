@@ -41,8 +41,13 @@ bool Sprite::setFrame(const std::string& frameName) {
 }
 
 void Sprite::setFrame(const SpriteFramePtr& frame) {
-    frame_ = frame;
-    if (frame_) setContentSize(frame_->sourceSize());
+    // Frame animations set their current frame on every step: showing the frame already shown
+    // at its own size changes nothing and must cost nothing (a copy of the pointer is a locked
+    // instruction).
+    if (frame_ != frame) frame_ = frame;
+    if (frame_ && (contentSize().width != frame_->sourceSize().width ||
+                   contentSize().height != frame_->sourceSize().height))
+        setContentSize(frame_->sourceSize());
 }
 
 bool Sprite::pictureForTree(std::string& out) const {
@@ -58,8 +63,15 @@ const TexturePtr& Sprite::texture() const {
 
 void Sprite::setTextureRect(const Rect& pixels) {
     VCHECK(frame_ && frame_->texture(), return );
-    frame_ = std::make_shared<SpriteFrame>(frame_->texture(), pixels, Vec2(), pixels.size,
-                                           frame_->name());
+    const Rect& r = frame_->rect();
+    const bool same = r.origin.x == pixels.origin.x && r.origin.y == pixels.origin.y &&
+                      r.size.width == pixels.size.width && r.size.height == pixels.size.height &&
+                      frame_->offset().x == 0 && frame_->offset().y == 0 &&
+                      frame_->sourceSize().width == pixels.size.width &&
+                      frame_->sourceSize().height == pixels.size.height;
+    if (!same)
+        frame_ = std::make_shared<SpriteFrame>(frame_->texture(), pixels, Vec2(), pixels.size,
+                                               frame_->name());
     setContentSize(pixels.size);
 }
 

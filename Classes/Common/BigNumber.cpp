@@ -1,6 +1,7 @@
 #include "BigNumber.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "GameLog.h"
@@ -197,9 +198,48 @@ std::string separateDigits(const char* digits, size_t n) {
     return std::string(out, len);
 }
 
+// The decimal digits of a magnitude below 2^128 (no leading zeros, "0" for zero) into `out`,
+// which holds 40 characters; the count. The park's money and takings mostly lie below 2^128,
+// and written from two machine words they cost a fraction of the general conversion.
+size_t smallDigits(const cpp_int& magnitude, char* out) {
+    using u128 = unsigned __int128;
+    const auto& b = magnitude.backend();
+    u128 v = 0;
+    for (size_t i = b.size(); i-- > 0;) v = (v << 64) | static_cast<u128>(b.limbs()[i]);
+    constexpr uint64_t kChunk = 10000000000000000000ull;  // 10^19
+    uint64_t chunks[3];
+    size_t count = 0;
+    do {
+        chunks[count++] = static_cast<uint64_t>(v % kChunk);
+        v /= kChunk;
+    } while (v != 0);
+    size_t len = 0;
+    for (size_t c = count; c-- > 0;) {
+        char tmp[20];
+        size_t n = 0;
+        uint64_t x = chunks[c];
+        do {
+            tmp[n++] = static_cast<char>('0' + x % 10);
+            x /= 10;
+        } while (x != 0);
+        // Every chunk below the first has all of its 19 digits, leading zeros included.
+        if (c + 1 != count)
+            while (n < 19) tmp[n++] = '0';
+        while (n > 0) out[len++] = tmp[--n];
+    }
+    return len;
+}
+
 }  // namespace
 
 std::string numSeparate(const cpp_int& input) {
+    static_assert(sizeof(boost::multiprecision::limb_type) == 8, "the limbs are 64 bits");
+    if (input.backend().size() <= 2) {
+        char digits[40];
+        const size_t n = smallDigits(input, digits);
+        if (input.sign() < 0) return "-" + separateDigits(digits, n);
+        return separateDigits(digits, n);
+    }
     const std::string text = input.str();
     if (!text.empty() && text[0] == '-')
         return "-" + separateDigits(text.data() + 1, text.size() - 1);

@@ -352,18 +352,17 @@ void House::speedup(int frames) {
         label->runAction(act::sequence(
             {act::together({act::fadeOut(1.0f), act::moveBy(1.0f, engine::Vec2(0, 50))}),
              act::removeSelf()}));
-        if (engine::Node* bar = part("bar_parent", "Bar"))
-            bar->setColor(engine::Color3(255, 98, 0));
-        if (engine::Node* gauge = part("bar_parent")) {
+        if (engine::Node* bar = part(Part::Bar)) bar->setColor(engine::Color3(255, 98, 0));
+        if (engine::Node* gauge = part(Part::Gauge)) {
             std::weak_ptr<engine::Node> weak = weak_from_this();
-            gauge->runAction(
-                act::sequence({act::scaleTo(0.1f, 0.8f), act::scaleTo(0.1f, 0.9f),
-                               act::scaleTo(0.1f, 0.8f), act::call([weak] {
-                                   auto self = std::static_pointer_cast<House>(weak.lock());
-                                   if (!self) return;
-                                   if (engine::Node* bar = self->part("bar_parent", "Bar"))
-                                       bar->setColor(engine::Color3::white());
-                               })}));
+            gauge->runAction(act::sequence({act::scaleTo(0.1f, 0.8f), act::scaleTo(0.1f, 0.9f),
+                                            act::scaleTo(0.1f, 0.8f), act::call([weak] {
+                                                auto self =
+                                                    std::static_pointer_cast<House>(weak.lock());
+                                                if (!self) return;
+                                                if (engine::Node* bar = self->part(Part::Bar))
+                                                    bar->setColor(engine::Color3::white());
+                                            })}));
         }
     }
     ResourceUpdate(0, 1.0, false, frames);
@@ -492,7 +491,7 @@ void House::levelupPress() {
 }
 
 void House::levelupRelease() {
-    if (engine::Node* lb = part("levelupBoard")) lb->setScale(kBoardScale);
+    if (engine::Node* lb = part(Part::LevelupBoard)) lb->setScale(kBoardScale);
     holdLevelup_ = false;
     holdCount_ = 0;
 }
@@ -558,13 +557,42 @@ void House::onExit() {
 
 // ---------------------------------------------------------------- board
 
-engine::Node* House::part(const char* name) const {
-    return board_ ? board_->child(name) : nullptr;
+namespace {
+// Where each part the plot changes lies in the board's layout.
+struct PartPath {
+    const char* parent;  // null: a child of the board's root
+    const char* name;
+};
+constexpr PartPath kPartPaths[] = {
+    {nullptr, "square"},       {nullptr, "house"},
+    {nullptr, "res"},          {nullptr, "coin"},
+    {nullptr, "levelupBoard"}, {nullptr, "bar_parent"},
+    {nullptr, "newBoard"},     {"bar_parent", "Bar"},
+    {"bar_parent", "Bar_Bg"},  {"bar_parent", "guage_max"},
+    {"newBoard", "res"},       {"newBoard", "NewButton"},
+    {"levelupBoard", "House"}, {"levelupBoard", "Level"},
+    {"levelupBoard", "Price"}, {"levelupBoard", "BoardButton"},
+    {"levelupBoard", "Bar"},
+};
+}  // namespace
+
+void House::findParts() {
+    // The board's parts stay its children for its whole life, so they are looked up by name
+    // once and not on every frame.
+    static_assert(sizeof kPartPaths / sizeof kPartPaths[0] == kPartCount,
+                  "every part of the board has its path");
+    for (size_t i = 0; i < kPartCount; ++i) {
+        const PartPath& path = kPartPaths[i];
+        engine::Node* parent = board_.get();
+        if (parent && path.parent) parent = parent->child(path.parent);
+        parts_[i] = parent ? parent->child(path.name) : nullptr;
+    }
 }
 
-engine::Node* House::part(const char* parent, const char* name) const {
-    engine::Node* p = part(parent);
-    return p ? p->child(name) : nullptr;
+engine::Node* House::part(Part p) const {
+    const size_t i = static_cast<size_t>(p);
+    VCHECK(i < kPartCount, return nullptr);
+    return board_ ? parts_[i] : nullptr;
 }
 
 bool House::setPicture(engine::Node* node, const std::string& name) {
@@ -575,7 +603,7 @@ bool House::setPicture(engine::Node* node, const std::string& name) {
 }
 
 void House::setSquare(const char* file) {
-    engine::Node* square = part("square");
+    engine::Node* square = part(Part::Square);
     if (!square || squareFile_ == file) return;
     if (setPicture(square, file)) squareFile_ = file;
 }
@@ -586,12 +614,8 @@ bool House::newLook(int look) {
     return true;
 }
 
-void House::showPart(const char* name, bool on) {
-    if (engine::Node* n = part(name)) n->setVisible(on);
-}
-
-void House::showPart(const char* parent, const char* name, bool on) {
-    if (engine::Node* n = part(parent, name)) n->setVisible(on);
+void House::showPart(Part p, bool on) {
+    if (engine::Node* n = part(p)) n->setVisible(on);
 }
 
 void House::setText(engine::Node* node, const std::string& value) {
@@ -631,15 +655,16 @@ void House::createHouse() {
     setContentSize(root->contentSize());
     addChild(root);
     board_ = root;
+    findParts();
 
-    if (auto* price = dynamic_cast<engine::Text*>(part("levelupBoard", "Price")))
+    if (auto* price = dynamic_cast<engine::Text*>(part(Part::BoardPrice)))
         price->setOutline(kBlack, 2);
-    if (auto* res = dynamic_cast<engine::Text*>(part("res"))) res->setOutline(kResOutline, 3);
-    if (engine::Node* lb = part("levelupBoard")) {
+    if (auto* res = dynamic_cast<engine::Text*>(part(Part::Res))) res->setOutline(kResOutline, 3);
+    if (engine::Node* lb = part(Part::LevelupBoard)) {
         lb->setAnchor(engine::Vec2(0.5f, 0.5f));
         lb->setPosition(lb->contentSize().width / 2, lb->contentSize().height / 2);
     }
-    if (engine::Node* coin = part("coin")) {
+    if (engine::Node* coin = part(Part::Coin)) {
         coin->runAction(act::forever(
             act::sequence({act::jumpBy(0.25f, engine::Vec2(0, 0), 10, 1), act::delay(0.8f)})));
     }
@@ -648,7 +673,7 @@ void House::createHouse() {
     changeHouse();
     if (s_.type != -1) startInEffect(false);
 
-    if (auto* button = dynamic_cast<engine::Widget*>(part("levelupBoard", "BoardButton"))) {
+    if (auto* button = dynamic_cast<engine::Widget*>(part(Part::BoardButton))) {
         std::weak_ptr<engine::Node> weak = weak_from_this();
         button->setTouchHandler([weak](engine::Widget*, engine::TouchPhase phase) {
             auto self = std::static_pointer_cast<House>(weak.lock());
@@ -678,9 +703,9 @@ void House::changeHouse() {
     }
     std::weak_ptr<engine::Node> weak = weak_from_this();
     if (s_.type == -1) {
-        if (auto* res = dynamic_cast<engine::Text*>(part("newBoard", "res")))
+        if (auto* res = dynamic_cast<engine::Text*>(part(Part::NewPrice)))
             res->setOutline(kBlack, 2);
-        if (auto* button = dynamic_cast<engine::Widget*>(part("newBoard", "NewButton"))) {
+        if (auto* button = dynamic_cast<engine::Widget*>(part(Part::NewButton))) {
             button->setTouchHandler([weak](engine::Widget*, engine::TouchPhase phase) {
                 auto self = std::static_pointer_cast<House>(weak.lock());
                 if (self && phase == engine::TouchPhase::Began) self->open();
@@ -689,7 +714,7 @@ void House::changeHouse() {
         return;
     }
 
-    engine::Node* house = part("house");
+    engine::Node* house = part(Part::House);
     if (house) {
         house->setOpacity(255);
         // One listener for the attraction's whole life: a renewal must not make one touch
@@ -736,18 +761,18 @@ void House::changeHouse() {
 }
 
 size_t House::houseListenerCount() const {
-    engine::Node* house = part("house");
+    engine::Node* house = part(Part::House);
     return house ? house->touchListeners().size() : 0;
 }
 
 void House::drawGauge() {
     if (!board_) return;
-    if (engine::Node* bar = part("bar_parent", "Bar")) {
+    if (engine::Node* bar = part(Part::Bar)) {
         float scale = cycleFrames_ > 0 ? static_cast<float>(s_.progress) / cycleFrames_ : 0.0f;
         bar->setScaleX(std::min(std::max(scale, 0.0f), 1.0f));
     }
     if (fastGauge_) {
-        if (auto* strip = dynamic_cast<engine::Sprite*>(part("bar_parent", "guage_max")))
+        if (auto* strip = dynamic_cast<engine::Sprite*>(part(Part::GaugeMax)))
             strip->setTextureRect(
                 engine::Rect(static_cast<float>(gaugeScroll_), 0, kGaugeWidth, kGaugeHeight));
     }
@@ -756,54 +781,54 @@ void House::drawGauge() {
 void House::drawEmpty() {
     if (!board_) return;
     if (newLook(kLookEmpty | (s_.level == 0 ? 1 : 0))) {
-        for (const char* name : {"house", "res", "coin", "levelupBoard"}) showPart(name, false);
-        for (const char* name : {"Bar", "Bar_Bg", "guage_max"}) showPart("bar_parent", name, false);
-        showPart("newBoard", s_.level == 0);
+        for (Part p : {Part::House, Part::Res, Part::Coin, Part::LevelupBoard}) showPart(p, false);
+        for (Part p : {Part::Bar, Part::BarBg, Part::GaugeMax}) showPart(p, false);
+        showPart(Part::NewBoard, s_.level == 0);
     }
     if (s_.level != 0) return;
     cpp_int price = openingPrice();
     bool affordable = money() >= price;
     setSquare(affordable ? "attractionbase_1.png" : "attractionbase.png");
-    if (auto* button = dynamic_cast<engine::Widget*>(part("newBoard", "NewButton"))) {
+    if (auto* button = dynamic_cast<engine::Widget*>(part(Part::NewButton))) {
         button->setTouchEnabled(affordable);
         button->setColor(affordable ? engine::Color3::white() : kDimmed);
     }
-    showNumber(part("newBoard", "res"), shownPrice_, price);
+    showNumber(part(Part::NewPrice), shownPrice_, price);
 }
 
 void House::drawNormal() {
     if (!board_) return;
     const bool coin = s_.resource > 0;
     if (newLook(kLookNormal | (coin ? 1 : 0) | (fastGauge_ ? 2 : 0))) {
-        showPart("house", true);
-        showPart("res", true);
-        showPart("bar_parent", "Bar_Bg", true);
-        showPart("coin", coin);
-        showPart("bar_parent", "Bar", !fastGauge_);
-        showPart("bar_parent", "guage_max", fastGauge_);
-        showPart("newBoard", false);
-        showPart("levelupBoard", false);
+        showPart(Part::House, true);
+        showPart(Part::Res, true);
+        showPart(Part::BarBg, true);
+        showPart(Part::Coin, coin);
+        showPart(Part::Bar, !fastGauge_);
+        showPart(Part::GaugeMax, fastGauge_);
+        showPart(Part::NewBoard, false);
+        showPart(Part::LevelupBoard, false);
     }
-    showNumber(part("res"), shownTakings_, resourceKeta_);
+    showNumber(part(Part::Res), shownTakings_, resourceKeta_);
 }
 
 void House::drawUpgrade() {
     if (!board_) return;
     if (newLook(kLookUpgrade)) {
-        showPart("levelupBoard", true);
-        for (const char* name : {"house", "res", "coin", "newBoard"}) showPart(name, false);
-        for (const char* name : {"Bar", "Bar_Bg", "guage_max"}) showPart("bar_parent", name, false);
+        showPart(Part::LevelupBoard, true);
+        for (Part p : {Part::House, Part::Res, Part::Coin, Part::NewBoard}) showPart(p, false);
+        for (Part p : {Part::Bar, Part::BarBg, Part::GaugeMax}) showPart(p, false);
     }
-    engine::Node* icon = part("levelupBoard", "House");
+    engine::Node* icon = part(Part::BoardIcon);
     if (icon) {
         std::string file = pictureName("icon_attraction%d_%d.png", houseIndex_, s_.rank);
         if (file != boardIconFile_ && setPicture(icon, file)) boardIconFile_ = file;
         icon->setColor(engine::Color3::white());
     }
-    setText(part("levelupBoard", "Level"), std::to_string(s_.level));
-    showNumber(part("levelupBoard", "Price"), shownCost_, nextLevelupCost());
+    setText(part(Part::BoardLevel), std::to_string(s_.level));
+    showNumber(part(Part::BoardPrice), shownCost_, nextLevelupCost());
     bool enabled = isNextLevelup() && s_.level < kMaxLevel;
-    if (auto* button = dynamic_cast<engine::Widget*>(part("levelupBoard", "BoardButton"))) {
+    if (auto* button = dynamic_cast<engine::Widget*>(part(Part::BoardButton))) {
         button->setTouchEnabled(enabled);
         button->setColor(enabled ? engine::Color3::white() : kDimmed);
     }
@@ -816,14 +841,14 @@ void House::resetUpdate() {
     }
     if (s_.type < 0) {
         if (newLook(kLookEmpty | (s_.level == 0 ? 1 : 0))) {
-            for (const char* name : {"house", "res", "coin", "levelupBoard"}) showPart(name, false);
-            for (const char* name : {"Bar", "Bar_Bg", "guage_max"})
-                showPart("bar_parent", name, false);
-            showPart("newBoard", s_.level == 0);
+            for (Part p : {Part::House, Part::Res, Part::Coin, Part::LevelupBoard})
+                showPart(p, false);
+            for (Part p : {Part::Bar, Part::BarBg, Part::GaugeMax}) showPart(p, false);
+            showPart(Part::NewBoard, s_.level == 0);
         }
         if (s_.level == 0) {
             setSquare("attractionbase.png");
-            if (auto* button = dynamic_cast<engine::Widget*>(part("newBoard", "NewButton"))) {
+            if (auto* button = dynamic_cast<engine::Widget*>(part(Part::NewButton))) {
                 button->setTouchEnabled(false);
                 button->setColor(kDimmed);
             }
@@ -831,9 +856,9 @@ void House::resetUpdate() {
         return;
     }
     if (newLook(kLookSmileChange | (isResetOK() ? 1 : 0))) {
-        showPart("house", !isResetOK());
-        for (const char* name : {"newBoard", "coin", "res"}) showPart(name, false);
-        for (const char* name : {"Bar", "Bar_Bg", "guage_max"}) showPart("bar_parent", name, false);
+        showPart(Part::House, !isResetOK());
+        for (Part p : {Part::NewBoard, Part::Coin, Part::Res}) showPart(p, false);
+        for (Part p : {Part::Bar, Part::BarBg, Part::GaugeMax}) showPart(p, false);
     }
     setSquare("attractionbase.png");
     holdLevelup_ = false;
@@ -842,7 +867,7 @@ void House::resetUpdate() {
 void House::startInEffect(bool withSound) {
     if (s_.type >= 0 && board_) {
         if (!upgradeMode()) {
-            if (engine::Node* house = part("house")) {
+            if (engine::Node* house = part(Part::House)) {
                 house->setPosition(house->x(), kDropStartY);
                 house->runAction(
                     act::sequence({act::moveTo(0.12f, engine::Vec2(house->x(), kDropEndY)),
@@ -852,7 +877,7 @@ void House::startInEffect(bool withSound) {
             }
         } else {
             playEffect("sound/pat.mp3", 0.1f);
-            if (engine::Node* lb = part("levelupBoard")) {
+            if (engine::Node* lb = part(Part::LevelupBoard)) {
                 lb->setScale(0);
                 lb->runAction(act::scaleTo(0.15f, kBoardScale));
             }
@@ -865,7 +890,7 @@ void House::startInEffect(bool withSound) {
 }
 
 void House::levelBarChange() {
-    engine::Node* bar = part("levelupBoard", "Bar");
+    engine::Node* bar = part(Part::BoardBar);
     if (!bar) return;
     const float scale = rules::levelBarScale(tables(), s_.level);
     bar->setScaleX(std::min(std::max(scale, 0.0f), 1.0f));
@@ -903,7 +928,7 @@ void squash(engine::Node* node, float small, float big, float bigSeconds) {
 
 void House::resourceAnime() {
     if (!board_) return;
-    squash(part("house"), 0.9f, 1.3f, 0.07f);
+    squash(part(Part::House), 0.9f, 1.3f, 0.07f);
     int r = Random::getRandom(6, 0);
     engine::Size size = board_->contentSize();
     engine::Vec2 start = board_->position() + engine::Vec2(size.width / 2, size.height / 2);
@@ -913,7 +938,7 @@ void House::resourceAnime() {
 
 void House::resourceMagicAnime() {
     if (!board_) return;
-    squash(part("house"), 0.9f, 1.3f, 0.07f);
+    squash(part(Part::House), 0.9f, 1.3f, 0.07f);
     int r = Random::getRandom(6, 0);
     engine::Size size = board_->contentSize();
     engine::Vec2 start = board_->position() + engine::Vec2(size.width / 2, size.height / 2);
@@ -922,7 +947,7 @@ void House::resourceMagicAnime() {
 }
 
 void House::levelupAnime() {
-    engine::Node* lb = part("levelupBoard");
+    engine::Node* lb = part(Part::LevelupBoard);
     if (lb) {
         squash(lb, 0.8f, 1.0f, 0.05f);
         int r = Random::getRandom(6, 0);
@@ -941,7 +966,7 @@ void House::flyToMenu(const std::string& picture, const char* icon) {
     engine::Node* layer = root ? root->parent() : nullptr;
     engine::Node* status = layer ? layer->findPath("menu/menu_ui/CommonStatus") : nullptr;
     engine::Node* target = status ? status->child(icon) : nullptr;
-    engine::Node* coin = part("coin");
+    engine::Node* coin = part(Part::Coin);
     if (!target || !coin) return;  // no menu yet: nothing to fly to
     engine::Vec2 start = status->toLocal(board_->toWorld(coin->position()));
     engine::SpritePtr sprite = makeSprite(picture);
@@ -967,7 +992,7 @@ void House::resourceResetGetAnime() {
 // ---------------------------------------------------------------- touches
 
 bool House::touchOnHouse(const engine::Touch& touch) const {
-    engine::Node* house = part("house");
+    engine::Node* house = part(Part::House);
     engine::Node* parent = house ? house->parent() : nullptr;
     if (!parent) return false;
     return house->boundingBox().contains(parent->toLocal(touch.location));

@@ -39,6 +39,8 @@
 #pragma once
 
 #include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -210,13 +212,34 @@ class House : public engine::Node {
     void drawNormal();
     void drawUpgrade();
     void drawGauge();
-    engine::Node* part(const char* name) const;
-    engine::Node* part(const char* parent, const char* name) const;
+    // The parts of the board the plot changes, found once when the board is made.
+    enum class Part : uint8_t {
+        Square,
+        House,
+        Res,
+        Coin,
+        LevelupBoard,
+        Gauge,
+        NewBoard,
+        Bar,
+        BarBg,
+        GaugeMax,
+        NewPrice,
+        NewButton,
+        BoardIcon,
+        BoardLevel,
+        BoardPrice,
+        BoardButton,
+        BoardBar,
+    };
+    static constexpr size_t kPartCount = static_cast<size_t>(Part::BoardBar) + 1;
+    void findParts();
+    // The part, null when the board or the part is missing.
+    engine::Node* part(Part p) const;
     // Shows a picture (a sprite frame, else a PNG file) on a sprite; false when missing.
     bool setPicture(engine::Node* sprite, const std::string& name);
     void setSquare(const char* file);
-    void showPart(const char* name, bool on);
-    void showPart(const char* parent, const char* name, bool on);
+    void showPart(Part p, bool on);
     void setText(engine::Node* text, const std::string& value);
     // A number a board text shows, as last formatted into it.
     struct ShownNumber {
@@ -258,6 +281,7 @@ class House : public engine::Node {
     unsigned ownedRevision_ = 0;
     rules::RateCache rateCache_;
     engine::NodePtr board_;
+    engine::Node* parts_[kPartCount] = {};
     engine::TouchListenerPtr houseListener_;
     // The last picture names set, so that a frame does not reload an unchanged picture.
     std::string squareFile_;

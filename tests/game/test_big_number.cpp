@@ -138,6 +138,26 @@ TEST(NumSeparate, HugeValuesKeepEveryLeadingDigit) {
     }
 }
 
+// Values up to two machine words are written from the words themselves, larger ones through
+// their decimal text: both sides of each word boundary read by the same rule.
+TEST(NumSeparate, ValuesAroundTheMachineWordBoundariesReadByTheirDigits) {
+    const cpp_int two64 = cpp_int(1) << 64, two128 = cpp_int(1) << 128;
+    struct Case {
+        cpp_int value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {tens(19) - 1, "9.99B"}, {tens(19), "10.0B"},  {two64 - 1, "18.4B"},
+        {two64, "18.4B"},        {two64 + 1, "18.4B"}, {tens(38) - 1, "99.9H"},
+        {tens(38), "100H"},      {two128 - 1, "340H"}, {two128, "340H"},
+        {two128 + 1, "340H"},    {tens(39), "1.00U"},  {tens(19) * 1000 + 7, "10.0C"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(numSeparate(c.value), c.text) << c.value;
+        EXPECT_EQ(numSeparate(-c.value), std::string("-") + c.text) << -c.value;
+    }
+}
+
 TEST(NumSeparate, NegativeValuesGetALeadingMinus) {
     EXPECT_EQ(numSeparate(-1234), "-1.23K");
     EXPECT_EQ(numSeparate(-7), "-7.00");
