@@ -108,7 +108,13 @@ std::shared_ptr<Label> Label::create(const std::string& text, const std::string&
 }
 
 void Label::markDirty() {
+    // Measured when something reads the size or draws: a counter that changes its text on
+    // every frame is laid out once a drawn frame, and not at all in a headless one.
     dirty_ = true;
+    setSizePending();
+}
+
+void Label::settleSize() {
     relayout();
 }
 
@@ -268,6 +274,7 @@ bool Label::layoutAt(int pixels, int maxWidth) {
 }
 
 void Label::relayout() {
+    sizeSettled();
     scale_ = Renderer::instance().viewScale();
     if (scale_ <= 0) scale_ = 1;
     const int full = std::max(1, static_cast<int>(std::lround(fontSize_ * scale_)));
@@ -410,6 +417,7 @@ void Label::render() {
 const Texture* Label::texture() {
     const float scale = Renderer::instance().viewScale();
     if (scale > 0 && scale != scale_) markDirty();
+    if (isSizePending()) relayout();
     if (dirty_) render();
     return texture_.get();
 }

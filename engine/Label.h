@@ -17,8 +17,9 @@
 // Rendering: the text is drawn with SDL_ttf into a surface at the output's pixel scale
 // (Renderer::viewScale()), so it stays sharp in a large window, then outline and shadow are
 // composed on the CPU and the result is made a texture that the label owns. The texture is
-// made again only when the text, the style or the pixel scale changes; the measurement (and so
-// the content size) is updated at once by every setter.
+// made again only when the text, the style or the pixel scale changes. A setter only marks the
+// measurement out of date; the text is laid out when its size, lines or fit are next read or it
+// is drawn, so a text changed on every frame of a headless run is never measured.
 //
 // Ownership and lifecycle: a label owns its texture; fonts belong to FontChain. A label whose
 // fonts cannot be opened measures as empty and draws nothing (FontChain logs it). SDL_ttf is
@@ -57,7 +58,8 @@ class Label : public Node {
         return true;
     }
 
-    // --- text and style; each setter re-measures at once and re-renders at the next draw.
+    // --- text and style; each setter re-measures when the size is next read, and re-renders
+    // at the next draw.
     void setText(const std::string& utf8);
     const std::string& text() const { return text_; }
     // A font file name ("res/fonts/bear.ttf"), found through the search paths.
@@ -103,12 +105,21 @@ class Label : public Node {
     // Same as setFixedSize.
     void setContentSize(Size s) override { setFixedSize(s); }
     // The text block (lines plus outline) in design units, whatever the mode.
-    Size textSize() const { return textSize_; }
+    Size textSize() const {
+        settle();
+        return textSize_;
+    }
     // The lines as laid out (after wrapping).
-    const std::vector<std::string>& lines() const { return lineTexts_; }
+    const std::vector<std::string>& lines() const {
+        settle();
+        return lineTexts_;
+    }
     // The share of the font size the text is drawn at: 1, or less when a fixed size made it
     // shrink to fit (never below kMinFitShare).
-    float fitShare() const { return fitShare_; }
+    float fitShare() const {
+        settle();
+        return fitShare_;
+    }
     static constexpr float kMinFitShare = 0.6f;
 
     void draw(Renderer& renderer, const Affine& world, Color4 color) override;
@@ -124,6 +135,11 @@ class Label : public Node {
         int width = 0;  // pixels
     };
     void relayout();
+    void settleSize() override;
+    // Lays the text out now if a change put it off.
+    void settle() const {
+        if (isSizePending()) const_cast<Label*>(this)->relayout();
+    }
     // Lays the text out at the point size `pixels` and sets fits_; false (nothing laid out)
     // when no font of the chain opens at that size.
     bool layoutAt(int pixels, int maxWidth);

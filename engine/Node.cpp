@@ -224,7 +224,8 @@ Affine Node::localTransform() const {
     m.b = -sn * scaleX_;
     m.c = sn * scaleY_;
     m.d = cs * scaleY_;
-    float ax = anchor_.x * size_.width, ay = anchor_.y * size_.height;
+    const Size size = contentSize();
+    float ax = anchor_.x * size.width, ay = anchor_.y * size.height;
     m.tx = position_.x - (m.a * ax + m.c * ay);
     m.ty = position_.y - (m.b * ax + m.d * ay);
     return m;
@@ -245,11 +246,13 @@ Vec2 Node::toLocal(Vec2 world) const {
 }
 
 Rect Node::boundingBox() const {
-    return transformRect(localTransform(), Rect(0, 0, size_.width, size_.height));
+    const Size size = contentSize();
+    return transformRect(localTransform(), Rect(0, 0, size.width, size.height));
 }
 
 Rect Node::worldBoundingBox() const {
-    return transformRect(worldTransform(), Rect(0, 0, size_.width, size_.height));
+    const Size size = contentSize();
+    return transformRect(worldTransform(), Rect(0, 0, size.width, size.height));
 }
 
 // --- look

@@ -143,7 +143,11 @@ class Node : public std::enable_shared_from_this<Node> {
     float y() const { return position_.y; }
     Vec2 anchor() const { return anchor_; }
     void setAnchor(Vec2 a);
-    Size contentSize() const { return size_; }
+    // The size, settled first when the node put its measuring off (see setSizePending()).
+    Size contentSize() const {
+        if (sizePending_) const_cast<Node*>(this)->settleSize();
+        return size_;
+    }
     virtual void setContentSize(Size s);
     float scaleX() const { return scaleX_; }
     float scaleY() const { return scaleY_; }
@@ -250,6 +254,14 @@ class Node : public std::enable_shared_from_this<Node> {
   protected:
     // Called when the transform changed (children or subclasses that cache geometry).
     virtual void transformChanged() {}
+    // A node whose size comes out of work it can put off (a label's text layout, which a
+    // headless frame mostly never reads) marks its size pending instead of measuring at every
+    // change; the first read of the size, the transform or the bounds then calls settleSize(),
+    // which measures and calls sizeSettled() (before it sets the size).
+    void setSizePending() { sizePending_ = true; }
+    void sizeSettled() { sizePending_ = false; }
+    bool isSizePending() const { return sizePending_; }
+    virtual void settleSize() { sizePending_ = false; }
     void sortChildren() const;
 
   private:
@@ -268,6 +280,7 @@ class Node : public std::enable_shared_from_this<Node> {
     Vec2 position_;
     Vec2 anchor_;
     Size size_;
+    bool sizePending_ = false;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
     bool visible_ = true;

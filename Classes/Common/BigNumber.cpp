@@ -1,5 +1,6 @@
 #include "BigNumber.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -154,6 +155,7 @@ namespace {
 // added to a whole v, three-figure values truncated. Since v has at most three decimals and
 // a float holds them exactly enough for six significant digits, that text is a pure function
 // of the leading digits, formed here directly from them: one pass over the digits at any size.
+// Up to 1000^30 only the first six digits are read (and `n`, the count).
 std::string separateDigits(const char* digits, size_t n) {
     const size_t units = unitLetters.size();
     if (n > 3 * (units + 1)) {
@@ -198,36 +200,38 @@ std::string separateDigits(const char* digits, size_t n) {
     return std::string(out, len);
 }
 
-// The decimal digits of a magnitude below 2^128 (no leading zeros, "0" for zero) into `out`,
-// which holds 40 characters; the count. The park's money and takings mostly lie below 2^128,
-// and written from two machine words they cost a fraction of the general conversion.
-size_t smallDigits(const cpp_int& magnitude, char* out) {
+// The number of decimal digits of a magnitude below 2^128 and its first six of them (fewer
+// when it has fewer) in `lead`: all that the display reads. The park's money and takings mostly
+// lie below 2^128, and read from two machine words they cost one division instead of the
+// general conversion.
+size_t leadingDigits(const cpp_int& magnitude, char* lead) {
     using u128 = unsigned __int128;
     const auto& b = magnitude.backend();
     u128 v = 0;
     for (size_t i = b.size(); i-- > 0;) v = (v << 64) | static_cast<u128>(b.limbs()[i]);
-    constexpr uint64_t kChunk = 10000000000000000000ull;  // 10^19
-    uint64_t chunks[3];
-    size_t count = 0;
-    do {
-        chunks[count++] = static_cast<uint64_t>(v % kChunk);
-        v /= kChunk;
-    } while (v != 0);
-    size_t len = 0;
-    for (size_t c = count; c-- > 0;) {
-        char tmp[20];
-        size_t n = 0;
-        uint64_t x = chunks[c];
-        do {
-            tmp[n++] = static_cast<char>('0' + x % 10);
-            x /= 10;
-        } while (x != 0);
-        // Every chunk below the first has all of its 19 digits, leading zeros included.
-        if (c + 1 != count)
-            while (n < 19) tmp[n++] = '0';
-        while (n > 0) out[len++] = tmp[--n];
+    // 10^0 .. 10^38; 2^128 is about 3.4 * 10^38.
+    static const std::array<u128, 39> powers = [] {
+        std::array<u128, 39> p{};
+        p[0] = 1;
+        for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+        return p;
+    }();
+    // The count from the bit length (1233 / 4096 is just above log10 2), then one comparison.
+    size_t n = 1;
+    if (v != 0) {
+        const uint64_t high = static_cast<uint64_t>(v >> 64);
+        const int bits = high != 0 ? 128 - __builtin_clzll(high)
+                                   : 64 - __builtin_clzll(static_cast<uint64_t>(v));
+        const size_t t = static_cast<size_t>(bits * 1233) >> 12;
+        n = v >= powers[t] ? t + 1 : t;
     }
-    return len;
+    uint64_t top = static_cast<uint64_t>(n > 6 ? v / powers[n - 6] : v);
+    const size_t shown = n > 6 ? 6 : n;
+    for (size_t i = shown; i-- > 0;) {
+        lead[i] = static_cast<char>('0' + top % 10);
+        top /= 10;
+    }
+    return n;
 }
 
 }  // namespace
@@ -235,8 +239,8 @@ size_t smallDigits(const cpp_int& magnitude, char* out) {
 std::string numSeparate(const cpp_int& input) {
     static_assert(sizeof(boost::multiprecision::limb_type) == 8, "the limbs are 64 bits");
     if (input.backend().size() <= 2) {
-        char digits[40];
-        const size_t n = smallDigits(input, digits);
+        char digits[6];
+        const size_t n = leadingDigits(input, digits);
         if (input.sign() < 0) return "-" + separateDigits(digits, n);
         return separateDigits(digits, n);
     }

@@ -175,6 +175,7 @@ const rules::PlotRates& House::currentRates() {
     const unsigned items = g ? g->ownedRevision() : 0;
     if (!ownedKnown_ || items != ownedRevision_) {
         in.owned = owned();
+        in.ownedRevision = items;
         ownedKnown_ = true;
         ownedRevision_ = items;
     }
@@ -542,9 +543,15 @@ void House::displayStep() {
         if (resourceKeta_ != s_.resource) resourceKeta_ = s_.resource;
         return;
     }
-    cpp_int step = (s_.resource - resourceKeta_) / 15;
-    resourceKeta_ += 1;
-    resourceKeta_ = resourceKeta_ + step > s_.resource ? s_.resource : resourceKeta_ + step;
+    // One more than a fifteenth of the way left, never past the takings.
+    cpp_int next = s_.resource - resourceKeta_;
+    next /= 15;
+    next += resourceKeta_;
+    next += 1;
+    if (next > s_.resource)
+        resourceKeta_ = s_.resource;
+    else
+        resourceKeta_.swap(next);
 }
 
 void House::onExit() {

@@ -31,7 +31,8 @@ bool aimsOnlyAt(const ItemRow& item, int plot) {
 
 bool RateInputs::sameAs(const RateInputs& o) const {
     return plot == o.plot && level == o.level && powerup == o.powerup && boost == o.boost &&
-           tables == o.tables && owned == o.owned &&
+           tables == o.tables &&
+           ((ownedRevision != 0 && ownedRevision == o.ownedRevision) || owned == o.owned) &&
            std::memcmp(&produceInterval, &o.produceInterval, sizeof produceInterval) == 0;
 }
 

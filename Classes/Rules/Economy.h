@@ -46,6 +46,10 @@ struct RateInputs {
     double produceInterval = 0;
     // A number that changes whenever the tables change (RulesData::revision()).
     unsigned tables = 0;
+    // The revision of `owned` when its holder keeps one (unique in the process for each set of
+    // flags): two inputs with the same non-zero revision own the same items, and the flags are
+    // not compared. 0: the flags are compared.
+    unsigned ownedRevision = 0;
 
     // Equal inputs give equal rates (the cycle seconds compare bit for bit, so a NaN from the
     // configuration is equal to itself).

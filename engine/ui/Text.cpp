@@ -16,6 +16,12 @@ std::shared_ptr<Text> Text::create(const std::string& text, const std::string& f
 }
 
 void Text::textChanged() {
+    // An auto-sized text takes its label's size when its size is next read (see Label).
+    if (isAutoSize()) setSizePending();
+}
+
+void Text::settleSize() {
+    sizeSettled();
     adaptSize();
 }
 

@@ -59,6 +59,7 @@ class Text : public Widget {
 
   private:
     void textChanged();
+    void settleSize() override;
     LabelPtr label_;
 };
 using TextPtr = std::shared_ptr<Text>;
