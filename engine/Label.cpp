@@ -275,6 +275,7 @@ bool Label::layoutAt(int pixels, int maxWidth) {
 
 void Label::relayout() {
     sizeSettled();
+    ++layouts_;
     scale_ = Renderer::instance().viewScale();
     if (scale_ <= 0) scale_ = 1;
     const int full = std::max(1, static_cast<int>(std::lround(fontSize_ * scale_)));

@@ -128,6 +128,8 @@ class Label : public Node {
     const Texture* texture();
     // How many times the texture was made (the label renders only after a change).
     uint64_t renderCount() const { return renders_; }
+    // How many times the text was laid out (measured): once per read after a change.
+    uint64_t layoutCount() const { return layouts_; }
 
   private:
     struct Line {
@@ -180,6 +182,7 @@ class Label : public Node {
 
     bool dirty_ = true;
     uint64_t renders_ = 0;
+    uint64_t layouts_ = 0;
     TexturePtr texture_;
     int texW_ = 0, texH_ = 0;
     int bodyX_ = 0, bodyY_ = 0;  // where the body (text plus outline) lies in the texture

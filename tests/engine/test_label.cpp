@@ -15,6 +15,7 @@
 #include "engine/Label.h"
 #include "engine/Renderer.h"
 #include "engine/Stage.h"
+#include "engine/ui/Text.h"
 
 using namespace engine;
 
@@ -390,6 +391,33 @@ TEST_F(LabelTest, RendersAgainOnlyWhenTextOrStyleChanges) {
     l->setShadow(Color4(0, 0, 0, 255), Vec2(2, -2));
     Stage::instance().frame(1.0f / 60);
     EXPECT_EQ(l->renderCount(), 3u) << "changes between two frames render once";
+}
+
+// A counter changes its text on most frames; its layout waits until its size is read or it is
+// drawn, and then gives what an immediate layout gives.
+TEST_F(LabelTest, TextChangesAreMeasuredOnceWhenTheSizeIsNextRead) {
+    auto l = Label::create("0", kFont, 30);
+    auto widget = Text::create("0", kFont, 30);
+    const Size start = l->contentSize();
+    const uint64_t layouts = l->layoutCount();
+    for (int i = 1; i <= 60; ++i) {
+        l->setText(std::to_string(i * 1111));
+        widget->setText(std::to_string(i * 1111));
+    }
+    EXPECT_EQ(l->layoutCount(), layouts) << "nothing read the size";
+    const Size now = l->contentSize();
+    EXPECT_EQ(l->layoutCount(), layouts + 1);
+    EXPECT_GT(now.width, start.width);
+    const Size fresh = Label::create("66660", kFont, 30)->contentSize();
+    EXPECT_EQ(now, fresh);
+    EXPECT_EQ(l->lines(), std::vector<std::string>{"66660"});
+    EXPECT_EQ(widget->contentSize(), Text::create("66660", kFont, 30)->contentSize())
+        << "an auto-sized text takes its label's new size";
+    // Drawn without a read before: the frame lays it out first and places it by its new size.
+    show(l);
+    l->setText("7");
+    Stage::instance().frame(1.0f / 60);
+    EXPECT_EQ(l->contentSize(), Label::create("7", kFont, 30)->contentSize());
 }
 
 TEST_F(LabelTest, TextIsRenderedAtTheOutputsPixelScale) {
