@@ -78,17 +78,17 @@ Device& Device::instance() {
 }
 
 Device::Device()
-    : clock_(std::make_shared<SystemClock>()), random_(std::make_shared<DeviceRandom>()) {
+    : clock_(std::make_shared<SystemClock>()),
+      current_(clock_.get()),
+      random_(std::make_shared<DeviceRandom>()) {
     const char* lang = std::getenv("LANG");
     std::string l = lang ? lang : "";
     language_ = l.size() >= 2 && l != "C" && l.rfind("POSIX", 0) != 0 ? l.substr(0, 2) : "en";
 }
 
 double Device::now() const {
-    // Read under the lock rather than through clock(): the game asks for the time several
-    // times a frame, and a copy of the shared pointer is two more locked instructions.
-    std::lock_guard<std::mutex> lock(mutex_);
-    return clock_->now();
+    // Without the lock: the game asks for the time many times a frame.
+    return current_.load(std::memory_order_acquire)->now();
 }
 
 int64_t Device::nowSeconds() const {
@@ -122,6 +122,9 @@ void Device::setLanguage(const std::string& code) {
 void Device::setClock(std::shared_ptr<Clock> clock) {
     std::lock_guard<std::mutex> lock(mutex_);
     clock_ = clock ? std::move(clock) : std::make_shared<SystemClock>();
+    // A reader on another thread may still be inside the old clock's now().
+    kept_.push_back(clock_);
+    current_.store(clock_.get(), std::memory_order_release);
 }
 
 std::shared_ptr<Clock> Device::clock() const {

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -100,7 +101,9 @@ class Device {
     std::string language() const;
     void setLanguage(const std::string& code);
 
-    // Replace the clock or the random source; null restores the real one.
+    // Replace the clock or the random source; null restores the real one. A clock once set
+    // is kept until the process ends (so that now() can read it on any thread without a lock;
+    // a run sets a handful).
     void setClock(std::shared_ptr<Clock> clock);
     std::shared_ptr<Clock> clock() const;
     void setRandom(std::shared_ptr<RandomSource> source);
@@ -115,6 +118,9 @@ class Device {
     Device();
     mutable std::mutex mutex_;
     std::shared_ptr<Clock> clock_;
+    // The clock now() reads: clock_'s, and every clock set before it stays alive in kept_.
+    std::atomic<const Clock*> current_{nullptr};
+    std::vector<std::shared_ptr<Clock>> kept_;
     std::shared_ptr<RandomSource> random_;
     std::string language_;
 };
