@@ -233,50 +233,53 @@ class Sequence : public IntervalAction {
         float t = 0;
         for (const auto& p : parts_) {
             starts_.push_back(t);
-            t += p->duration();
+            lengths_.push_back(p->duration());
+            t += lengths_.back();
         }
         duration_ = t;
     }
     void start(Node* t) override {
         IntervalAction::start(t);
-        started_.assign(parts_.size(), false);
-        finished_.assign(parts_.size(), false);
+        next_ = 0;
+        nextStarted_ = false;
     }
     void update(float t) override {
+        // The parts finish in their order: those before next_ are done, and next_ is the one
+        // running (started or not yet).
         float now = t * duration_;
-        for (size_t i = 0; i < parts_.size(); ++i) {
+        while (next_ < parts_.size()) {
             if (!target_) return;  // a part removed or stopped the node
-            if (finished_[i]) continue;
-            float begin = starts_[i], len = parts_[i]->duration();
+            const size_t i = next_;
+            float begin = starts_[i], len = lengths_[i];
             if (t < 1.0f && now + kEpsilon < begin) break;
-            if (!started_[i]) {
-                started_[i] = true;
+            if (!nextStarted_) {
+                nextStarted_ = true;
                 parts_[i]->start(target_);
             }
             bool end = t >= 1.0f || now + kEpsilon >= begin + len;
             float local = len > 0 ? std::min(1.0f, (now - begin) / len) : 1.0f;
-            if (end) {
-                finished_[i] = true;
-                drive(parts_[i].get(), 1.0f);
-                parts_[i]->stop();
-            } else {
+            if (!end) {
                 drive(parts_[i].get(), std::max(0.0f, local));
                 break;
             }
+            // Finished before its end runs: a call in it may stop the sequence.
+            ++next_;
+            nextStarted_ = false;
+            drive(parts_[i].get(), 1.0f);
+            parts_[i]->stop();
         }
     }
     void stop() override {
-        for (size_t i = 0; i < parts_.size(); ++i) {
-            if (started_.size() > i && started_[i] && !finished_[i]) parts_[i]->stop();
-        }
+        if (next_ < parts_.size() && nextStarted_) parts_[next_]->stop();
         IntervalAction::stop();
     }
     ActionPtr clone() const override { return std::make_shared<Sequence>(cloneAll(parts_)); }
 
   private:
     std::vector<ActionPtr> parts_;
-    std::vector<float> starts_;
-    std::vector<bool> started_, finished_;
+    std::vector<float> starts_, lengths_;
+    size_t next_ = 0;
+    bool nextStarted_ = false;
 };
 
 class Together : public IntervalAction {
@@ -367,11 +370,11 @@ class Forever : public Action {
     }
     void step(float dt) override {
         if (!target_) return;
-        IntervalAction* iv = inner_->asInterval();
-        float len = inner_->duration();
         inner_->step(dt);
         if (!inner_->isDone() || !target_) return;
         // Carry the time past the end into the next round, so the loop keeps its period.
+        IntervalAction* iv = inner_->asInterval();
+        float len = inner_->duration();
         float over = iv ? iv->elapsed() - len : 0;
         inner_->stop();
         inner_->start(target_);
@@ -436,6 +439,7 @@ class Animate : public IntervalAction {
     void start(Node* t) override {
         IntervalAction::start(t);
         sprite_ = dynamic_cast<Sprite*>(t);
+        shown_ = kNone;
         VCHECK(sprite_, return );
         original_ = sprite_->frame();
     }
@@ -453,6 +457,9 @@ class Animate : public IntervalAction {
         size_t total = frames_.size() * static_cast<size_t>(loops_);
         size_t idx = static_cast<size_t>(t * total + kEpsilon);
         if (idx >= total) idx = total - 1;
+        // The frame is set when the animation moves on to it, not on every step between.
+        if (idx == shown_) return;
+        shown_ = idx;
         s->setFrame(frames_[idx % frames_.size()]);
     }
     ActionPtr clone() const override {
@@ -466,6 +473,8 @@ class Animate : public IntervalAction {
     int loops_;
     SpriteFramePtr original_;
     Sprite* sprite_ = nullptr;
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    size_t shown_ = kNone;  // the step of the frame last set
 };
 
 class Ease : public IntervalAction {
