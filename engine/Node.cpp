@@ -130,24 +130,27 @@ const std::vector<NodePtr>& Node::children() const {
 }
 
 Node* Node::child(const std::string& name) const {
-    for (const auto& c : children()) {
-        if (c->name_ == name) return c.get();
-    }
-    return nullptr;
+    return childNamed(name.data(), name.size());
 }
 
 Node* Node::child(const char* name) const {
-    if (!name) return nullptr;
-    const size_t len = std::strlen(name);
+    return name ? childNamed(name, std::strlen(name)) : nullptr;
+}
+
+Node* Node::childNamed(const char* name, size_t len) const {
+    const uint32_t hash = hashName(name, len);
     for (const auto& c : children()) {
-        if (c->name_.size() == len && std::memcmp(c->name_.data(), name, len) == 0) return c.get();
+        if (c->nameHash_ == hash && c->name_.size() == len &&
+            std::memcmp(c->name_.data(), name, len) == 0)
+            return c.get();
     }
     return nullptr;
 }
 
 NodePtr Node::childPtr(const std::string& name) const {
+    const uint32_t hash = hashName(name.data(), name.size());
     for (const auto& c : children()) {
-        if (c->name_ == name) return c;
+        if (c->nameHash_ == hash && c->name_ == name) return c;
     }
     return nullptr;
 }

@@ -85,7 +85,10 @@ class Node : public std::enable_shared_from_this<Node> {
 
     // --- identity
     const std::string& name() const { return name_; }
-    void setName(const std::string& name) { name_ = name; }
+    void setName(const std::string& name) {
+        name_ = name;
+        nameHash_ = hashName(name.data(), name.size());
+    }
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
@@ -270,6 +273,14 @@ class Node : public std::enable_shared_from_this<Node> {
     friend class Scene;
 
     std::string name_;
+    // Lookups by name compare this first: the park asks for dozens of children by name a frame.
+    static uint32_t hashName(const char* s, size_t n) {
+        uint32_t h = 2166136261u;  // FNV-1a
+        for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(s[i])) * 16777619u;
+        return h;
+    }
+    uint32_t nameHash_ = hashName("", 0);
+    Node* childNamed(const char* name, size_t len) const;
     int tag_ = -1;
     int z_ = 0;
     uint64_t arrival_ = 0;

@@ -204,11 +204,8 @@ std::string separateDigits(const char* digits, size_t n) {
 // when it has fewer) in `lead`: all that the display reads. The park's money and takings mostly
 // lie below 2^128, and read from two machine words they cost one division instead of the
 // general conversion.
-size_t leadingDigits(const cpp_int& magnitude, char* lead) {
+size_t leadingDigits(unsigned __int128 v, char* lead) {
     using u128 = unsigned __int128;
-    const auto& b = magnitude.backend();
-    u128 v = 0;
-    for (size_t i = b.size(); i-- > 0;) v = (v << 64) | static_cast<u128>(b.limbs()[i]);
     // 10^0 .. 10^38; 2^128 is about 3.4 * 10^38.
     static const std::array<u128, 39> powers = [] {
         std::array<u128, 39> p{};
@@ -236,11 +233,22 @@ size_t leadingDigits(const cpp_int& magnitude, char* lead) {
 
 }  // namespace
 
-std::string numSeparate(const cpp_int& input) {
+bool fitsU128(const cpp_int& value, unsigned __int128& out) {
     static_assert(sizeof(boost::multiprecision::limb_type) == 8, "the limbs are 64 bits");
-    if (input.backend().size() <= 2) {
+    const auto& b = value.backend();
+    if (value.sign() < 0 || b.size() > 2) return false;
+    unsigned __int128 v = 0;
+    for (size_t i = b.size(); i-- > 0;)
+        v = (v << 64) | static_cast<unsigned __int128>(b.limbs()[i]);
+    out = v;
+    return true;
+}
+
+std::string numSeparate(const cpp_int& input) {
+    unsigned __int128 v = 0;
+    if (fitsU128(input, v) || fitsU128(-input, v)) {
         char digits[6];
-        const size_t n = leadingDigits(input, digits);
+        const size_t n = leadingDigits(v, digits);
         if (input.sign() < 0) return "-" + separateDigits(digits, n);
         return separateDigits(digits, n);
     }

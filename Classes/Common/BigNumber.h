@@ -81,3 +81,8 @@ StoredBig parseStoredBig(const std::string& text, cpp_int& out);
 // From 1000^30 on the last unit letter "Z" stays and the leading digits grow ("1000Z"); a
 // negative value is "-" followed by the text of its absolute value.
 std::string numSeparate(const cpp_int& value);
+
+// The value as a machine integer when 0 <= value < 2^128, as most of the park's numbers are:
+// the frame's arithmetic on them costs a fraction of cpp_int's. False (and `out` untouched)
+// otherwise.
+bool fitsU128(const cpp_int& value, unsigned __int128& out);

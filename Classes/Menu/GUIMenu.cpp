@@ -70,6 +70,13 @@ bool GUIMenu::init() {
         menuUi_->setName("menu_ui");
         setContentSize(menuUi_->contentSize());
         addChild(menuUi_);
+        parts_.upgrade = ui("EstateStatus", "upgradebutton");
+        parts_.item = ui("OtherButtons", "ItemButton");
+        parts_.badge = ui("OtherButtons", "badge");
+        parts_.life = ui("CommonStatus", "Life");
+        parts_.lifeTemp = ui("CommonStatus", "Life_temp");
+        parts_.money = ui("CommonStatus", "Money");
+        parts_.goldSmile = ui("CommonStatus", "GoldSmile");
     } else {
         VLOGE("GUIMenu", "Menu.csb: the menu layout could not be loaded; the menu shows nothing");
         setContentSize(engine::Size(640, 1036));
@@ -175,9 +182,9 @@ cpp_int GUIMenu::countTowards(const cpp_int& shown, const cpp_int& target) {
 void GUIMenu::step(float /*dt*/) {
     GameManager* gm = GameManager::getInstance();
     if (!gm) return;
-    engine::Node* upgrade = ui("EstateStatus", "upgradebutton");
-    engine::Node* item = ui("OtherButtons", "ItemButton");
-    engine::Node* badge = ui("OtherButtons", "badge");
+    engine::Node* upgrade = parts_.upgrade;
+    engine::Node* item = parts_.item;
+    engine::Node* badge = parts_.badge;
 
     if (gm->getResetStep() > 0) {
         setShown(upgrade, false);
@@ -204,8 +211,8 @@ void GUIMenu::step(float /*dt*/) {
     }
 
     const bool smileChange = gm->getResetStep() >= 2;
-    engine::Node* life = ui("CommonStatus", "Life");
-    engine::Node* lifeTemp = ui("CommonStatus", "Life_temp");
+    engine::Node* life = parts_.life;
+    engine::Node* lifeTemp = parts_.lifeTemp;
     setShown(life, !smileChange);
     setShown(lifeTemp, smileChange);
 
@@ -214,9 +221,9 @@ void GUIMenu::step(float /*dt*/) {
     displayedResourceTemp_ = countTowards(displayedResourceTemp_, gm->getResourceTemp());
     showNumber(lifeTemp, shownResourceTemp_, displayedResourceTemp_);
     displayedMoney_ = countTowards(displayedMoney_, gm->getMoney());
-    showNumber(ui("CommonStatus", "Money"), shownMoney_, displayedMoney_);
+    showNumber(parts_.money, shownMoney_, displayedMoney_);
 
-    showNumber(ui("CommonStatus", "GoldSmile"), shownGoldSmiles_, AdUtils::getItemNum());
+    showNumber(parts_.goldSmile, shownGoldSmiles_, AdUtils::getItemNum());
 }
 
 void GUIMenu::openMessage(const engine::NodePtr& root) {

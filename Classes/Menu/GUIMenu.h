@@ -108,6 +108,16 @@ class GUIMenu : public engine::Node {
     void openMessage(const engine::NodePtr& root);
 
     engine::NodePtr menuUi_;
+    // The parts every frame changes, found once: the menu's layout keeps them for its life.
+    struct Parts {
+        engine::Node* upgrade = nullptr;
+        engine::Node* item = nullptr;
+        engine::Node* badge = nullptr;
+        engine::Node* life = nullptr;
+        engine::Node* lifeTemp = nullptr;
+        engine::Node* money = nullptr;
+        engine::Node* goldSmile = nullptr;
+    } parts_;
     engine::NodePtr popupLayer_;
     // The message last opened; it removes itself when its sequence ends.
     std::weak_ptr<engine::Node> message_;

@@ -326,7 +326,7 @@ void House::addLevel() {
     scoreValid_ = false;
 }
 
-cpp_int House::getScore() {
+const cpp_int& House::getScore() {
     if (!scoreValid_) {
         scoreCache_ = rules::score(tables().plot(houseIndex_), s_.level);
         scoreValid_ = true;
@@ -543,7 +543,13 @@ void House::displayStep() {
         if (resourceKeta_ != s_.resource) resourceKeta_ = s_.resource;
         return;
     }
-    // One more than a fifteenth of the way left, never past the takings.
+    // One more than a fifteenth of the way left, never past the takings (which it cannot
+    // pass: a fifteenth of a step of at least one is less than the step).
+    unsigned __int128 takings = 0, shown = 0;
+    if (fitsU128(s_.resource, takings) && fitsU128(resourceKeta_, shown)) {
+        resourceKeta_ = std::min(takings, shown + 1 + (takings - shown) / 15);
+        return;
+    }
     cpp_int next = s_.resource - resourceKeta_;
     next /= 15;
     next += resourceKeta_;

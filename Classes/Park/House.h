@@ -143,7 +143,7 @@ class House : public engine::Node {
     // the milestone message or renewal, save. Does nothing at 999. Does not check the money.
     void addLevel();
     // floor(level x the plot's smile factor), cached until the next level-up.
-    cpp_int getScore();
+    const cpp_int& getScore();
     // Five smile-change touches received, or nothing on the plot.
     bool isResetOK() const;
     // A guest's touch: the label and gauge pulse, then the cycle jumps by `frames`.
