@@ -326,6 +326,29 @@ class Scene : public Node {
 };
 using ScenePtr = std::shared_ptr<Scene>;
 
+// A child looked up by name once and then remembered while it stays its parent's: for code
+// that asks for the same children every frame. The remembered node is checked (still alive,
+// still a child of the parent asked with, still so named) at every get(); otherwise it is
+// looked up again. Main thread only.
+class ChildRef {
+  public:
+    explicit ChildRef(const char* name) : name_(name) {}
+    // The child of `parent` named as given, null when there is none (or no parent).
+    Node* get(const Node* parent) {
+        if (!parent) return nullptr;
+        if (raw_ && !node_.expired() && raw_->parent() == parent && raw_->name() == name_)
+            return raw_;
+        raw_ = parent->child(name_);
+        node_ = raw_ ? raw_->shared_from_this() : NodePtr();
+        return raw_;
+    }
+
+  private:
+    const char* name_;
+    std::weak_ptr<Node> node_;
+    Node* raw_ = nullptr;
+};
+
 // Creates a node of type T with make_shared (the usual way to make nodes).
 template <class T, class... Args>
 std::shared_ptr<T> make(Args&&... args) {

@@ -44,6 +44,7 @@ void Scheduler::removeStep(Node* node) {
         if (s.raw == node) {
             s.raw = nullptr;
             s.node.reset();
+            stepsMarked_ = true;
         }
     }
 }
@@ -58,13 +59,19 @@ TimerId Scheduler::addTimer(const std::shared_ptr<Node>& node, std::function<voi
 
 void Scheduler::cancelTimer(TimerId id) {
     for (Timer& t : timers_) {
-        if (t.id == id) t.cancelled = true;
+        if (t.id == id) {
+            t.cancelled = true;
+            timersMarked_ = true;
+        }
     }
 }
 
 void Scheduler::cancelTimersOf(Node* node) {
     for (Timer& t : timers_) {
-        if (t.raw == node) t.cancelled = true;
+        if (t.raw == node) {
+            t.cancelled = true;
+            timersMarked_ = true;
+        }
     }
 }
 
@@ -78,24 +85,36 @@ void Scheduler::addActionNode(const std::shared_ptr<Node>& node) {
 void Scheduler::tick(float dt) {
     // Steps, in the order the nodes asked for them. Entries added during the walk run from
     // the next frame on.
+    // Each list is swept only when its walk met an entry to drop or one was marked (the sweep
+    // touches every node again); an entry that becomes droppable behind the walk is swept a
+    // frame later, and the walks skip such entries in the meantime.
     ticking_ = true;
+    bool sweep = stepsMarked_;
     size_t n = steps_.size();
     for (size_t i = 0; i < n; ++i) {
         Node* node = steps_[i].raw;
-        if (!node || steps_[i].node.expired()) continue;
+        if (!node || steps_[i].node.expired()) {
+            sweep = true;
+            continue;
+        }
         if (!node->isRunning() || node->isPaused() || !node->hasStep()) continue;
         node->step(dt);
     }
-    steps_.erase(std::remove_if(steps_.begin(), steps_.end(),
-                                [](const Step& s) { return s.raw == nullptr || s.node.expired(); }),
-                 steps_.end());
+    if (sweep) {
+        stepsMarked_ = false;
+        steps_.erase(
+            std::remove_if(steps_.begin(), steps_.end(),
+                           [](const Step& s) { return s.raw == nullptr || s.node.expired(); }),
+            steps_.end());
+    }
 
     // Timers.
+    sweep = timersMarked_;
     n = timers_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (timers_[i].cancelled) continue;
-        if (timers_[i].node.expired()) {
+        if (timers_[i].cancelled || timers_[i].node.expired()) {
             timers_[i].cancelled = true;
+            sweep = true;
             continue;
         }
         const Node* node = timers_[i].raw;
@@ -109,30 +128,41 @@ void Scheduler::tick(float dt) {
         t.first = false;
         bool last = t.remaining == 0;
         if (!last && t.remaining != kForever) --t.remaining;
-        if (last) t.cancelled = true;
+        if (last) {
+            t.cancelled = true;
+            sweep = true;
+        }
         // The callback may add timers (reallocating the vector): copy what it needs first.
         std::function<void(float)> fn = t.fn;
         fn(elapsed);
     }
-    timers_.erase(
-        std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.cancelled; }),
-        timers_.end());
+    if (sweep || timersMarked_) {
+        timersMarked_ = false;
+        timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
+                                     [](const Timer& t) { return t.cancelled; }),
+                      timers_.end());
+    }
 
     // Actions.
+    const auto droppable = [](const ActionNode& a) {
+        return a.node.expired() || !a.raw->isRunning() || a.raw->runningActionCount() == 0;
+    };
+    sweep = false;
     n = actionNodes_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (actionNodes_[i].node.expired()) continue;
+        if (actionNodes_[i].node.expired()) {
+            sweep = true;
+            continue;
+        }
         Node* node = actionNodes_[i].raw;
-        if (!node->isRunning() || node->isPaused()) continue;
-        node->stepActions(dt);
+        if (node->isRunning() && !node->isPaused()) node->stepActions(dt);
+        // Expired now if its last action removed it.
+        if (droppable(actionNodes_[i])) sweep = true;
     }
     ticking_ = false;
-    actionNodes_.erase(std::remove_if(actionNodes_.begin(), actionNodes_.end(),
-                                      [](const ActionNode& a) {
-                                          return a.node.expired() || !a.raw->isRunning() ||
-                                                 a.raw->runningActionCount() == 0;
-                                      }),
-                       actionNodes_.end());
+    if (sweep)
+        actionNodes_.erase(std::remove_if(actionNodes_.begin(), actionNodes_.end(), droppable),
+                           actionNodes_.end());
     // Nodes removed during the walk are freed now; freeing one may release others.
     while (!held_.empty()) {
         std::vector<std::shared_ptr<Node>> freed;
@@ -152,6 +182,7 @@ void Scheduler::reset() {
     steps_.clear();
     timers_.clear();
     actionNodes_.clear();
+    stepsMarked_ = timersMarked_ = false;
     ticking_ = false;
     held_.clear();
 }

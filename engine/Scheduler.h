@@ -93,6 +93,9 @@ class Scheduler {
         Node* raw;
     };
     std::vector<ActionNode> actionNodes_;
+    // A step or timer was marked for removal outside the walk that would have seen it.
+    bool stepsMarked_ = false;
+    bool timersMarked_ = false;
     uint64_t nextOrder_ = 1;
     TimerId nextTimer_ = 1;
     bool ticking_ = false;

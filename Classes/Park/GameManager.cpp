@@ -294,17 +294,17 @@ void GameManager::update() {
         d_.nightShown = night();
     }
     if (!mainscene_) return;
-    if (engine::Node* area = mainscene_->child("area")) area->setVisible(!upgradeMode_);
-    engine::Node* dead = mainscene_->child("dead");
+    if (engine::Node* area = sceneArea_.get(mainscene_.get())) area->setVisible(!upgradeMode_);
+    engine::Node* dead = sceneDead_.get(mainscene_.get());
     if (isReset() && !upgradeMode_ && resetStep_ == 0) {
         if (!tutorialstop_) updateEtcTutorial();
         if (dead) dead->setVisible(true);
     } else if (dead) {
         dead->setVisible(false);
     }
-    if (engine::Node* band = mainscene_->child("band"))
+    if (engine::Node* band = sceneBand_.get(mainscene_.get()))
         band->setVisible(!upgradeMode_ && resetStep_ == 0 && d_.tutorial == 5);
-    if (engine::Node* boost = mainscene_->child("boost"))
+    if (engine::Node* boost = sceneBoost_.get(mainscene_.get()))
         boost->setVisible(isBoost() && !upgradeMode_ && resetStep_ == 0);
     // Guests drop out of the list as they leave (they tell dieHuman() themselves); this catches
     // any that left without telling.
@@ -344,14 +344,14 @@ void GameManager::handleBackKey() {
 
 void GameManager::updateIcon(bool hideForMenu) {
     engine::Node* layer = getSceneLayer();
-    engine::Node* icon = layer ? layer->child("icon") : nullptr;
+    engine::Node* icon = layerIcon_.get(layer);
     if (!icon) return;
     bool show = isNoPopup();
     // While the fade overlay covers a rebuild the icon stays hidden until the overlay has gone
     // (the main scene shows it again at the end of its fade-out).
-    if (engine::Node* overlay = layer->child("splash")) show = show && !overlay->isVisible();
+    if (engine::Node* overlay = layerSplash_.get(layer)) show = show && !overlay->isVisible();
     if (hideForMenu && show) {
-        engine::Node* menu = layer->child("menu");
+        engine::Node* menu = layerMenu_.get(layer);
         engine::Node* ui = menu ? menu->child("menu_ui") : nullptr;
         engine::Node* etc = ui ? ui->child("etc_menu") : nullptr;
         if (etc && etc->isVisible()) show = false;
@@ -392,7 +392,7 @@ bool GameManager::plotUnlocks(int plot, int level) const {
 
 void GameManager::zsort() {
     if (!mainscene_) return;
-    engine::Node* area = mainscene_->child("area");
+    engine::Node* area = sceneArea_.get(mainscene_.get());
     if (!area) return;
     float h = mainscene_->contentSize().height;
     for (const engine::NodePtr& c : area->children()) {

@@ -300,6 +300,10 @@ class GameManager {
     GameManagerData d_;
 
     engine::NodePtr mainscene_;
+    // The parts of the park and of the scene's layer each frame shows or hides.
+    engine::ChildRef sceneArea_{"area"}, sceneDead_{"dead"}, sceneBand_{"band"},
+        sceneBoost_{"boost"};
+    engine::ChildRef layerIcon_{"icon"}, layerSplash_{"splash"}, layerMenu_{"menu"};
     engine::Node* popupLayer_ = nullptr;
     bool needTimeAway_ = true;
     std::vector<std::shared_ptr<House>> houses_;

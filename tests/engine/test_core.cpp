@@ -706,3 +706,31 @@ TEST(FrameCacheParse, TagsWithoutANameAndRectanglesBeyondAnyPictureAreRefused) {
 }
 
 }  // namespace
+
+// A remembered child is the parent's child of that name at every read: it follows a
+// replacement, a removal and a rename, and is never one of another parent.
+TEST(ChildRef, FollowsReplacementRemovalAndRename) {
+    auto parent = Node::create();
+    auto other = Node::create();
+    auto first = Node::create();
+    parent->addChild(first, 0, "area");
+    ChildRef ref("area");
+    EXPECT_EQ(ref.get(parent.get()), first.get());
+    EXPECT_EQ(ref.get(other.get()), nullptr);
+    EXPECT_EQ(ref.get(nullptr), nullptr);
+
+    first->removeFromParent();
+    first.reset();
+    EXPECT_EQ(ref.get(parent.get()), nullptr) << "the child is gone";
+    auto second = Node::create();
+    parent->addChild(second, 0, "area");
+    EXPECT_EQ(ref.get(parent.get()), second.get());
+
+    second->setName("elsewhere");
+    EXPECT_EQ(ref.get(parent.get()), nullptr);
+    auto third = Node::create();
+    third->setName("area");
+    other->addChild(third);
+    EXPECT_EQ(ref.get(other.get()), third.get());
+    EXPECT_EQ(parent->child("elsewhere"), second.get()) << "renamed children are found by name";
+}
