@@ -16,6 +16,7 @@
 // Everything here is main-thread only.
 #pragma once
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -329,14 +330,17 @@ using ScenePtr = std::shared_ptr<Scene>;
 // A child looked up by name once and then remembered while it stays its parent's: for code
 // that asks for the same children every frame. The remembered node is checked (still alive,
 // still a child of the parent asked with, still so named) at every get(); otherwise it is
-// looked up again. Main thread only.
+// looked up again, so a child removed or replaced is never handed out. `name` must outlive the
+// reference (a literal). Main thread only.
 class ChildRef {
   public:
-    explicit ChildRef(const char* name) : name_(name) {}
-    // The child of `parent` named as given, null when there is none (or no parent).
+    ChildRef() = default;
+    explicit ChildRef(const char* name) : name_(name), len_(name ? std::strlen(name) : 0) {}
+    // The child of `parent` named as given, null when there is none (or no parent or name).
     Node* get(const Node* parent) {
-        if (!parent) return nullptr;
-        if (raw_ && !node_.expired() && raw_->parent() == parent && raw_->name() == name_)
+        if (!parent || !name_) return nullptr;
+        if (raw_ && !node_.expired() && raw_->parent() == parent && raw_->name().size() == len_ &&
+            std::memcmp(raw_->name().data(), name_, len_) == 0)
             return raw_;
         raw_ = parent->child(name_);
         node_ = raw_ ? raw_->shared_from_this() : NodePtr();
@@ -344,7 +348,8 @@ class ChildRef {
     }
 
   private:
-    const char* name_;
+    const char* name_ = nullptr;
+    size_t len_ = 0;
     std::weak_ptr<Node> node_;
     Node* raw_ = nullptr;
 };

@@ -70,13 +70,6 @@ bool GUIMenu::init() {
         menuUi_->setName("menu_ui");
         setContentSize(menuUi_->contentSize());
         addChild(menuUi_);
-        parts_.upgrade = ui("EstateStatus", "upgradebutton");
-        parts_.item = ui("OtherButtons", "ItemButton");
-        parts_.badge = ui("OtherButtons", "badge");
-        parts_.life = ui("CommonStatus", "Life");
-        parts_.lifeTemp = ui("CommonStatus", "Life_temp");
-        parts_.money = ui("CommonStatus", "Money");
-        parts_.goldSmile = ui("CommonStatus", "GoldSmile");
     } else {
         VLOGE("GUIMenu", "Menu.csb: the menu layout could not be loaded; the menu shows nothing");
         setContentSize(engine::Size(640, 1036));
@@ -101,11 +94,6 @@ bool GUIMenu::init() {
 
 engine::Node* GUIMenu::ui(const std::string& path) const {
     return menuUi_ ? menuUi_->findPath(path) : nullptr;
-}
-
-engine::Node* GUIMenu::ui(const char* group, const char* name) const {
-    engine::Node* parent = menuUi_ ? menuUi_->child(group) : nullptr;
-    return parent ? parent->child(name) : nullptr;
 }
 
 engine::Node* GUIMenu::getMoneyIcon() const {
@@ -182,9 +170,12 @@ cpp_int GUIMenu::countTowards(const cpp_int& shown, const cpp_int& target) {
 void GUIMenu::step(float /*dt*/) {
     GameManager* gm = GameManager::getInstance();
     if (!gm) return;
-    engine::Node* upgrade = parts_.upgrade;
-    engine::Node* item = parts_.item;
-    engine::Node* badge = parts_.badge;
+    engine::Node* estate = parts_.estate.get(menuUi_.get());
+    engine::Node* others = parts_.others.get(menuUi_.get());
+    engine::Node* common = parts_.common.get(menuUi_.get());
+    engine::Node* upgrade = parts_.upgrade.get(estate);
+    engine::Node* item = parts_.item.get(others);
+    engine::Node* badge = parts_.badge.get(others);
 
     if (gm->getResetStep() > 0) {
         setShown(upgrade, false);
@@ -211,8 +202,8 @@ void GUIMenu::step(float /*dt*/) {
     }
 
     const bool smileChange = gm->getResetStep() >= 2;
-    engine::Node* life = parts_.life;
-    engine::Node* lifeTemp = parts_.lifeTemp;
+    engine::Node* life = parts_.life.get(common);
+    engine::Node* lifeTemp = parts_.lifeTemp.get(common);
     setShown(life, !smileChange);
     setShown(lifeTemp, smileChange);
 
@@ -221,9 +212,9 @@ void GUIMenu::step(float /*dt*/) {
     displayedResourceTemp_ = countTowards(displayedResourceTemp_, gm->getResourceTemp());
     showNumber(lifeTemp, shownResourceTemp_, displayedResourceTemp_);
     displayedMoney_ = countTowards(displayedMoney_, gm->getMoney());
-    showNumber(parts_.money, shownMoney_, displayedMoney_);
+    showNumber(parts_.money.get(common), shownMoney_, displayedMoney_);
 
-    showNumber(parts_.goldSmile, shownGoldSmiles_, AdUtils::getItemNum());
+    showNumber(parts_.goldSmile.get(common), shownGoldSmiles_, AdUtils::getItemNum());
 }
 
 void GUIMenu::openMessage(const engine::NodePtr& root) {

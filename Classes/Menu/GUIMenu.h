@@ -99,8 +99,6 @@ class GUIMenu : public engine::Node {
   private:
     bool init();
     engine::Node* ui(const std::string& path) const;
-    // The same for "group/name", without building the path (the frame's own lookups).
-    engine::Node* ui(const char* group, const char* name) const;
     void onUpgradeButton(engine::TouchPhase phase);
     void onItemButton(engine::TouchPhase phase);
     // Removes the message still showing, if any, and adds a message root to the container
@@ -108,15 +106,13 @@ class GUIMenu : public engine::Node {
     void openMessage(const engine::NodePtr& root);
 
     engine::NodePtr menuUi_;
-    // The parts every frame changes, found once: the menu's layout keeps them for its life.
+    // The parts every frame changes, remembered (and checked still in place at every read)
+    // rather than looked up by name on every frame.
     struct Parts {
-        engine::Node* upgrade = nullptr;
-        engine::Node* item = nullptr;
-        engine::Node* badge = nullptr;
-        engine::Node* life = nullptr;
-        engine::Node* lifeTemp = nullptr;
-        engine::Node* money = nullptr;
-        engine::Node* goldSmile = nullptr;
+        engine::ChildRef estate{"EstateStatus"}, others{"OtherButtons"}, common{"CommonStatus"};
+        engine::ChildRef upgrade{"upgradebutton"}, item{"ItemButton"}, badge{"badge"};
+        engine::ChildRef life{"Life"}, lifeTemp{"Life_temp"}, money{"Money"},
+            goldSmile{"GoldSmile"};
     } parts_;
     engine::NodePtr popupLayer_;
     // The message last opened; it removes itself when its sequence ends.

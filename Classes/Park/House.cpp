@@ -570,42 +570,42 @@ void House::onExit() {
 
 // ---------------------------------------------------------------- board
 
-namespace {
 // Where each part the plot changes lies in the board's layout.
-struct PartPath {
-    const char* parent;  // null: a child of the board's root
-    const char* name;
+const House::PartPath House::kPartPaths[] = {
+    {kBoardRoot, "square"},
+    {kBoardRoot, "house"},
+    {kBoardRoot, "res"},
+    {kBoardRoot, "coin"},
+    {kBoardRoot, "levelupBoard"},
+    {kBoardRoot, "bar_parent"},
+    {kBoardRoot, "newBoard"},
+    {static_cast<int>(Part::Gauge), "Bar"},
+    {static_cast<int>(Part::Gauge), "Bar_Bg"},
+    {static_cast<int>(Part::Gauge), "guage_max"},
+    {static_cast<int>(Part::NewBoard), "res"},
+    {static_cast<int>(Part::NewBoard), "NewButton"},
+    {static_cast<int>(Part::LevelupBoard), "House"},
+    {static_cast<int>(Part::LevelupBoard), "Level"},
+    {static_cast<int>(Part::LevelupBoard), "Price"},
+    {static_cast<int>(Part::LevelupBoard), "BoardButton"},
+    {static_cast<int>(Part::LevelupBoard), "Bar"},
 };
-constexpr PartPath kPartPaths[] = {
-    {nullptr, "square"},       {nullptr, "house"},
-    {nullptr, "res"},          {nullptr, "coin"},
-    {nullptr, "levelupBoard"}, {nullptr, "bar_parent"},
-    {nullptr, "newBoard"},     {"bar_parent", "Bar"},
-    {"bar_parent", "Bar_Bg"},  {"bar_parent", "guage_max"},
-    {"newBoard", "res"},       {"newBoard", "NewButton"},
-    {"levelupBoard", "House"}, {"levelupBoard", "Level"},
-    {"levelupBoard", "Price"}, {"levelupBoard", "BoardButton"},
-    {"levelupBoard", "Bar"},
-};
-}  // namespace
 
 void House::findParts() {
-    // The board's parts stay its children for its whole life, so they are looked up by name
-    // once and not on every frame.
+    // The board's parts are remembered, not looked up by name on every frame; each is checked
+    // to be still in its place when it is asked for (a part taken off the board is not used).
     static_assert(sizeof kPartPaths / sizeof kPartPaths[0] == kPartCount,
                   "every part of the board has its path");
-    for (size_t i = 0; i < kPartCount; ++i) {
-        const PartPath& path = kPartPaths[i];
-        engine::Node* parent = board_.get();
-        if (parent && path.parent) parent = parent->child(path.parent);
-        parts_[i] = parent ? parent->child(path.name) : nullptr;
-    }
+    for (size_t i = 0; i < kPartCount; ++i) parts_[i] = engine::ChildRef(kPartPaths[i].name);
 }
 
 engine::Node* House::part(Part p) const {
     const size_t i = static_cast<size_t>(p);
     VCHECK(i < kPartCount, return nullptr);
-    return board_ ? parts_[i] : nullptr;
+    if (!board_) return nullptr;
+    const int parent = kPartPaths[i].parent;
+    const engine::Node* in = parent == kBoardRoot ? board_.get() : part(static_cast<Part>(parent));
+    return parts_[i].get(in);
 }
 
 bool House::setPicture(engine::Node* node, const std::string& name) {

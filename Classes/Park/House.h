@@ -233,6 +233,13 @@ class House : public engine::Node {
         BoardBar,
     };
     static constexpr size_t kPartCount = static_cast<size_t>(Part::BoardBar) + 1;
+    // A part's place: a child of another part (its Part value) or of the board's root.
+    struct PartPath {
+        int parent;
+        const char* name;
+    };
+    static constexpr int kBoardRoot = -1;
+    static const PartPath kPartPaths[];
     void findParts();
     // The part, null when the board or the part is missing.
     engine::Node* part(Part p) const;
@@ -281,7 +288,7 @@ class House : public engine::Node {
     unsigned ownedRevision_ = 0;
     rules::RateCache rateCache_;
     engine::NodePtr board_;
-    engine::Node* parts_[kPartCount] = {};
+    mutable engine::ChildRef parts_[kPartCount];
     engine::TouchListenerPtr houseListener_;
     // The last picture names set, so that a frame does not reload an unchanged picture.
     std::string squareFile_;

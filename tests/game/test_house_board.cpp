@@ -287,6 +287,28 @@ TEST_F(HouseBoardTest, AnOpenPlotShowsItsTakingsAndGauge) {
     EXPECT_EQ(text(0, "res"), "10.0");
 }
 
+// The board and the menu remember the parts they change every frame; a part taken off (a
+// layout edited at run time, a test) is never touched again, and one put in its place is used.
+TEST_F(HouseBoardTest, PartsTakenOffOrReplacedAtRunTimeAreNotTouched) {
+    HouseData oneSecond = testPlot();
+    oneSecond.produce_interval = 1;
+    GameData::getInstance()->setHouseData(0, oneSecond);
+    store(0, 1);
+    build(true);
+    frames(2);
+    engine::Node* board = plot(0).board();
+    board->removeChildByName("res");
+    board->findPath("bar_parent")->removeChildByName("Bar");
+    status_->removeChildByName("Money");
+    frames(70);  // a cycle completes: the takings change, the gauge fills and empties
+    EXPECT_EQ(plot(0).getResource(), 10);
+    EXPECT_EQ(part(0, "res"), nullptr);
+    auto res = engine::Text::create("", engine::Label::kDefaultFont, 20);
+    board->addChild(res, 0, "res");
+    frames(30);
+    EXPECT_EQ(res->text(), "10.0") << "the new text shows the takings";
+}
+
 TEST_F(HouseBoardTest, TenFrameCyclesScrollTheFullStripAndElevenFillTheBar) {
     HouseData fast = testPlot();
     fast.produce_interval = 0.175;  // 10.5 frames
