@@ -223,11 +223,12 @@ size_t leadingDigits(unsigned __int128 v, char* lead) {
         n = v >= powers[t] ? t + 1 : t;
     }
     uint64_t top = static_cast<uint64_t>(n > 6 ? v / powers[n - 6] : v);
-    const size_t shown = n > 6 ? 6 : n;
-    for (size_t i = shown; i-- > 0;) {
-        lead[i] = static_cast<char>('0' + top % 10);
+    // The first min(n, 6) digits, written from the last.
+    char* end = lead + (n > 6 ? 6 : n);
+    do {
+        *--end = static_cast<char>('0' + top % 10);
         top /= 10;
-    }
+    } while (end != lead);
     return n;
 }
 

@@ -464,7 +464,7 @@ TEST_F(HouseTest, TheShownTakingsClimbByAFifteenthPlusOneAndDropAtOnce) {
     h->step(0);
     EXPECT_EQ(h->getResourceKeta(), 5);
     // The same climb far up, on both sides of 2^128 (where the arithmetic leaves machine words).
-    for (const cpp_int base : {cpp_int(1) << 100, (cpp_int(1) << 128) - 30, cpp_int(1) << 128}) {
+    for (const cpp_int& base : {cpp_int(1) << 100, (cpp_int(1) << 128) - 30, cpp_int(1) << 128}) {
         h->setResourceKeta(base);
         h->setResource(base + 30);
         std::vector<int> offsets;
