@@ -147,13 +147,21 @@ bool FontChain::width(TTF_Font* font, const std::string& text, int& out) {
     return true;
 }
 
-TTF_Font* FontChain::fontFor(uint32_t cp, const std::string& file, int pointSize) {
-    const std::vector<TTF_Font*>& chain = fonts(file, pointSize);
+namespace {
+
+// The chain's first font that has the glyph, else its first; null for an empty chain.
+TTF_Font* firstCovering(const std::vector<TTF_Font*>& chain, uint32_t cp) {
     if (chain.empty()) return nullptr;
     for (TTF_Font* font : chain) {
         if (TTF_GlyphIsProvided32(font, cp)) return font;
     }
     return chain.front();
+}
+
+}  // namespace
+
+TTF_Font* FontChain::fontFor(uint32_t cp, const std::string& file, int pointSize) {
+    return firstCovering(fonts(file, pointSize), cp);
 }
 
 bool FontChain::covers(uint32_t cp, const std::string& file) {
@@ -174,15 +182,8 @@ std::vector<FontChain::Run> FontChain::runs(const std::string& text, const std::
         TTF_Font* font = nullptr;
         if (isControl(cp)) {
             font = out.empty() ? first : out.back().font;
-        } else if (first) {
-            // The chain's first font that has the glyph, else its first.
-            font = first;
-            for (TTF_Font* f : chain) {
-                if (TTF_GlyphIsProvided32(f, cp)) {
-                    font = f;
-                    break;
-                }
-            }
+        } else {
+            font = firstCovering(chain, cp);
         }
         if (out.empty() || out.back().font != font) out.push_back(Run{font, std::string()});
         appendUtf8(out.back().text, cp);

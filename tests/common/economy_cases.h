@@ -60,4 +60,15 @@ inline const std::vector<RefusedPrice>& refusedPrices() {
     return cases;
 }
 
+// testPlot() with a case's level-up price: base C x 1000^sub, growth U, power F.
+template <class PriceCase>
+HouseData pricedPlot(const PriceCase& c) {
+    HouseData d = testPlot();
+    d.levelup_cost_ini = c.c;
+    d.levelup_cost_ini_sub = c.sub;
+    d.costup = c.u;
+    d.inflation = c.f;
+    return d;
+}
+
 }  // namespace economy_cases

@@ -25,6 +25,21 @@ using namespace engine;
 
 namespace {
 
+// A picture whose neighbouring pixels all differ.
+SDL_Surface* busyPicture(int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < w; ++x) {
+            row[x * 4] = static_cast<uint8_t>(x * 37 + y * 11);
+            row[x * 4 + 1] = static_cast<uint8_t>(x * 5 + y * 53);
+            row[x * 4 + 2] = static_cast<uint8_t>((x ^ y) * 29);
+            row[x * 4 + 3] = 255;
+        }
+    }
+    return s;
+}
+
 const char* const kFont = "res/fonts/rounded-x-mplus-1p-bold.ttf";
 
 class DamageTest : public ::testing::Test {
@@ -53,13 +68,10 @@ class DamageTest : public ::testing::Test {
     // samples one pixel off shows; `alpha` for all of them, or a transparent border of 3 pixels.
     // With `file`, written as a PNG and read back, so the renderer knows its opaque parts.
     TexturePtr picture(int w, int h, uint8_t alpha, bool border = false, bool file = false) {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* s = busyPicture(w, h);
         for (int y = 0; y < h; ++y) {
             auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
             for (int x = 0; x < w; ++x) {
-                row[x * 4] = static_cast<uint8_t>(x * 37 + y * 11);
-                row[x * 4 + 1] = static_cast<uint8_t>(x * 5 + y * 53);
-                row[x * 4 + 2] = static_cast<uint8_t>((x ^ y) * 29);
                 const bool edge = border && (x < 3 || y < 3 || x >= w - 3 || y >= h - 3);
                 row[x * 4 + 3] = edge ? 0 : alpha;
             }
@@ -240,21 +252,6 @@ TEST_F(DamageTest, WhatLaterOpaquePixelsCoverIsLeftOut) {
 }  // namespace
 
 namespace {
-
-// A picture whose neighbouring pixels all differ.
-SDL_Surface* busyPicture(int w, int h) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    for (int y = 0; y < h; ++y) {
-        auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
-        for (int x = 0; x < w; ++x) {
-            row[x * 4] = static_cast<uint8_t>(x * 37 + y * 11);
-            row[x * 4 + 1] = static_cast<uint8_t>(x * 5 + y * 53);
-            row[x * 4 + 2] = static_cast<uint8_t>((x ^ y) * 29);
-            row[x * 4 + 3] = 255;
-        }
-    }
-    return s;
-}
 
 uint32_t pixelOf(const SDL_Surface* s, int x, int y) {
     return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +

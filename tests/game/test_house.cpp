@@ -517,11 +517,7 @@ TEST_F(HouseTest, ItemsNotOwnedGiveNoDiscount) {
 
 TEST_F(HouseTest, TheLevelUpPriceAtLevelOneIsCPlusOneWhateverTheGrowth) {
     for (const economy_cases::LevelOnePrice& c : economy_cases::levelOnePrices()) {
-        HouseData d = testPlot();
-        d.levelup_cost_ini = c.c;
-        d.levelup_cost_ini_sub = c.sub;
-        d.costup = c.u;
-        d.inflation = c.f;
+        const HouseData d = economy_cases::pricedPlot(c);
         GameData::getInstance()->setHouseData(0, d);
         auto h = openPlot(0, 1);
         EXPECT_EQ(h->levelupCost(2), cpp_int(c.expected)) << c.c << " " << c.u << " " << c.f;
@@ -546,11 +542,7 @@ TEST_F(HouseTest, TheLevelUpPriceGrowsByTheConfiguredPower) {
 
 TEST_F(HouseTest, APriceThatIsNoPositiveFiniteNumberBelowTheBoundIsRefusedNeverChargedAsZero) {
     for (const economy_cases::RefusedPrice& c : economy_cases::refusedPrices()) {
-        HouseData d = testPlot();
-        d.levelup_cost_ini = c.c;
-        d.levelup_cost_ini_sub = c.sub;
-        d.costup = c.u;
-        d.inflation = c.f;
+        const HouseData d = economy_cases::pricedPlot(c);
         GameData::getInstance()->setHouseData(0, d);
         gm_->addMoney(cpp_int(1000000));
         cpp_int before = gm_->getMoney();

@@ -14,11 +14,7 @@ using economy_cases::testPlot;
 
 TEST(RulesLevelUpPrice, AtLevelOneItIsCPlusOneWhateverTheGrowth) {
     for (const economy_cases::LevelOnePrice& c : economy_cases::levelOnePrices()) {
-        HouseData d = testPlot();
-        d.levelup_cost_ini = c.c;
-        d.levelup_cost_ini_sub = c.sub;
-        d.costup = c.u;
-        d.inflation = c.f;
+        const HouseData d = economy_cases::pricedPlot(c);
         EXPECT_EQ(rules::levelupCost(rules::plotConfig(d), 0, 1), cpp_int(c.expected))
             << c.c << " " << c.u << " " << c.f;
     }
@@ -34,11 +30,7 @@ TEST(RulesLevelUpPrice, ItGrowsByTheConfiguredPowerAndRefusesWhatIsNoPrice) {
     steep.inflation = 1000;
     EXPECT_EQ(rules::levelupCost(rules::plotConfig(steep), 0, 2), 75);
     for (const economy_cases::RefusedPrice& c : economy_cases::refusedPrices()) {
-        HouseData d = testPlot();
-        d.levelup_cost_ini = c.c;
-        d.levelup_cost_ini_sub = c.sub;
-        d.costup = c.u;
-        d.inflation = c.f;
+        const HouseData d = economy_cases::pricedPlot(c);
         EXPECT_EQ(rules::levelupCost(rules::plotConfig(d), 0, c.level), 0) << c.what;
     }
 }
