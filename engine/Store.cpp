@@ -674,6 +674,13 @@ int32_t Store::getInt(const std::string& key, int32_t def) {
     return static_cast<int32_t>(n);
 }
 
+int64_t Store::getInt64(const std::string& key, int64_t def) {
+    std::string text;
+    int64_t n = 0;
+    if (!fetch(key, Type::Int, text, n)) return def;
+    return n;
+}
+
 std::string Store::getString(const std::string& key, const std::string& def) {
     std::string text;
     int64_t n = 0;
@@ -686,6 +693,10 @@ bool Store::setBool(const std::string& key, bool value) {
 }
 
 bool Store::setInt(const std::string& key, int32_t value) {
+    return put(Write{key, Type::Int, std::string(), value, false});
+}
+
+bool Store::setInt64(const std::string& key, int64_t value) {
     return put(Write{key, Type::Int, std::string(), value, false});
 }
 

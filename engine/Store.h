@@ -52,11 +52,17 @@ class Store {
 
     bool getBool(const std::string& key, bool def = false);
     int32_t getInt(const std::string& key, int32_t def = 0);
+    // A 64-bit integer (points in time: seconds since 1970). It shares the integer type with
+    // getInt(): a row written by setInt() (every 32-bit value of an older save) reads here as
+    // the same number; a value beyond 32 bits read through getInt() is logged and reads as that
+    // caller's default.
+    int64_t getInt64(const std::string& key, int64_t def = 0);
     std::string getString(const std::string& key, const std::string& def = "");
 
     // Each set writes and commits one value; false (logged) when it could not be stored.
     bool setBool(const std::string& key, bool value);
     bool setInt(const std::string& key, int32_t value);
+    bool setInt64(const std::string& key, int64_t value);
     bool setString(const std::string& key, const std::string& value);
 
     bool has(const std::string& key);

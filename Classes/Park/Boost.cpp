@@ -1,6 +1,5 @@
 #include "Boost.h"
 
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "engine/Device.h"
 #include "engine/Layout.h"
 #include "engine/Log.h"
+#include "engine/Numbers.h"
 #include "engine/Sprite.h"
 
 namespace {
@@ -62,12 +62,12 @@ bool Boost::isRunning() {
 
 bool Boost::start() {
     double now = engine::Device::instance().now();
-    if (!std::isfinite(now) || now < 0 || now + kSeconds > static_cast<double>(INT32_MAX)) {
+    if (!engine::isUsableTime(now) || !engine::isUsableTime(now + kSeconds)) {
         VLOGW("Boost", "the device clock reads %f: no boost can be stored", now);
         return false;
     }
     SaveKeys::Batch batch;
-    SaveKeys::setBoost(static_cast<int32_t>(now) + kSeconds);
+    SaveKeys::setBoost(static_cast<int64_t>(now) + kSeconds);
     GameManager::s_dirtyBoost = true;
     return true;
 }

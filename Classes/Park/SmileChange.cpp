@@ -1,6 +1,7 @@
 #include "SmileChange.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <climits>
 #include <cstdio>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "engine/Audio.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
+#include "engine/Numbers.h"
 
 namespace {
 
@@ -25,12 +27,13 @@ namespace {
 bool g_resetLoaded = false;
 int64_t g_resetTime = 0;
 
-// The device clock in whole seconds, held inside what the store's 32-bit times can take.
+// The device clock in whole seconds (range-checked by the device; an unusable clock, before
+// 1970 or not finite, is told apart by isUsableTime()).
 int64_t nowSeconds() {
-    double now = engine::Device::instance().now();
-    if (!(now > INT32_MIN)) return INT32_MIN;
-    if (!(now < INT32_MAX)) return INT32_MAX;
-    return static_cast<int64_t>(now);
+    return engine::Device::instance().nowSeconds();
+}
+bool clockUsable() {
+    return engine::isUsableTime(engine::Device::instance().now());
 }
 
 void closePopup(const std::weak_ptr<engine::Node>& weak) {
@@ -54,7 +57,12 @@ std::string SmileChange::resultBonusText(const cpp_int& bonus) {
 // ---------------------------------------------------------------- the clock
 
 void SmileChange::setSmileChange() {
-    SaveKeys::setResetTime(static_cast<int32_t>(nowSeconds()));
+    if (clockUsable()) {
+        SaveKeys::setResetTime(nowSeconds());
+    } else {
+        VLOGW("SmileChange", "the device clock reads %f: the change's time is not stored",
+              engine::Device::instance().now());
+    }
     GameManager::s_smileChange = true;
 }
 
@@ -64,7 +72,18 @@ int SmileChange::nowSmileChangeTime() {
         g_resetLoaded = true;
         GameManager::s_smileChange = false;
     }
-    return rules::secondsUntilFree(g_resetTime, nowSeconds());
+    const int64_t now = nowSeconds();
+    if (g_resetTime > now) {
+        // A change stored ahead of the clock (a clock set back, a value edited by hand) counts
+        // as one made now, and is stored so, so that the wait runs from here and never freezes
+        // at a full day. An unusable clock changes nothing that is stored.
+        if (!clockUsable()) return rules::secondsUntilFree(now, now);
+        VLOGW("SmileChange", "\"reset_time\" %" PRId64 " lies ahead of the clock (%" PRId64
+              "): counting it as now", g_resetTime, now);
+        g_resetTime = now;
+        SaveKeys::setResetTime(now);
+    }
+    return rules::secondsUntilFree(g_resetTime, now);
 }
 
 // ---------------------------------------------------------------- the steps

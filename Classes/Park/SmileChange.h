@@ -47,11 +47,14 @@ class SmileChange {
     static std::string resultBonusText(const cpp_int& bonus);
 
     // --- the clock
-    // Stores "reset_time" = now and tells the cache to read it again.
+    // Stores "reset_time" = now (in 64 bits; nothing, logged, while the clock reads before 1970
+    // or no finite time) and tells the cache to read it again.
     static void setSmileChange();
     // Seconds until the next free change (secondsUntilFree of the cached "reset_time"; the
     // cache loads the stored value, default 0, on first use and whenever
     // GameManager::s_smileChange is set, and clears the flag). A fresh install answers <= 0.
+    // A stored change ahead of the clock counts as now: it is stored as now (logged), so the
+    // wait counts down from a full day instead of staying there until the clock catches up.
     static int nowSmileChangeTime();
 
     // --- the steps, on the running park

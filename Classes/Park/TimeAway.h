@@ -10,7 +10,9 @@
 // (awaySeconds, bonusnum).
 //
 // A clock set back, a time before 1970 or a value that is not finite credits nothing; a stored
-// "background_time" that does not read as an integer reads as now (SaveKeys).
+// "background_time" that does not read as an integer reads as now (SaveKeys). The leave time is
+// kept in 64 bits; when the clock gives none that can be stored, the stored one is forgotten,
+// so that the return credits nothing rather than the time since an older trip.
 //
 // No state; main thread only.
 #pragma once
@@ -34,7 +36,8 @@ class TimeAway {
     // (The seconds credited, rules::awaySeconds and rules::capSeconds, are the rules
     // module's.)
 
-    // Going to the background with the tutorial done: "background_time" = now; with "push" on,
+    // Going to the background with the tutorial done: "background_time" = now (removed when the
+    // clock reads no usable time); with "push" on,
     // notification 1 cancelled and scheduled again for the cap; an interstitial opportunity.
     static void leave();
 
