@@ -24,7 +24,7 @@ std::string storeGet(const std::vector<std::string>& args, std::string& out) {
             out = store.getBool(key) ? "true" : "false";
             break;
         case engine::Store::StoredType::Int:
-            out = std::to_string(store.getInt(key));
+            out = std::to_string(store.getInt64(key));  // times are 64-bit
             break;
         case engine::Store::StoredType::String:
             out = store.getString(key);
@@ -94,11 +94,13 @@ std::string storeSet(const std::vector<std::string>& args, std::string&) {
     } else if (type == "int") {
         char* end = nullptr;
         errno = 0;
-        long n = std::strtol(value.c_str(), &end, 10);
-        if (value.empty() || *end != '\0' || errno == ERANGE || n < INT32_MIN || n > INT32_MAX) {
-            return "an int is a 32-bit decimal number";
+        long long n = std::strtoll(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || errno == ERANGE) {
+            return "an int is a 64-bit decimal number";
         }
-        ok = store.setInt(key, static_cast<int32_t>(n));
+        // Within 32 bits as the game's counters are written, beyond as its times.
+        ok = n >= INT32_MIN && n <= INT32_MAX ? store.setInt(key, static_cast<int32_t>(n))
+                                              : store.setInt64(key, static_cast<int64_t>(n));
     } else if (type == "string") {
         ok = store.setString(key, value);
     } else {

@@ -78,8 +78,10 @@ int SmileChange::nowSmileChangeTime() {
         // as one made now, and is stored so, so that the wait runs from here and never freezes
         // at a full day. An unusable clock changes nothing that is stored.
         if (!clockUsable()) return rules::secondsUntilFree(now, now);
-        VLOGW("SmileChange", "\"reset_time\" %" PRId64 " lies ahead of the clock (%" PRId64
-              "): counting it as now", g_resetTime, now);
+        VLOGW("SmileChange",
+              "\"reset_time\" %" PRId64 " lies ahead of the clock (%" PRId64
+              "): counting it as now",
+              g_resetTime, now);
         g_resetTime = now;
         SaveKeys::setResetTime(now);
     }

@@ -20,8 +20,8 @@ void TimeAway::leave() {
     } else {
         // An older trip's time left in the store would credit the time since then: without the
         // key the return reads now, and nothing is credited.
-        VLOGW("TimeAway", "the device clock reads %f: the time away is not stored, none is credited",
-              now);
+        VLOGW("TimeAway",
+              "the device clock reads %f: the time away is not stored, none is credited", now);
         SaveKeys::clearBackgroundTime();
     }
     if (SaveKeys::getPush()) {

@@ -164,6 +164,7 @@ TEST_F(RewardTest, TheWatchedVideoRewardRunsOnTheMainThreadAtTheNextFrame) {
     build();
     pauseNow();
     gm_->movieRequest(1);
+    ASSERT_TRUE(AdUtils::showMovie());            // the request the answer belongs to
     gm_->setPopup(engine::Node::create(), true);  // a popup is open meanwhile
     std::thread java(
         [] { platform::JavaBridge::deliver(platform::JavaBridge::kMovieCallback, {}); });
@@ -225,13 +226,13 @@ TEST_F(RewardTest, EveryNthTripToTheBackgroundIsAnInterstitialThatReachesNoJavaM
         int trips;
         int shown;  // "showInterstitial 0" lines
     };
-    const Case cases[] =
-        {
-            {3, 5, false, 3, 1},  {3, 5, false, 2, 0}, {3, 5, false, 6, 2}, {1, 5, false, 2, 2},
-            {0, 5, false, 4, 0},  // no count: nothing passes, nothing divides by it
-            {-2, 5, false, 4, 0}, {0, 5, true, 2, 2},  {3, 4, true, 3, 0},  // not before the
-                                                                            // tutorial ends
-        };
+    const Case cases[] = {
+        {3, 5, false, 3, 1},  {3, 5, false, 2, 0}, {3, 5, false, 6, 2},
+        {1, 5, false, 2, 2},  {0, 5, false, 4, 0},  // no count: nothing passes, nothing divides by
+                                                    // it
+        {-2, 5, false, 4, 0}, {0, 5, true, 2, 2},  {3, 4, true, 3, 0},  // not before the
+                                                                        // tutorial ends
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << " " << c.tutorial << " " << c.force);
         GameData::getInstance()->setInterstitialCount(c.count);

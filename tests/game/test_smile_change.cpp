@@ -131,10 +131,16 @@ TEST_F(SmileChangeTest, AChangeAtTenIsFreeAgainAtTenTheNextDayAndNotAMinuteBefor
     EXPECT_EQ(gm_->nowSmileChangeTime(), 0);
     EXPECT_TRUE(gm_->isSmileChange());
 
-    // The clock set back before the stored change: never more than a day, at every call.
-    for (double t : {jst(1, 9, 0), jst(1, 3, 0), jst(1, 9, 59)}) {
-        setClock(t);
-        EXPECT_EQ(gm_->nowSmileChangeTime(), 86400);
+    // The clock set back before the stored change: the change counts as made at the clock's
+    // time, never more than a day away, and the wait runs from there.
+    struct Back {
+        double clock;
+        int wait;
+    };
+    for (const Back& b : {Back{jst(1, 9, 0), 86400}, Back{jst(1, 3, 0), 86400},
+                          Back{jst(1, 9, 59), 86400 - (6 * 3600 + 59 * 60)}}) {
+        setClock(b.clock);
+        EXPECT_EQ(gm_->nowSmileChangeTime(), b.wait);
         EXPECT_FALSE(gm_->isSmileChange());
     }
 }

@@ -64,9 +64,15 @@ TEST_F(VideoAnswerTest, ARequestIsAnsweredOnceByItsFirstFinishedOrClosedReport) 
         {"finished", {JavaBridge::kMovieCallback}, 1, true, 0},
         {"finished twice", {JavaBridge::kMovieCallback, JavaBridge::kMovieCallback}, 1, true, 1},
         // A close reported after the finish must not resume the park under the bonus popup.
-        {"finished, then closed", {JavaBridge::kMovieCallback, JavaBridge::kMovieClosed}, 1, true,
+        {"finished, then closed",
+         {JavaBridge::kMovieCallback, JavaBridge::kMovieClosed},
+         1,
+         true,
          1},
-        {"closed, then finished", {JavaBridge::kMovieClosed, JavaBridge::kMovieCallback}, 0, false,
+        {"closed, then finished",
+         {JavaBridge::kMovieClosed, JavaBridge::kMovieCallback},
+         0,
+         false,
          1},
     };
     for (const Case& c : cases) {
@@ -185,13 +191,14 @@ TEST_F(VideoAnswerScript, AVideoEndingSixMinutesAfterABoostStartsNoOther) {
     tm.tm_mday = 1;
     tm.tm_hour = 3;  // 12:00 at UTC+9
     const long end = static_cast<long>(timegm(&tm)) + 300;
-    ASSERT_EQ(run(std::string(kStart) + "tapnode MainScene/band\n"
-                                        "tapnode popupmenu/*[-1]/popup/decide\n"
-                                        "clock set 2026-06-01T12:00:00+09:00\n"
-                                        "video finish\nframes 1\n"
-                                        "expect boost true\n"
-                                        "clock set 2026-06-01T12:06:00+09:00\n"
-                                        "expect boost false\n" +
+    ASSERT_EQ(run(std::string(kStart) +
+                  "tapnode MainScene/band\n"
+                  "tapnode popupmenu/*[-1]/popup/decide\n"
+                  "clock set 2026-06-01T12:00:00+09:00\n"
+                  "video finish\nframes 1\n"
+                  "expect boost true\n"
+                  "clock set 2026-06-01T12:06:00+09:00\n"
+                  "expect boost false\n" +
                   kStray +
                   "expect boost false\n"
                   "expect boostEnd " +
