@@ -38,9 +38,10 @@ class Boost {
     // GameManager::s_dirtyBoost is set (which it clears).
     static bool isRunning();
 
-    // Stores the end now + 300 s (one store batch) and marks the clock for re-reading. A new
-    // boost restarts the five minutes; it adds nothing to a running one. False (logged, nothing
-    // stored) when the device clock gives no end that the store can hold.
+    // Stores the end now + 300 s (one store batch, 64-bit seconds) and marks the clock for
+    // re-reading. A new boost restarts the five minutes; it adds nothing to a running one. False
+    // (logged, nothing stored) when the device clock reads before 1970, after the year 9999 or
+    // no finite time.
     static bool start();
 
     // The music notes on the park root `root`: its "boost/boost0" and "boost/boost1" lose their
