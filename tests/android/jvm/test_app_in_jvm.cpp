@@ -155,8 +155,8 @@ TEST(AppInJvm, TheLibraryBindsAndTheGameTalksToTheAppsJavaSideWhichKeepsAnAlertF
     auto sdlMain = reinterpret_cast<Main>(dlsym(library, "SDL_main"));
     ASSERT_NE(sdlMain, nullptr);
 
-    // The platform takes the activity away while the game goes on (its thread is the
-    // process's); the game's first alert then finds no activity.
+    // The activity goes away while the game's thread goes on; the game's first alert then
+    // finds no activity.
     ASSERT_EQ(callVoid("destroyActivity", "()V"), "");
     take();
     std::packaged_task<int()> game([sdlMain] {
