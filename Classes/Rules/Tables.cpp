@@ -28,6 +28,64 @@ bool readFile(const std::string& path, std::string& out) {
     return static_cast<bool>(in) || in.eof();
 }
 
+// The column's whole text as a number: optional white space, sign, digits with an optional
+// decimal point and exponent, white space (a carriage return of the last column included);
+// false for anything else ("nan", "inf", hexadecimal, an empty field) and for a value beyond a
+// double.
+bool numberText(const MasterRow& row, const char* column, double& out) {
+    const std::string text = convertString(row, column);
+    const char* s = text.c_str();
+    while (*s == ' ' || *s == '\t') ++s;
+    const char* p = s;
+    if (*p == '+' || *p == '-') ++p;
+    bool digits = false;
+    while (*p >= '0' && *p <= '9') ++p, digits = true;
+    if (*p == '.') {
+        ++p;
+        while (*p >= '0' && *p <= '9') ++p, digits = true;
+    }
+    if (!digits) return false;
+    if (*p == 'e' || *p == 'E') {
+        ++p;
+        if (*p == '+' || *p == '-') ++p;
+        if (!(*p >= '0' && *p <= '9')) return false;
+        while (*p >= '0' && *p <= '9') ++p;
+    }
+    const char* end = p;
+    while (*p == ' ' || *p == '\t' || *p == '\r') ++p;
+    if (*p != '\0') return false;
+    out = std::strtod(std::string(s, end).c_str(), nullptr);
+    return std::isfinite(out);
+}
+
+// Why the item row cannot be sold or used, "" when it can.
+std::string checkItem(const MasterRow& row, const ItemRow& it) {
+    double price = 0, effect = 0;
+    // (a price beyond a float is as infinite as one beyond a double: it converts as a float)
+    if (!numberText(row, "price", price) || !std::isfinite(convertFloat(row, "price"))) {
+        return "price \"" + convertString(row, "price") + "\" is no finite number";
+    }
+    if (it.price > bigBound()) {
+        return "price \"" + convertString(row, "price") + "\" x 1000^" +
+               std::to_string(convertInteger(row, "price_sub")) +
+               " is beyond the bound of big numbers";
+    }
+    if (!numberText(row, "effect_value", effect) || !std::isfinite(it.effectValue)) {
+        return "effect_value \"" + it.effectValueText + "\" is no finite number";
+    }
+    if (it.itemType == kGoldSmiles && it.effectType == kIncomeEffect &&
+        (it.effectCount < 1 || it.effectCount > kMaxPowerupEffect)) {
+        return "a power-up of " + it.effectValueText + ", outside 1.." +
+               std::to_string(kMaxPowerupEffect);
+    }
+    if (it.itemType == kGoldSmiles && it.effectType == kTimeSkipEffect &&
+        (it.effectCount < 1 || it.effectCount > kMaxTimeSkipHours)) {
+        return "a time skip of " + it.effectValueText + " hours, outside 1.." +
+               std::to_string(kMaxTimeSkipHours);
+    }
+    return "";
+}
+
 }  // namespace
 
 const std::array<PlotArray, 12> kPlotArrays = {{
@@ -122,6 +180,12 @@ ItemRow itemRow(const MasterRow& row, int index) {
         it.discount = decimalOf(it.effectValue);
     it.name = convertString(row, "name");
     it.effect = convertString(row, "effect");
+    it.refusal = checkItem(row, it);
+    if (it.refused()) {
+        it.sellable = false;
+        VLOGW(kTag, "item.csv: row %d refused: %s; listed without a buy button, no effect", index,
+              it.refusal.c_str());
+    }
     return it;
 }
 
