@@ -98,6 +98,20 @@ TEST(RulesItemCheck, RowsOfNoFiniteOrOutOfRangeNumbersAreRefused) {
     }
 }
 
+TEST(RulesItemCheck, TheShippedItemTablePassesWhole) {
+    rules::Tables t;
+    std::string reason;
+    const std::string source = VORN_TEST_SOURCE_DIR;
+    ASSERT_TRUE(rules::loadTables(source + "/Resources/res",
+                                  source + "/host/vorn/android/init.json", t, reason))
+        << reason;
+    ASSERT_GT(t.itemCount(), 0);
+    for (const rules::ItemRow& it : t.items) {
+        EXPECT_FALSE(it.refused()) << "row " << it.row << ": " << it.refusal;
+        EXPECT_TRUE(it.sellable) << "row " << it.row;
+    }
+}
+
 TEST(RulesItemCheck, ARefusedRowIsNeverSoldAndHasNoEffectEvenWhenOwned) {
     // Row 0: a fine +100 % takings item; row 1: the same with a price of no number; row 2:
     // takings x NaN; row 3: a smile value of infinity; row 4: a discount of NaN.
