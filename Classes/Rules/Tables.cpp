@@ -73,6 +73,9 @@ std::string checkItem(const MasterRow& row, const ItemRow& it) {
     if (!numberText(row, "effect_value", effect) || !std::isfinite(it.effectValue)) {
         return "effect_value \"" + it.effectValueText + "\" is no finite number";
     }
+    if (it.effectType == kSmileValueEffect && !(it.effectValue >= 0 && it.effectValue <= 1)) {
+        return "a smile value of " + it.effectValueText + ", outside 0..1";
+    }
     if (it.itemType == kGoldSmiles && it.effectType == kIncomeEffect &&
         (it.effectCount < 1 || it.effectCount > kMaxPowerupEffect)) {
         return "a power-up of " + it.effectValueText + ", outside 1.." +

@@ -71,7 +71,8 @@ constexpr int kTimeSkipEffect = 5;
 
 // The ranges the item table's check allows a gold-smile item's "effect_value": the power-ups
 // one purchase adds and the hours one time skip credits (a week at most, like the time-away
-// cap).
+// cap). A smile-value item (effect type 3) adds 0..1 to the value of one smile, as
+// "gold_bonus" may be.
 constexpr int kMaxPowerupEffect = 1000;
 constexpr int kMaxTimeSkipHours = 168;
 
@@ -98,7 +99,8 @@ struct ItemRow {
     std::string effect;  // the text the shop shows ("effect")
     // Why the table's check refused the row, "" when it passed: a price that is no finite
     // number (or beyond the bound of big numbers), an "effect_value" that is no finite number,
-    // or a power-up count or time skip outside 1..kMaxPowerupEffect / 1..kMaxTimeSkipHours. A
+    // a smile value outside 0..1, or a power-up count or time skip outside
+    // 1..kMaxPowerupEffect / 1..kMaxTimeSkipHours. A
     // refused row keeps its place (and its owned flag), is never sold and has no effect, even
     // when a save marks it owned.
     std::string refusal;

@@ -204,8 +204,8 @@ struct ItemEffects {
 ItemEffects itemEffects(const std::vector<rules::ItemRow>& items, int plot) {
     ItemEffects e;
     for (const rules::ItemRow& item : items) {
-        // (a row the item table's check refused counts too: the park ignores it, so counting
-        // it only makes the check stricter)
+        // Every row counts, also one the item table's check refused: the park ignores such a
+        // row, so counting it can only make this check stricter.
         if (!rules::aimsAt(item, plot)) continue;
         const float v = item.effectValue;
         if (item.effectType == rules::kIncomeEffect) {

@@ -71,6 +71,10 @@ TEST(RulesItemCheck, RowsOfNoFiniteOrOutOfRangeNumbersAreRefused) {
         {"a,,,1,nan,0,0,10,0", true, "effect_value"},
         {"a,,,1,1e400,0,0,10,0", true, "effect_value"},
         {"a,,,0,1e39,-1,1,10,0", true, "effect_value"},
+        {"v,,,3,0.02,-1,1,500,0", false, ""},  // +2 % a smile
+        {"v,,,3,1,-1,1,500,0", false, ""},
+        {"v,,,3,1.5,-1,1,500,0", true, "smile value"},
+        {"v,,,3,-0.5,-1,1,500,0", true, "smile value"},
         {"p,,,1,10,-1,2,70,0", false, ""},    // +10 power-ups
         {"p,,,1,1000,-1,2,70,0", false, ""},  //
         {"p,,,1,1001,-1,2,70,0", true, "power-up"},
