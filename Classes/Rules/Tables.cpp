@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
 
 #include "engine/Log.h"
@@ -56,6 +58,20 @@ bool numberText(const MasterRow& row, const char* column, double& out) {
     if (*p != '\0') return false;
     out = std::strtod(std::string(s, end).c_str(), nullptr);
     return std::isfinite(out);
+}
+
+// The tables are built several times a start (the configuration check, the game's rules): each
+// refusal is logged once a process.
+void logRefusalOnce(int row, const std::string& refusal) {
+    static std::mutex mutex;
+    static std::set<std::string> logged;
+    const std::string line = "item.csv: row " + std::to_string(row) + " refused: " + refusal +
+                             "; listed without a buy button, no effect";
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!logged.insert(line).second) return;
+    }
+    VLOGW(kTag, "%s", line.c_str());
 }
 
 // Why the item row cannot be sold or used, "" when it can.
@@ -186,8 +202,7 @@ ItemRow itemRow(const MasterRow& row, int index) {
     it.refusal = checkItem(row, it);
     if (it.refused()) {
         it.sellable = false;
-        VLOGW(kTag, "item.csv: row %d refused: %s; listed without a buy button, no effect", index,
-              it.refusal.c_str());
+        logRefusalOnce(index, it.refusal);
     }
     return it;
 }
