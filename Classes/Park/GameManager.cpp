@@ -411,7 +411,7 @@ void GameManager::shuffle(std::vector<int>& list) {
 // ---------------------------------------------------------------- balances
 
 void GameManager::addMoney(cpp_int x) {
-    d_.money += x;
+    d_.money = addBounded(d_.money, x);
     if (d_.money < 0) d_.money = 0;
     if (d_.money > d_.moneyMax) {
         d_.moneyMax = d_.money;
@@ -423,7 +423,7 @@ void GameManager::addMoney(cpp_int x) {
 }
 
 void GameManager::addResource(cpp_int x) {
-    d_.resource += x;
+    d_.resource = addBounded(d_.resource, x);
     if (d_.resource < 0) d_.resource = 0;
     if (d_.resource > d_.resourceMax) {
         d_.resourceMax = d_.resource;
@@ -435,14 +435,14 @@ void GameManager::addResource(cpp_int x) {
 }
 
 void GameManager::addResourceTemp(cpp_int x) {
-    d_.resourceTemp += x;
+    d_.resourceTemp = addBounded(d_.resourceTemp, x);
     if (d_.resourceTemp < 0) d_.resourceTemp = 0;
 }
 
 cpp_int GameManager::getScore() const {
     cpp_int score = 0;
     for (const auto& h : houses_) {
-        if (h->getType() >= 0) score += h->getScore();
+        if (h->getType() >= 0) score = addBounded(score, h->getScore());
     }
     return score;
 }
@@ -716,7 +716,7 @@ void GameManager::setBackgroundTime() {
 
 void GameManager::timeskip(int hours) {
     for (const auto& h : houses_) {
-        if (h->getType() >= 0) h->ResourceUpdate(hours * 3600, 1.0, true, 0);
+        if (h->getType() >= 0) h->ResourceUpdate(rules::timeskipSeconds(hours), 1.0, true, 0);
     }
     if (hours > 3) {
         SaveKeys::setBoost(0);
@@ -772,7 +772,7 @@ void GameManager::movie() {
     if (kind == 2) {
         if (awaySeconds_ > 0) TimeAway::doubleTakings(*this);
         StartShortPopup(TimeAway::kDoubledText, true);
-        bonusnum_ *= 2;
+        bonusnum_ = clampToBound(bonusnum_ * 2);
     }
     if (kind == 3) resetStep_ = 1;
     GoogleAnalyticsTracker::sendEvent("UI", "Movie", kEvents[kind], 0);
@@ -841,7 +841,7 @@ int GameManager::getPowerup() const {
 }
 
 void GameManager::addPowerup(int n) {
-    d_.powerup = getPowerup() + n;
+    d_.powerup = rules::addedPowerups(d_.powerup, n);
     SaveKeys::setPowerup(d_.powerup);
 }
 

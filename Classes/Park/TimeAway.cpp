@@ -50,7 +50,7 @@ cpp_int TimeAway::credit(const GameManager& gm, int seconds, double rate) {
         House* h = gm.getHouse(i);
         if (!h || h->getType() < 0) continue;
         h->ResourceUpdate(seconds, rate, false, 0);
-        total += h->getResource();
+        total = addBounded(total, h->getResource());
     }
     return total;
 }
