@@ -195,7 +195,7 @@ TEST_F(RewardScript, TheReturnPopupCountsUpAndItsVideoDoublesTheTakingsForGood) 
     EXPECT_TRUE(methods(s[0]).empty());
     EXPECT_EQ(methods(s[1]), std::vector<std::string>{"showMovie"});
     EXPECT_NE(stdout_.find("decide Button hidden"), std::string::npos);
-    EXPECT_EQ(count(stdout_, "text=\"回収金が2倍がなったよ！\""), 1) << stdout_;
+    EXPECT_EQ(count(stdout_, "text=\"回収金が2倍になったよ！\""), 1) << stdout_;
 
     // Opened again (the clock before the last trip away: nothing more is credited): plot 0 keeps
     // its doubled takings above one cycle's (6); plot 1's 44 lie below its cycle's 45, which
@@ -290,7 +290,7 @@ TEST_F(RewardScript, AClosedVideoResumesWithoutRewardAndALaterVideoDoublesOnlyTh
                   "quit\n"),
               0)
         << stderr_;
-    EXPECT_EQ(count(stdout_, "text=\"回収金が2倍がなったよ！\""), 1);
+    EXPECT_EQ(count(stdout_, "text=\"回収金が2倍になったよ！\""), 1);
 }
 
 TEST_F(RewardScript, GoingToTheBackgroundSchedulesTheReminderUnlessNotificationsAreOff) {

@@ -130,7 +130,7 @@ TEST_F(TutorialTest, ASpeechPopupShowsItsLineAndFaceAndHoldsTheStepUntilTapped) 
 
     tapSpeech();
     EXPECT_EQ(speechCount(), 1);  // closed, and the next line opened in the frame after
-    EXPECT_EQ(shownText(speech()), "ポプラランドのマスコット兼アイドルのDeadダ");
+    EXPECT_EQ(shownText(speech()), "ポプラランドのマスコット兼アイドルのリダだヨ");
     EXPECT_NE(shownPicture(speech()).find("tutorialdead_0.png"), std::string::npos);
     EXPECT_EQ(gm_->getSubTutorial(), 2);
 }
@@ -142,7 +142,7 @@ TEST_F(TutorialTest, TheBackKeyTakesALineAwayLikeATapAndTheTutorialGoesOn) {
     frame();  // the back key closes it at the start of this frame; the step opens the next
     ASSERT_NE(speech(), nullptr);
     EXPECT_EQ(speechCount(), 1);
-    EXPECT_EQ(shownText(speech()), "ポプラランドのマスコット兼アイドルのDeadダ");
+    EXPECT_EQ(shownText(speech()), "ポプラランドのマスコット兼アイドルのリダだヨ");
     EXPECT_TRUE(gm_->getTutorialstop());
 }
 
@@ -366,7 +366,7 @@ TEST_F(TutorialTest, StepThreePointsAtTheUpgradeButtonThenAtThePlotUntilALevelUp
     EXPECT_EQ(squareHand(), nullptr);
     ASSERT_NE(speech(), nullptr);
     EXPECT_EQ(shownText(speech()),
-              "レベルアップ出来たみたいだね。もう一回Upgradeボタン押すと元に戻るヨ。");
+              "レベルアップ出来たみたいだね。もう一回UPボタン押すと元に戻るヨ。");
 }
 
 TEST_F(TutorialTest, TheLastStepEndsWithTheSecondBonusAndThenTheParkRunsWholly) {
