@@ -303,8 +303,10 @@ void GameManager::update() {
     } else if (dead) {
         dead->setVisible(false);
     }
-    if (engine::Node* band = sceneBand_.get(mainscene_.get()))
+    if (engine::Node* band = sceneBand_.get(mainscene_.get())) {
         band->setVisible(!upgradeMode_ && resetStep_ == 0 && d_.tutorial == 5);
+        Boost::showBanner(band);
+    }
     if (engine::Node* boost = sceneBoost_.get(mainscene_.get()))
         boost->setVisible(isBoost() && !upgradeMode_ && resetStep_ == 0);
     // Guests drop out of the list as they leave (they tell dieHuman() themselves); this catches
