@@ -146,15 +146,42 @@ TEST_F(List, TheMenuMakesOneHiddenListThatTheItemButtonShowsAndItsCloseButtonHid
     engine::Audio::instance().clearRecord();
     tap(ui("OtherButtons/ItemButton"));
     EXPECT_TRUE(l->isVisible());
-    // The back key does not close the list: with no popup open it asks whether to quit.
+    auto askedToQuit = [] {
+        bool asked = false;
+        for (const auto& c : platform::JavaBridge::takeCalls())
+            asked = asked || c.method == "showAlert";
+        return asked;
+    };
+    // The list is the topmost layer the player sees: the back key closes it, with the close
+    // sound, and asks nothing; only with nothing open does it ask whether to quit.
     platform::JavaBridge::takeCalls();
+    engine::Audio::instance().clearRecord();
     gm_->setBackKeyReleasedRequest(true);
     frame();
+    EXPECT_FALSE(l->isVisible());
+    float backGain = 0;
+    EXPECT_EQ(played("sound/pat.mp3", &backGain), 1);
+    EXPECT_FLOAT_EQ(backGain, 0.5f);
+    EXPECT_FALSE(askedToQuit());
+    gm_->setBackKeyReleasedRequest(true);
+    frame();
+    EXPECT_TRUE(askedToQuit());
+    // A card opened from the list lies above it: the back key closes the card first.
+    tap(ui("OtherButtons/ItemButton"));
+    ASSERT_TRUE(l->isVisible());
+    auto card = Popup::create();
+    ASSERT_TRUE(card->SettingF("NewPopup.csb", "", "", "human_003_04.png", "", nullptr));
+    gm_->setPopup(card, true);
+    gm_->setBackKeyReleasedRequest(true);
+    frame();
+    EXPECT_EQ(popups()->childCount(), 0u);
     EXPECT_TRUE(l->isVisible());
-    bool asked = false;
-    for (const auto& c : platform::JavaBridge::takeCalls())
-        asked = asked || c.method == "showAlert";
-    EXPECT_TRUE(asked);
+    gm_->setBackKeyReleasedRequest(true);
+    frame();
+    EXPECT_FALSE(l->isVisible());
+    EXPECT_FALSE(askedToQuit());
+    tap(ui("OtherButtons/ItemButton"));
+    EXPECT_TRUE(l->isVisible());
     engine::Audio::instance().clearRecord();
     showTab(3);
     engine::Audio::instance().clearRecord();

@@ -274,10 +274,11 @@ TEST_F(Menu, RidasBubbleShowsTheFaceAndTheWordsUntilHidden) {
     auto* words = dynamic_cast<engine::Text*>(dead->child("description"));
     EXPECT_EQ(words->text(), "こんにちは");
     EXPECT_FALSE(words->isAutoSize());
-    EXPECT_EQ(words->label().shadowColor(), engine::Color4(110, 110, 110, 255));
-    EXPECT_EQ(words->label().shadowOffset(), engine::Vec2(2, -2));
-    EXPECT_EQ(words->label().outlineColor(), engine::Color4(106, 48, 40, 255));
-    EXPECT_FLOAT_EQ(words->label().outlineWidth(), 2);
+    // Dark words on the light bubble, plain: no outline, no shadow to muddy them.
+    const engine::Color4 ink = words->label().textColor();
+    EXPECT_LT(ink.r + ink.g + ink.b, 3 * 128);
+    EXPECT_FALSE(words->label().hasShadow());
+    EXPECT_FALSE(words->label().hasOutline());
 
     seconds(10);
     EXPECT_TRUE(dead->isVisible());

@@ -81,7 +81,9 @@ TEST_F(SmileChangeScript, AWholeChangeEndsInAParkThatEarnsWithTheNewSmiles) {
                   "seconds 2.5\n"
                   "expect stopped false\n"
                   "expect resetStep 0\n"
-                  "expect popups []\n"
+                  // Only the new multiplier's message, 1 + 1105 x 0.02 = 23.1.
+                  "expect popups [{\"class\": \"Node\", \"layout\": \"ShortPopup.csb\"}]\n"
+                  "tree popupmenu/popup/BonusText\n"
                   "expect items []\n"
                   "expect houses.0.type -1\n"
                   "expect houses.1.level 0\n"
@@ -98,6 +100,7 @@ TEST_F(SmileChangeScript, AWholeChangeEndsInAParkThatEarnsWithTheNewSmiles) {
                   "quit\n"),
               0)
         << stderr_;
+    EXPECT_NE(stdout_.find("text=\"稼ぎが23.10倍になった！\""), std::string::npos) << stdout_;
     EXPECT_EQ(stored("around"), "1");
     EXPECT_EQ(stored("bonus_add"), "1105");
     EXPECT_EQ(stored("resource_max"), "1105");
