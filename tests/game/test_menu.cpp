@@ -319,6 +319,36 @@ TEST_F(Menu, ShortMessageFadesInStaysAndRemovesItself) {
     EXPECT_EQ(popups()->childCount(), 0u);
 }
 
+// A fading message never lets the park show through its ribbon: the ribbon opens and closes
+// by its height at full opacity, only the words fade inside it.
+TEST_F(Menu, AMessagesRibbonStaysOpaqueWhileItsWordsFade) {
+    start();
+    for (bool big : {false, true}) {
+        SCOPED_TRACE(big);
+        if (big) {
+            menu_->StartBigInfo("text", "title", "human_003_04.png", "human_003_04.png", false);
+        } else {
+            menu_->StartLevelupBonusInfo("text", false);
+        }
+        engine::Node* message = popups()->children().back().get();
+        engine::Node* ribbon = message->child("plate");
+        auto* words = message->childAs<engine::Text>("BonusText");
+        ASSERT_TRUE(ribbon && words);
+        seconds(0.3f);  // fading in
+        EXPECT_LT(words->displayedOpacity(), 255);
+        EXPECT_EQ(ribbon->displayedOpacity(), 255);
+        seconds(0.4f);
+        EXPECT_EQ(words->displayedOpacity(), 255);
+        EXPECT_FLOAT_EQ(ribbon->scaleY(), 1.0f);
+        seconds(big ? 3.4f : 2.8f);  // fading out
+        ASSERT_EQ(popups()->childCount(), 1u);
+        EXPECT_LT(words->displayedOpacity(), 255);
+        EXPECT_EQ(ribbon->displayedOpacity(), 255);
+        seconds(0.5f);
+        EXPECT_EQ(popups()->childCount(), 0u);
+    }
+}
+
 // A message still showing is removed at once by the next one, whichever kinds the two are, so
 // two never draw over each other; the newer one then runs its own whole sequence.
 TEST_F(Menu, ANewMessageReplacesOneStillShowing) {
