@@ -56,8 +56,8 @@ void runMessageSequence(engine::Node* root, float in, float hold) {
                                       a::scaleTo(kOpen, c->scaleX(), 0.0f)}));
         } else {
             c->setOpacity(0);
-            c->runAction(a::sequence({a::delay(kOpen), a::fadeIn(in - kOpen), a::delay(hold),
-                                      a::fadeOut(in - kOpen)}));
+            c->runAction(a::sequence(
+                {a::delay(kOpen), a::fadeIn(in - kOpen), a::delay(hold), a::fadeOut(in - kOpen)}));
         }
     }
     root->runAction(a::sequence({a::fadeIn(in), a::delay(hold), a::fadeOut(in), a::removeSelf()}));

@@ -32,9 +32,9 @@
 // Lifecycle and ownership: GUIMenu::Setting() creates one list with Setting(0), names it
 // "etc_menu", hides it and adds it to "menu_ui" (below the popup container, so the cards it
 // opens lie above it); its close button and the back key (when no popup lies above it) hide it
-// again with the close sound. A tab switch or closing the list ends the menu's message. It lives until the menu is rebuilt
-// (time skip, smile change). The cards it opens go into the popup container above it. Main
-// thread only.
+// again with the close sound. A tab switch or closing the list ends the menu's message. It lives
+// until the menu is rebuilt (time skip, smile change). The cards it opens go into the popup
+// container above it. Main thread only.
 #pragma once
 
 #include <memory>

@@ -12,10 +12,10 @@
 #include "Random.h"
 #include "SaveKeys.h"
 #include "ShareUtils.h"
+#include "engine/Action.h"
 #include "engine/Device.h"
 #include "engine/Layout.h"
 #include "engine/Log.h"
-#include "engine/Action.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Text.h"
 

@@ -335,8 +335,9 @@ void GameManager::handleBackKey() {
         if (list && !list->isVisible()) list = nullptr;
     }
     const bool popupAbove =
-        popupLayer_ && std::any_of(popupLayer_->children().begin(), popupLayer_->children().end(),
-                                   [](const engine::NodePtr& c) { return dynamic_cast<Popup*>(c.get()); });
+        popupLayer_ &&
+        std::any_of(popupLayer_->children().begin(), popupLayer_->children().end(),
+                    [](const engine::NodePtr& c) { return dynamic_cast<Popup*>(c.get()); });
     if (list && !popupAbove) {
         list->close();
         return;

@@ -10,9 +10,10 @@
 // step is being repeated) pays nothing.
 //
 // The pointing hand is a sprite "hand" ("tutorial_arrow.png") added to the target's parent, in
-// front of its siblings, and bobbing above the target; at most one per parent node. It lives with its parent (a rebuilt
-// park has none). On an attraction's square it stands below the square and points up, so it
-// never covers the numbers drawn above and on the square (the takings, the board's "Lv").
+// front of its siblings, and bobbing above the target; at most one per parent node. It lives with
+// its parent (a rebuilt park has none). On an attraction's square it stands below the square and
+// points up, so it never covers the numbers drawn above and on the square (the takings, the board's
+// "Lv").
 //
 // No state of its own; main thread only.
 #pragma once

@@ -58,7 +58,7 @@ enum class Then { NextSub, NextStep, Wait };
 
 struct Row {
     HandAt handOff = HandAt::None;
-    bool commentOff = false;  // Rida's bubble hidden
+    bool commentOff = false;     // Rida's bubble hidden
     const char* line = nullptr;  // said in a speech popup, with face picture `face`
     int face = 0;
     HandAt handOn = HandAt::None;

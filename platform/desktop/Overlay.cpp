@@ -361,8 +361,8 @@ void Overlay::buildAlerts() {
         // Text buttons from the right edge leftwards: b1, b2, b3.
         float right = kWidth - 16;
         for (const AlertButton& b : a.buttons) {
-            auto measure = engine::Label::create(b.text, engine::Label::kDefaultFont,
-                                                 kDialogButton.size);
+            auto measure =
+                engine::Label::create(b.text, engine::Label::kDefaultFont, kDialogButton.size);
             const float w = std::max(100.0f, std::ceil(measure->textSize().width) + 40);
             const int type = b.type;
             auto bn = box("b" + std::to_string(type + 1), Rect(right - w, 8, w, kButtonH),

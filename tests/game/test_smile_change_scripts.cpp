@@ -74,7 +74,8 @@ TEST_F(SmileChangeScript, AWholeChangeEndsInAParkThatEarnsWithTheNewSmiles) {
                   "tree MainScene/a0/*/stageparts/touchesLeft\n" +
                   touches(kPlot8) + "expect resourceTemp \"1060\"\n" + touches(kPlot0) +
                   "tree MainScene/a0/*/stageparts/touchesLeft\n"
-                  "expect resourceTemp \"1090\"\n" + touches(kPlot1) +
+                  "expect resourceTemp \"1090\"\n" +
+                  touches(kPlot1) +
                   "expect resourceTemp \"1105\"\n"
                   "expect resetStep 4\n"
                   "expect popups [{\"class\": \"PopupGet\", \"layout\": \"GetPopup.csb\"}]\n"
@@ -113,8 +114,9 @@ TEST_F(SmileChangeScript, AWholeChangeEndsInAParkThatEarnsWithTheNewSmiles) {
     for (std::string l; std::getline(lines, l);) {
         if (l.rfind("touchesLeft ", 0) != 0) continue;
         const size_t at = l.find("text=");
-        left.push_back(l.find(" hidden ") != std::string::npos ? "(hidden)"
-                                                               : l.substr(at + 6, l.size() - at - 7));
+        left.push_back(l.find(" hidden ") != std::string::npos
+                           ? "(hidden)"
+                           : l.substr(at + 6, l.size() - at - 7));
     }
     EXPECT_EQ(left, (std::vector<std::string>{"あと5回", "あと3回", "(hidden)"}));
     EXPECT_EQ(stored("around"), "1");

@@ -155,8 +155,8 @@ TEST_F(TutorialTest, StepOnePointsAtThePlotAndCommentsUntilAnAttractionOpens) {
     EXPECT_EQ(speech(), nullptr);
     EXPECT_FLOAT_EQ(hand->x(), square()->x());
     // Below the square, pointing up: its top edge at the square's bottom edge.
-    const float top = square()->y() - square()->contentSize().height / 2 -
-                      hand->contentSize().height / 2;
+    const float top =
+        square()->y() - square()->contentSize().height / 2 - hand->contentSize().height / 2;
     EXPECT_FLOAT_EQ(hand->anchor().x, 0.5f);
     EXPECT_FLOAT_EQ(hand->anchor().y, 0.5f);
     for (const engine::NodePtr& sibling : hand->parent()->children())

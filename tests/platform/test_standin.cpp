@@ -403,19 +403,18 @@ TEST_F(OverlayTest, AnAlertIsDrawnLikeAPhonesDialogSizedToItsText) {
     const engine::Rect yes = panel->child("b1")->worldBoundingBox();
     const engine::Rect no = panel->child("b2")->worldBoundingBox();
     EXPECT_EQ(panel->child("message"), nullptr) << "an empty message takes no room";
-    EXPECT_NEAR(title.minX() - card.minX(), 40, 1);          // left-aligned
-    EXPECT_GT(title.minY(), yes.maxY());                     // the title above the buttons
-    EXPECT_NEAR(card.maxX() - yes.maxX(), 16, 1);            // b1 at the bottom right
-    EXPECT_LE(no.maxX(), yes.minX());                        // b2 left of it
-    EXPECT_LT(yes.minY() - card.minY(), 20);                 // at the bottom
-    EXPECT_GT(no.minX(), card.midX() - 100);                 // in the right part
+    EXPECT_NEAR(title.minX() - card.minX(), 40, 1);  // left-aligned
+    EXPECT_GT(title.minY(), yes.maxY());             // the title above the buttons
+    EXPECT_NEAR(card.maxX() - yes.maxX(), 16, 1);    // b1 at the bottom right
+    EXPECT_LE(no.maxX(), yes.minX());                // b2 left of it
+    EXPECT_LT(yes.minY() - card.minY(), 20);         // at the bottom
+    EXPECT_GT(no.minX(), card.midX() - 100);         // in the right part
     // No large empty area: the card is its text, the button row and the margins.
     const float oneLine = card.size.height;
     EXPECT_LT(oneLine, title.size.height + yes.size.height + 120);
     EXPECT_TRUE(StandIn::instance().pressAlert(1).empty());
 
-    alert("通信エラー",
-          "端末の日時が正しくありません\n日時を正しく設定してから再試行してください",
+    alert("通信エラー", "端末の日時が正しくありません\n日時を正しく設定してから再試行してください",
           {"再試行"}, 1);
     panel = panelOf();
     ASSERT_NE(panel, nullptr);
