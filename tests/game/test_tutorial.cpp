@@ -214,8 +214,9 @@ TEST_F(TutorialTest, OpeningAnyAttractionEndsStepOne) {
 TEST_F(TutorialTest, RidasBubbleSaysTheCurrentStepsLineOrNothing) {
     startAt(Tutorial::kOpen);
     frame();
-    engine::Node* bubble = ui("dead");
-    auto said = [bubble]() -> std::string {
+    // Looked up each time: a restart makes a new menu.
+    auto said = [this]() -> std::string {
+        engine::Node* bubble = ui("dead");
         if (!bubble->isVisible()) return "(hidden)";
         return bubble->findPathAs<engine::Text>("description")->text();
     };
