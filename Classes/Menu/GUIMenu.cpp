@@ -267,6 +267,7 @@ void GUIMenu::endMessage() {
 void GUIMenu::stepMessages() {
     engine::NodePtr shown = message_.lock();
     if (shown && !shown->parent()) shown.reset();
+    if (!shown && !hasPending_) return;  // most frames: no message, nothing to ask
     if (messageHeld()) {
         if (shown) {
             // Taken back while Rida speaks; it plays again in full when he is done.
