@@ -5,6 +5,7 @@
 #include <ios>
 
 #include "AdUtils.h"
+#include "GUIMenu.h"
 #include "GameManager.h"
 #include "Helpers.h"
 #include "House.h"
@@ -147,10 +148,8 @@ void PopupList::Setting(int tab) {
         onPhase(root_->findPath(numbered("tab_button/button_", i)), engine::TouchPhase::Began, weak,
                 [i](PopupList& self) { self.onTab(i); });
     }
-    onPhase(root_->child("close"), engine::TouchPhase::Ended, weak, [](PopupList& self) {
-        self.setVisible(false);
-        play("sound/pat.mp3", 0.5f);
-    });
+    onPhase(root_->child("close"), engine::TouchPhase::Ended, weak,
+            [](PopupList& self) { self.close(); });
     for (int t = 0; t < kShopTabs; ++t) listcreate(t);
     guestlist();
     engine::Node* settings = page(kSettingsTab);
@@ -171,10 +170,27 @@ void PopupList::Setting(int tab) {
     step(0);
 }
 
+void PopupList::close() {
+    setVisible(false);
+    play("sound/pat.mp3", 0.5f);
+    endMessage();
+}
+
+void PopupList::endMessage() {
+    for (engine::Node* n = parent(); n; n = n->parent()) {
+        if (auto* menu = dynamic_cast<GUIMenu*>(n)) {
+            menu->endMessage();
+            return;
+        }
+    }
+}
+
 void PopupList::onTab(int tab) {
     currentTab_ = tab;
     change();
     play("sound/tab.mp3", 0.7f);
+    // A message about the page left behind does not follow to the next one.
+    endMessage();
 }
 
 void PopupList::change() {

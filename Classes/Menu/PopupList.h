@@ -30,10 +30,11 @@
 // `open list T` shows the list on tab T as the item button and tab button T would.
 //
 // Lifecycle and ownership: GUIMenu::Setting() creates one list with Setting(0), names it
-// "etc_menu", hides it and adds it to "menu_ui" (not to the popup container, so the back key
-// does not close it); its close button hides it again. It lives until the menu is rebuilt
-// (time skip, smile change). The cards it opens go into the popup container above it. Main
-// thread only.
+// "etc_menu", hides it and adds it to "menu_ui" (below the popup container, so the cards it
+// opens lie above it); its close button and the back key (when no popup lies above it) hide it
+// again with the close sound. A tab switch or closing the list ends the menu's message. It lives
+// until the menu is rebuilt (time skip, smile change). The cards it opens go into the popup
+// container above it. Main thread only.
 #pragma once
 
 #include <memory>
@@ -71,6 +72,9 @@ class PopupList : public engine::Node {
     // Wires the tab buttons, "close", the ranking button and the notification switch, builds
     // every page and runs the step once; shows tab `tab` (0..4). Called once by the menu.
     void Setting(int tab);
+    // Hides the list with the close sound ("sound/pat.mp3", gain 0.5) and ends the menu's
+    // message (the close button, the back key).
+    void close();
     // Shows the page of the current tab and highlights its button (scale 1.2, z 2).
     void change();
     // (Re)builds the shop list of tab `t` (0..2) in its current view.
@@ -104,6 +108,8 @@ class PopupList : public engine::Node {
     bool init();
     engine::Node* page(int t) const;
     void onTab(int tab);
+    // Ends the message of the menu this list belongs to.
+    void endMessage();
     // The switch of page `t` set to side `mode`, then the page rebuilt.
     void onSwitch(int t, int mode);
     void addShopRow(int t, int item, bool forSale);

@@ -18,6 +18,7 @@
 #include "MasterData.h"
 #include "Popup.h"
 #include "PopupHouse.h"
+#include "PopupList.h"
 #include "Random.h"
 #include "RidaBonus.h"
 #include "RulesData.h"
@@ -302,8 +303,10 @@ void GameManager::update() {
     } else if (dead) {
         dead->setVisible(false);
     }
-    if (engine::Node* band = sceneBand_.get(mainscene_.get()))
+    if (engine::Node* band = sceneBand_.get(mainscene_.get())) {
         band->setVisible(!upgradeMode_ && resetStep_ == 0 && d_.tutorial == 5);
+        Boost::showBanner(band);
+    }
     if (engine::Node* boost = sceneBoost_.get(mainscene_.get()))
         boost->setVisible(isBoost() && !upgradeMode_ && resetStep_ == 0);
     // Guests drop out of the list as they leave (they tell dieHuman() themselves); this catches
@@ -323,6 +326,22 @@ void GameManager::update() {
 }
 
 void GameManager::handleBackKey() {
+    // The list lies below the popup container: with no popup above it, it is the topmost layer
+    // the player sees, and the back key closes it (a message over it goes with it).
+    PopupList* list = nullptr;
+    if (GUIMenu* m = menu()) {
+        engine::Node* ui = m->getMenuUi();
+        list = ui ? ui->childAs<PopupList>("etc_menu") : nullptr;
+        if (list && !list->isVisible()) list = nullptr;
+    }
+    const bool popupAbove =
+        popupLayer_ &&
+        std::any_of(popupLayer_->children().begin(), popupLayer_->children().end(),
+                    [](const engine::NodePtr& c) { return dynamic_cast<Popup*>(c.get()); });
+    if (list && !popupAbove) {
+        list->close();
+        return;
+    }
     if (!popupLayer_ || popupLayer_->childCount() == 0) {
         AlertViewManager::getInstance()->showAlertView(
             "アプリを終了しますか？", "",

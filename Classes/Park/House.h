@@ -181,6 +181,9 @@ class House : public engine::Node {
     void resourceResetGetAnime();
     // The smile-change look of the board.
     void resetUpdate();
+    // The touches still needed in the smile change's touching phase ("あと5回") on the board's
+    // "touchesLeft" (made on first use, over the takings' place); hidden once done.
+    void showTouchesLeft();
     // The board's root ("stageparts"), null before createHouse() or when it failed to load.
     engine::Node* board() const { return board_.get(); }
     // The frame animation of the attraction picture, null when there is none.

@@ -54,6 +54,19 @@ std::string SmileChange::resultBonusText(const cpp_int& bonus) {
     return numSeparate(bonus) + "%";
 }
 
+std::string SmileChange::multiplierText(const cpp_dec_float_50& bonus) {
+    std::string shown;
+    if (bonus < 1000) {
+        const cpp_int hundredths = decFloatToCppint(bonus * 100);
+        const cpp_int cents = hundredths % 100;
+        shown = to_string_big(hundredths / 100) + "." + (cents < 10 ? "0" : "") +
+                to_string_big(cents < 0 ? cpp_int(-cents) : cents);
+    } else {
+        shown = numSeparate(decFloatToCppint(bonus));
+    }
+    return "稼ぎが" + shown + "倍になった！";
+}
+
 // ---------------------------------------------------------------- the clock
 
 void SmileChange::setSmileChange() {
@@ -166,6 +179,11 @@ void SmileChange::step(GameManager& gm) {
     }
 }
 
+namespace {
+// The park is rebuilt this long after the reset (behind the fade overlay).
+constexpr float kRebuildSeconds = 2.0f;
+}  // namespace
+
 void SmileChange::reset(GameManager& gm) {
     {
         // Everything the reset changes in the store commits together: a kill leaves the park
@@ -190,7 +208,14 @@ void SmileChange::reset(GameManager& gm) {
     }
     if (MainScene* scene = gm.getMainScene()) {
         scene->FadeIn();
-        scene->rebuildAfter(2.0f);
+        scene->rebuildAfter(kRebuildSeconds);
+        // The rebuilt park announces its new multiplier once its fade-out is over.
+        scene->scheduleOnce(
+            [] {
+                if (GameManager* g = GameManager::getInstance())
+                    g->StartShortPopup(multiplierText(g->getBonus()), true);
+            },
+            kRebuildSeconds + MainScene::kFadeSeconds);
     }
     engine::Audio::instance().playEffect("sound/sceneswitch.mp3", 0.3f, 1.0f, 0.0f);
     gm.stop();

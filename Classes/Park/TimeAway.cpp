@@ -77,6 +77,7 @@ std::shared_ptr<PopupBG> TimeAway::openReturnPopup(GameManager& gm, const cpp_in
                                  if (auto self = weak.lock()) self->ButtonOff();
                              });
     if (!ok) return nullptr;
+    popup->setAway(gm.getAwaySeconds());
     gm.setPopup(popup);
     return popup;
 }

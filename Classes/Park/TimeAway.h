@@ -31,7 +31,7 @@ class TimeAway {
     static constexpr int kPopupSeconds = 900;
     static constexpr int kNotificationId = 1;
     static constexpr const char* kNotificationText = "お金が貯まったよ! 売上を回収しよう!";
-    static constexpr const char* kDoubledText = "回収金が2倍がなったよ！";
+    static constexpr const char* kDoubledText = "回収金が2倍になったよ！";
 
     // (The seconds credited, rules::awaySeconds and rules::capSeconds, are the rules
     // module's.)
