@@ -437,13 +437,19 @@ std::string Program::recordingTail(const std::string& png, std::string* stateJso
     std::string state = comparableState();
     if (stateJson) *stateJson = state;
     // The picture as a headless run draws it: whole, without the statistics overlay.
+    // (A window's damage drawing draws large pictures from copies scaled once, whose pixels
+    // may differ a little from those a headless run draws: it is off for this picture.)
+    engine::Renderer& renderer = engine::Renderer::instance();
     bool stats = stage.statsOverlay();
+    bool damage = renderer.damageDrawing();
     stage.setStatsOverlay(false);
-    engine::Renderer::instance().invalidate();
+    if (damage) renderer.setDamageDrawing(false);
+    renderer.invalidate();
     stage.render();
     bool shot = stage.screenshot(png);
     stage.setStatsOverlay(stats);
-    engine::Renderer::instance().invalidate();
+    if (damage) renderer.setDamageDrawing(true);
+    renderer.invalidate();
     std::string tail = "# The recorded run ended here, after " +
                        std::to_string(stage.frameCount()) +
                        " frames: the replay must reach its state and picture.\n";
@@ -769,9 +775,13 @@ void Program::pushInputEvents() {
         wx = static_cast<int>(std::lround((x - o.x) / sx));
         wy = static_cast<int>(std::lround((y - o.y) / sy));
     };
+    bool pushed = false;
     while (!input_.empty() && input_.front().frame <= stage.frameCount()) {
+        // Real time passes after the events before it were handled.
+        if (pushed && input_.front().words[0] == "sleep") break;
         std::vector<std::string> w = std::move(input_.front().words);
         input_.pop_front();
+        pushed = true;
         SDL_Event e{};
         Uint32 window = SDL_GetWindowID(stage.window());
         auto num = [&](size_t i) { return i < w.size() ? std::atof(w[i].c_str()) : 0.0; };
