@@ -137,9 +137,12 @@ Program::~Program() {
     engine::Http::instance().shutdown();
     engine::Audio::instance().shutdown();
     engine::Stage::instance().shutdown();
-    engine::Http::instance().setAnswerSink(nullptr);
-    engine::Http::instance().setSendHook(nullptr);
-    engine::setLogSink(nullptr);
+    if (recording_) {
+        engine::Http::instance().setAnswerSink(nullptr);
+        Recorder::instance().reset();
+    }
+    if (holding_) engine::Http::instance().setSendHook(nullptr);
+    if (!sessionDir_.empty()) engine::setLogSink(nullptr);
     std::error_code ec;
     if (!tempDir_.empty()) fs::remove_all(tempDir_, ec);
     if (!sessionDir_.empty()) fs::remove_all(sessionDir_, ec);

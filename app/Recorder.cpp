@@ -85,6 +85,14 @@ bool Recorder::copyFolder(const std::string& from, const std::string& to, std::s
     return true;
 }
 
+void Recorder::reset() {
+    on_ = false;
+    journal_.clear();
+    if (file_.is_open()) file_.close();
+    path_.clear();
+    pendingCount_ = 0;
+}
+
 void Recorder::write(const std::string& text) {
     journal_ += text;
     journal_ += '\n';

@@ -28,6 +28,8 @@ class Recorder {
 
     bool on() const { return on_; }
     void setOn(bool on) { on_ = on; }
+    // Off, the journal forgotten and the file closed as it is (between runs of a process).
+    void reset();
 
     // One line of the script (no newline). Frames waiting to be written go first.
     void line(const std::string& text);

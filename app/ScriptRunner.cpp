@@ -292,7 +292,7 @@ std::string ScriptRunner::tapAt(float x, float y) {
     return "";
 }
 
-void ScriptRunner::record(const std::vector<std::string>& w) {
+void ScriptRunner::record(const std::vector<std::string>& w, bool succeeded) {
     Recorder& rec = Recorder::instance();
     if (!rec.on()) return;
     const std::string& cmd = w[0];
@@ -302,6 +302,8 @@ void ScriptRunner::record(const std::vector<std::string>& w) {
         rec.line("records");
         return;
     }
+    // A command that failed ends the run; what it drove (frames) is written already.
+    if (!succeeded) return;
     // Written by what they drive, or reading only.
     static const char* const kSkip[] = {
         "frames",    "seconds",    "tap",          "touch",      "swipe",      "tapnode",
@@ -336,7 +338,7 @@ int ScriptRunner::run(std::istream& in, const std::string& name) {
         bool quit = false;
         raw_ = line;
         error = execute(words, quit);
-        if (error.empty()) record(words);
+        record(words, error.empty());
         std::cout.flush();
         // A command cut short by a stop signal did not fail: the run just ends here.
         if (Program::stopSignal()) break;

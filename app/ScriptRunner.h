@@ -46,8 +46,9 @@ class ScriptRunner {
     std::string frames(long n);
     std::string tapAt(float x, float y);
     // Writes the command of the current line into the recording, when it changes the state
-    // and is not written by the parts it drives (frames, inputs, the clock).
-    void record(const std::vector<std::string>& words);
+    // and is not written by the parts it drives (frames, inputs, the clock); a reading of the
+    // state (which takes its record lists) as `records`, even when it failed.
+    void record(const std::vector<std::string>& words, bool succeeded);
     Program& program_;
     std::string raw_;  // the current line, comment removed
 };
