@@ -599,6 +599,7 @@ int Program::runWindow() {
     const uint64_t firstFrame = stage.frameCount();
     bool mouseDown = false;
     Recorder& rec = Recorder::instance();
+    if (rec.fileOpen()) SDL_SetWindowTitle(stage.window(), "vorn (recording)");
     while (!stage.ended() && !stopSignal()) {
         pushInputEvents();
         SDL_Event e;

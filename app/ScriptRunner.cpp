@@ -298,7 +298,7 @@ void ScriptRunner::record(const std::vector<std::string>& w, bool succeeded) {
     const std::string& cmd = w[0];
     std::string two = w.size() >= 2 ? cmd + " " + w[1] : cmd;
     // Reading the state takes its record lists; the replay must take them at the same point.
-    if (cmd == "state" || cmd == "expect" || (cmd == "match" && two == "match state")) {
+    if (readState_) {
         rec.line("records");
         return;
     }
@@ -337,6 +337,7 @@ int ScriptRunner::run(std::istream& in, const std::string& name) {
         if (!beforeStart(words) && !program_.startApp()) return 1;
         bool quit = false;
         raw_ = line;
+        readState_ = false;
         error = execute(words, quit);
         record(words, error.empty());
         std::cout.flush();
@@ -393,6 +394,8 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w, bool& quit)
             phase = engine::TouchPhase::Moved;
         else if (w[1] == "up")
             phase = engine::TouchPhase::Ended;
+        else if (w[1] == "cancel")
+            phase = engine::TouchPhase::Cancelled;
         else
             return bad();
         Recorder::instance().touch(phase, engine::Vec2(float(x), float(y)));
@@ -475,6 +478,7 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w, bool& quit)
     }
     if (cmd == "records") {
         if (!need(0)) return bad();
+        readState_ = true;
         fullState();
         return "";
     }
@@ -484,6 +488,7 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w, bool& quit)
         std::string text = rawAfterWords(raw_, 2);
         if (!parseJson(text, want, error) || !want.is<picojson::object>())
             return "bad JSON " + text + ": " + error;
+        readState_ = true;
         std::string got = Program::comparableState();
         if (got == want.serialize()) return "";
         // The first key that differs, for the reader.
@@ -571,6 +576,7 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w, bool& quit)
     }
     if (cmd == "state") {
         if (!need(0)) return bad();
+        readState_ = true;
         std::cout << picojson::value(fullState()).serialize() << "\n";
         return "";
     }
@@ -609,6 +615,7 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w, bool& quit)
         // The JSON is the raw rest of the line after the key: quotes belong to it.
         std::string text = rawAfterWords(raw_, 2);
         if (!parseJson(text, want, error)) return "bad JSON " + text + ": " + error;
+        readState_ = true;
         picojson::value st(fullState());
         const picojson::value* got = lookup(st, w[1]);
         if (!got) return "the state has no " + w[1];

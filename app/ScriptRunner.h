@@ -50,7 +50,8 @@ class ScriptRunner {
     // state (which takes its record lists) as `records`, even when it failed.
     void record(const std::vector<std::string>& words, bool succeeded);
     Program& program_;
-    std::string raw_;  // the current line, comment removed
+    std::string raw_;         // the current line, comment removed
+    bool readState_ = false;  // the current command read the state
 };
 
 }  // namespace vorn
