@@ -17,6 +17,7 @@
 
 #include "AppDelegate.h"
 #include "SplashScene.h"
+#include "VornVersion.h"
 #include "app/InputCommands.h"
 #include "app/JavaCommands.h"
 #include "app/Recorder.h"

@@ -126,11 +126,13 @@ TEST_F(Recording, AWindowSessionDrivenBySyntheticInputReplaysHeadless) {
         GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
     fs::path data = dir_ / "data";
     ASSERT_EQ(headless(kPreparedSave, data), 0) << err_;
-    // Frames, in design units (the program maps them to the window): the boost band, its
-    // video (which ends by itself after its countdown), a hold on plot 0, a swipe across the
-    // park, the item list opened, its first row bought, the list scrolled by the wheel and
-    // flicked, a trip to the background of 1.5 s, a bug report (F12), the end.
+    // Frames, in design units (the program maps them to the window): F9 (a recording from
+    // the start of the session), the boost band, its video (which ends by itself after its
+    // countdown), a hold on plot 0, a swipe across the park, the item list opened, its first
+    // row bought, the list scrolled by the wheel and flicked, a trip to the background of
+    // 1.5 s, a bug report (F12), F9 again to end the recording, the end.
     writeFile(dir_ / "input.txt",
+              "100 key f9 down\n101 key f9 up\n"
               "240 down 96 1012\n243 up 96 1012\n"
               "300 down 320 615\n303 up 320 615\n"
               "700 down 108 420\n760 up 108 420\n"
@@ -143,15 +145,24 @@ TEST_F(Recording, AWindowSessionDrivenBySyntheticInputReplaysHeadless) {
               "1084 up 320 560\n"
               "1200 background\n1200 sleep 1500\n1200 foreground\n"
               "1300 key f12 down\n1301 key f12 up\n"
+              "1390 key f9 down\n1391 key f9 up\n"
               "1400 quit\n");
-    fs::path recording = dir_ / "window.vorn";
     fs::path reports = dir_ / "reports";
     ASSERT_EQ(sh("env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 800x1300x24' " + vorn() +
                  " --log-level info --window-drawing software --data-dir " + data.string() +
-                 " --record " + recording.string() + " --report-dir " + reports.string() +
-                 " --input-events " + (dir_ / "input.txt").string()),
+                 " --report-dir " + reports.string() + " --input-events " +
+                 (dir_ / "input.txt").string()),
               0)
         << err_;
+    // F9 made a recording, F12 a report.
+    fs::path recording, report;
+    for (const auto& e : fs::directory_iterator(reports)) {
+        std::string name = e.path().filename().string();
+        if (name.rfind("recording-", 0) == 0) recording = e.path() / "session.vorn";
+        if (name.rfind("report-", 0) == 0) report = e.path();
+    }
+    ASSERT_FALSE(recording.empty()) << err_;
+    ASSERT_FALSE(report.empty()) << err_;
     // The input did what it was meant to: the video's boost, the purchase, the list at its
     // end after the flick, the time away, the trip counted.
     picojson::object st = recordedState(recording);
@@ -161,7 +172,7 @@ TEST_F(Recording, AWindowSessionDrivenBySyntheticInputReplaysHeadless) {
     EXPECT_GT(st["list"].get<picojson::object>()["scroll"].get<picojson::array>()[0].get<double>(),
               0);
     EXPECT_GE(st["awaySeconds"].get<double>(), 1);
-    EXPECT_EQ(st["frame"].get<double>(), 1400);
+    EXPECT_EQ(st["frame"].get<double>(), 1390);
     std::string text = readFile(recording);
     for (const char* want : {"\nstep ", "\ntouch down ", "\ntouch move ", "\nwheel ",
                              "\nbackground\nclock at ", "\nforeground\n", "\nhttp answer {",
@@ -172,18 +183,23 @@ TEST_F(Recording, AWindowSessionDrivenBySyntheticInputReplaysHeadless) {
 
     // The bug report: the recording so far (which replays too), the save folders, the
     // picture, the log and the build's version.
-    std::vector<fs::path> found;
-    for (const auto& e : fs::directory_iterator(reports)) found.push_back(e.path());
-    ASSERT_EQ(found.size(), 1u);
-    fs::path report = found[0];
-    EXPECT_EQ(report.filename().string().rfind("report-", 0), 0u);
     for (const char* f : {"session.vorn", "session.vorn.save", "save-now", "screenshot.png",
                           "state.json", "vorn.log", "version.txt"}) {
         EXPECT_TRUE(fs::exists(report / f)) << f;
     }
     EXPECT_NE(readFile(report / "vorn.log").find("[Program] resources"), std::string::npos);
     EXPECT_EQ(readFile(report / "version.txt").rfind("vorn ", 0), 0u);
-    ASSERT_EQ(replay(report / "session.vorn"), 0) << err_;
+    // Replayed, it leaves the save folder as the report found it.
+    fs::path folder = dir_ / "report-replayed";
+    fs::copy(report / "session.vorn.save", folder, fs::copy_options::recursive);
+    ASSERT_EQ(replay(report / "session.vorn", folder), 0) << err_;
+    ASSERT_EQ(headless("store dump\nquit\n", folder), 0) << err_;
+    std::string replayed = out_;
+    fs::path now = dir_ / "save-now";
+    fs::copy(report / "save-now", now, fs::copy_options::recursive);
+    ASSERT_EQ(headless("store dump\nquit\n", now), 0) << err_;
+    EXPECT_EQ(replayed, out_);
+    EXPECT_NE(out_.find("item_0 true"), std::string::npos) << out_;
 }
 
 TEST_F(Recording, AHeadlessRunReplaysToTheSameStateAndPicture) {
