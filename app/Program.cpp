@@ -222,7 +222,10 @@ bool Program::setUp(std::string& error) {
         engine::Device::instance().setClock(clock_);
         engine::Device::instance().setRandom(std::make_shared<engine::SeededRandom>(options_.seed));
     }
-    if (recording_) startRecording();
+    if (recording_ && !startRecording()) {
+        error = "cannot write the recording " + options_.record;
+        return false;
+    }
     registerStoreCommands();
     registerJavaCommands();
     engine::Audio::instance().registerState();
@@ -268,18 +271,21 @@ bool Program::setUp(std::string& error) {
     return true;
 }
 
-void Program::startRecording() {
+bool Program::startRecording() {
     Recorder& rec = Recorder::instance();
     rec.setOn(true);
     std::string data = engine::Files::instance().writableDir();
     std::string error;
     if (!options_.record.empty()) {
+        // The file first: the folder beside it is made only where the file can be written.
+        if (!rec.openFile(options_.record)) return false;
         startSave_ = options_.record + ".save";
         std::error_code ec;
         fs::remove_all(startSave_, ec);
-        if (!Recorder::copyFolder(data, startSave_, error))
+        if (!Recorder::copyFolder(data, startSave_, error)) {
             VLOGE("Recorder", "the save folder for %s: %s", options_.record.c_str(), error.c_str());
-        rec.openFile(options_.record);
+            return false;
+        }
     }
     if (!options_.headless) {
         // The window keeps the save folder as the session found it, for F9 and F12.
@@ -308,6 +314,7 @@ void Program::startRecording() {
             std::lock_guard<std::mutex> lock(answersMutex_);
             answers_.push_back(Answer{response, std::move(run)});
         });
+    return true;
 }
 
 void Program::writeHeader() {

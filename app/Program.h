@@ -82,7 +82,9 @@ class Program {
 
   private:
     bool setUp(std::string& error);
-    void startRecording();
+    // False when the --record file or the copy of the save folder beside it cannot be
+    // written.
+    bool startRecording();
     void writeHeader();
     int runWindow();
     int runHeadless();

@@ -249,6 +249,10 @@ TEST_F(Recording, AHeadlessRunReplaysToTheSameStateAndPicture) {
     EXPECT_EQ(replay(broken), 1);
     EXPECT_NE(err_.find("match state"), std::string::npos) << err_;
     EXPECT_NE(err_.find("the recording's"), std::string::npos) << err_;
+
+    // A recording that cannot be written stops the run before it starts, as a bad option.
+    EXPECT_EQ(headless("frames 1\n", data, "--record " + (dir_ / "no/such/dir.vorn").string()), 2);
+    EXPECT_NE(err_.find("cannot write the recording"), std::string::npos) << err_;
 }
 
 TEST_F(Recording, TwoRunsOnOneSaveFolderAcrossAClockJumpReplayAsTwoRuns) {
