@@ -148,7 +148,10 @@ TEST_F(Recording, AWindowSessionDrivenBySyntheticInputReplaysHeadless) {
               "1390 key f9 down\n1391 key f9 up\n"
               "1400 quit\n");
     fs::path reports = dir_ / "reports";
-    ASSERT_EQ(sh("env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 800x1300x24' " + vorn() +
+    // (The sanitizer build's leak check leaves out the system's D-Bus library: window.supp.)
+    std::string supp = std::string(VORN_TEST_APP_DIR) + "/window.supp";
+    ASSERT_EQ(sh("env -u SDL_VIDEODRIVER LSAN_OPTIONS=suppressions=" + supp +
+                 " xvfb-run -a -s '-screen 0 800x1300x24' " + vorn() +
                  " --log-level info --window-drawing software --data-dir " + data.string() +
                  " --report-dir " + reports.string() + " --input-events " +
                  (dir_ / "input.txt").string()),
