@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Recorder.h"
 #include "engine/Automation.h"
 #include "engine/Events.h"
 
@@ -23,7 +24,7 @@ std::string wheel(const std::vector<std::string>& args, std::string& /*out*/) {
     if (args.size() != 3 || !toFloat(args[0], x) || !toFloat(args[1], y) ||
         !toFloat(args[2], notches))
         return "usage: wheel X Y NOTCHES";
-    engine::Events::instance().wheel(engine::Vec2(x, y), notches);
+    Recorder::instance().wheel(engine::Vec2(x, y), notches);
     return "";
 }
 

@@ -38,6 +38,12 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
             if (!value(out.layout)) return false;
         } else if (a == "--screenshot") {
             if (!value(out.screenshot)) return false;
+        } else if (a == "--record") {
+            if (!value(out.record)) return false;
+        } else if (a == "--report-dir") {
+            if (!value(out.reportDir)) return false;
+        } else if (a == "--input-events") {
+            if (!value(out.inputEvents)) return false;
         } else if (a == "--window-drawing") {
             if (!value(out.windowDrawing)) return false;
             if (out.windowDrawing != "auto" && out.windowDrawing != "software" &&
@@ -55,6 +61,7 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
                 return false;
             }
             out.seed = static_cast<unsigned>(n);
+            out.seedGiven = true;
         } else if (a == "--connect-timeout" || a == "--total-timeout") {
             std::string s;
             if (!value(s)) return false;
@@ -71,7 +78,7 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
                 "[--host URL] "
                 "[--seed N] [--log-level debug|info|warn|error|off] [--layout NAME.csb "
                 "--screenshot FILE.png] [--demo] [--connect-timeout S] [--total-timeout S] "
-                "[--window-drawing auto|software|accelerated]";
+                "[--window-drawing auto|software|accelerated] [--record FILE] [--report-dir DIR]";
             return false;
         } else {
             error = "unknown option " + a;

@@ -2,6 +2,7 @@
 //   vorn [--headless] [--script FILE] [--resources DIR] [--data-dir DIR] [--host URL]
 //        [--seed N] [--log-level LEVEL] [--layout NAME.csb --screenshot FILE.png] [--demo]
 //        [--connect-timeout S] [--total-timeout S] [--window-drawing auto|software|accelerated]
+//        [--record FILE] [--report-dir DIR]
 // Plain values; parsed once by main().
 #pragma once
 
@@ -17,6 +18,7 @@ struct Options {
                             // fresh temporary one headless)
     std::string host;       // the static file host ("": VORN_HOST, else file://<exe dir>/host/)
     unsigned seed = 1;
+    bool seedGiven = false;  // a window draws a fresh seed unless one is given
     std::string logLevel;
     std::string layout;      // render this layout alone ...
     std::string screenshot;  // ... into this PNG, then exit
@@ -28,6 +30,13 @@ struct Options {
     // How the window draws ("auto": on a software surface unless OpenGL has a graphics
     // processor; see engine::Stage).
     std::string windowDrawing = "auto";
+    // Record the run into this script (and FILE.save/, the save folder it started from).
+    std::string record;
+    // Where the window's F9 recordings and F12 bug reports go ("": the user's data folder
+    // of vorn, "reports" beside the save folder).
+    std::string reportDir;
+    // Tests only: synthetic window input, one event a line at a frame (see Program).
+    std::string inputEvents;
 };
 
 // Parses argv; false with a message for an unknown option or a missing value.

@@ -4,16 +4,23 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <random>
+#include <sstream>
 
 #include "AppDelegate.h"
 #include "SplashScene.h"
+#include "VornVersion.h"
 #include "app/InputCommands.h"
 #include "app/JavaCommands.h"
+#include "app/Recorder.h"
 #include "app/ScriptRunner.h"
 #include "app/StoreCommands.h"
 #include "engine/Audio.h"
@@ -25,6 +32,7 @@
 #include "engine/Layout.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
+#include "engine/Scheduler.h"
 #include "engine/Stage.h"
 #include "platform/JavaBridge.h"
 #include "platform/desktop/StandIn.h"
@@ -53,6 +61,69 @@ void installStopHandlers() {
     sigaction(SIGINT, &sa, nullptr);
 }
 
+// The window's session clock is set again when it is this far from the real one.
+constexpr double kClockDrift = 1.0;
+// The log a bug report carries: the latest lines, up to this many bytes.
+constexpr size_t kLogBytes = 4 * 1024 * 1024;
+
+// Base64 (standard alphabet, padded) for bodies on one script line.
+const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string toBase64(const std::string& in) {
+    std::string out;
+    size_t i = 0;
+    for (; i + 2 < in.size(); i += 3) {
+        uint32_t n = (uint8_t(in[i]) << 16) | (uint8_t(in[i + 1]) << 8) | uint8_t(in[i + 2]);
+        for (int k = 18; k >= 0; k -= 6) out += kBase64[(n >> k) & 63];
+    }
+    if (i + 1 == in.size()) {
+        uint32_t n = uint8_t(in[i]) << 16;
+        out += kBase64[(n >> 18) & 63];
+        out += kBase64[(n >> 12) & 63];
+        out += "==";
+    } else if (i + 2 == in.size()) {
+        uint32_t n = (uint8_t(in[i]) << 16) | (uint8_t(in[i + 1]) << 8);
+        out += kBase64[(n >> 18) & 63];
+        out += kBase64[(n >> 12) & 63];
+        out += kBase64[(n >> 6) & 63];
+        out += '=';
+    }
+    return out;
+}
+
+bool fromBase64(const std::string& in, std::string& out) {
+    out.clear();
+    if (in.size() % 4 != 0) return false;
+    uint32_t n = 0;
+    int bits = 0;
+    for (size_t i = 0; i < in.size(); ++i) {
+        char c = in[i];
+        if (c == '=') {
+            // Padding only at the end, at most two.
+            if (i + 2 < in.size() || (i + 2 == in.size() && in[i + 1] != '=')) return false;
+            break;
+        }
+        const char* p = std::strchr(kBase64, c);
+        if (!p || !c) return false;
+        n = (n << 6) | static_cast<uint32_t>(p - kBase64);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += static_cast<char>((n >> bits) & 0xff);
+        }
+    }
+    return true;
+}
+
+std::string timeStamp() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
 }  // namespace
 
 int Program::stopSignal() {
@@ -67,10 +138,15 @@ Program::~Program() {
     engine::Http::instance().shutdown();
     engine::Audio::instance().shutdown();
     engine::Stage::instance().shutdown();
-    if (!tempDir_.empty()) {
-        std::error_code ec;
-        fs::remove_all(tempDir_, ec);
+    if (recording_) {
+        engine::Http::instance().setAnswerSink(nullptr);
+        Recorder::instance().reset();
     }
+    if (holding_) engine::Http::instance().setSendHook(nullptr);
+    if (!sessionDir_.empty()) engine::setLogSink(nullptr);
+    std::error_code ec;
+    if (!tempDir_.empty()) fs::remove_all(tempDir_, ec);
+    if (!sessionDir_.empty()) fs::remove_all(sessionDir_, ec);
 }
 
 bool Program::setUp(std::string& error) {
@@ -126,14 +202,29 @@ bool Program::setUp(std::string& error) {
     }
     if (!config.host.empty() && config.host.back() != '/') config.host += '/';
 
+    recording_ = options_.layout.empty() && (!options_.headless || !options_.record.empty());
+    clock_ = std::make_shared<engine::FakeClock>(engine::SystemClock().now());
+    if (recording_) {
+        // Local time keeps the offset the clock was last set with: a replay elsewhere has
+        // another TZ.
+        double now = clock_->now();
+        clock_->set(now, engine::SystemClock().utcOffset(now));
+    }
     if (options_.headless) {
         // No display and no sound card: SDL's dummy drivers (a caller's choice stands).
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        clock_ = std::make_shared<engine::FakeClock>(engine::SystemClock().now());
+        engine::Automation::instance().setScripted(true);
+    } else if (!options_.seedGiven) {
+        options_.seed = std::random_device()();
+    }
+    if (options_.headless || recording_) {
         engine::Device::instance().setClock(clock_);
         engine::Device::instance().setRandom(std::make_shared<engine::SeededRandom>(options_.seed));
-        engine::Automation::instance().setScripted(true);
+    }
+    if (recording_ && !startRecording()) {
+        error = "cannot write the recording " + options_.record;
+        return false;
     }
     registerStoreCommands();
     registerJavaCommands();
@@ -164,9 +255,224 @@ bool Program::setUp(std::string& error) {
     platform::JavaBridge::setFrameSource([] { return engine::Stage::instance().frameCount(); });
     // The desktop's Java side: its overlay above the game, its script commands and state keys.
     platform::desktop::StandIn::instance().install();
+    engine::Automation::instance().addCommand(
+        "http", [this](const std::vector<std::string>& args, std::string&) -> std::string {
+            if (args.size() == 1 && args[0] == "hold") return holdRequests();
+            if (args.size() >= 2 && args[0] == "answer") {
+                std::string json;
+                for (size_t i = 1; i < args.size(); ++i) json += (i > 1 ? " " : "") + args[i];
+                return answerRequest(json);
+            }
+            return "usage: http hold, http answer JSON";
+        });
     VLOGI("Program", "resources %s, data %s, host %s", files.resourceRoot().c_str(), data.c_str(),
           config.host.c_str());
+    if (recording_) writeHeader();
     return true;
+}
+
+bool Program::startRecording() {
+    Recorder& rec = Recorder::instance();
+    rec.setOn(true);
+    std::string data = engine::Files::instance().writableDir();
+    std::string error;
+    if (!options_.record.empty()) {
+        // The file first: the folder beside it is made only where the file can be written.
+        if (!rec.openFile(options_.record)) return false;
+        startSave_ = options_.record + ".save";
+        std::error_code ec;
+        fs::remove_all(startSave_, ec);
+        if (!Recorder::copyFolder(data, startSave_, error)) {
+            VLOGE("Recorder", "the save folder for %s: %s", options_.record.c_str(), error.c_str());
+            return false;
+        }
+    }
+    if (!options_.headless) {
+        // The window keeps the save folder as the session found it, for F9 and F12.
+        std::string tmpl = (fs::temp_directory_path() / "vorn-session-XXXXXX").string();
+        if (mkdtemp(&tmpl[0])) {
+            sessionDir_ = tmpl;
+            if (startSave_.empty()) {
+                startSave_ = sessionDir_ + "/save";
+                if (!Recorder::copyFolder(data, startSave_, error))
+                    VLOGE("Recorder", "the save folder at launch: %s", error.c_str());
+            }
+        }
+        // The bug report's log: every line from now on (the latest few megabytes).
+        engine::setLogSink([this](engine::LogLevel level, const std::string& tag,
+                                  const std::string& text) {
+            static const char* names[] = {"D", "I", "W", "E", "-"};
+            int l = static_cast<int>(level);
+            std::lock_guard<std::mutex> lock(logMutex_);
+            log_ += std::string(l >= 0 && l < 5 ? names[l] : "?") + " [" + tag + "] " + text + "\n";
+            if (log_.size() > kLogBytes) log_.erase(0, log_.size() - kLogBytes / 2);
+        });
+    }
+    // Network answers reach the game at a fixed point between frames, recorded.
+    engine::Http::instance().setAnswerSink(
+        [this](const engine::HttpResponse& response, std::function<void()> run) {
+            std::lock_guard<std::mutex> lock(answersMutex_);
+            answers_.push_back(Answer{response, std::move(run)});
+        });
+    return true;
+}
+
+void Program::writeHeader() {
+    Recorder& rec = Recorder::instance();
+    rec.line(
+        "# vorn recording. Replay: vorn --headless --data-dir COPY < THIS-FILE, COPY being a copy");
+    rec.line("# of the save folder the run started from (FILE.save beside a --record FILE).");
+    double now = clock_->now();
+    rec.line("clock at " + Recorder::doubleText(now) + " " +
+             std::to_string(clock_->utcOffset(now)));
+    rec.line("random seed " + std::to_string(options_.seed));
+    rec.line("language " + engine::Device::instance().language());
+    platform::desktop::StandIn& standIn = platform::desktop::StandIn::instance();
+    switch (standIn.readiness()) {
+        case platform::desktop::StandIn::Readiness::Always:
+            rec.line("video ready on");
+            break;
+        case platform::desktop::StandIn::Readiness::Never:
+            rec.line("video ready off");
+            break;
+        case platform::desktop::StandIn::Readiness::After:
+            rec.line("video ready after " + Recorder::floatText(standIn.readyAfter()));
+            break;
+    }
+    rec.line(std::string("video auto ") + (standIn.autoFinish() ? "on" : "off"));
+    rec.line("http hold");
+}
+
+bool Program::startApp() {
+    if (started_ != 0) return started_ > 0;
+    started_ = app_ && app_->start() ? 1 : -1;
+    if (started_ < 0) std::fprintf(stderr, "vorn: the application did not start\n");
+    return started_ > 0;
+}
+
+void Program::setClock(double t, long offset) {
+    clock_->set(t, offset);
+    Recorder::instance().line("clock at " + Recorder::doubleText(t) + " " + std::to_string(offset));
+}
+
+std::string Program::holdRequests() {
+    if (holding_) return "";
+    holding_ = true;
+    engine::Http::instance().setSendHook([this](engine::HttpRequest& request) {
+        held_.push_back(Held{std::move(request)});
+        return true;
+    });
+    return "";
+}
+
+std::string Program::answerRequest(const std::string& text) {
+    if (!holding_) return "http answer: requests are not held (http hold)";
+    if (held_.empty()) return "http answer: no request waits for an answer";
+    picojson::value v;
+    std::string error;
+    if (!ScriptRunner::parseJson(text, v, error) || !v.is<picojson::object>())
+        return "http answer: not a JSON object: " + error;
+    const picojson::object& o = v.get<picojson::object>();
+    auto str = [&](const char* k) {
+        auto it = o.find(k);
+        return it != o.end() && it->second.is<std::string>() ? it->second.get<std::string>()
+                                                             : std::string();
+    };
+    Held held = std::move(held_.front());
+    if (str("tag") != held.request.tag) {
+        return "http answer: the waiting request is \"" + held.request.tag +
+               "\", the answer is for \"" + str("tag") + "\"";
+    }
+    held_.pop_front();
+    auto response = std::make_shared<engine::HttpResponse>();
+    response->url = held.request.url;
+    response->tag = held.request.tag;
+    auto s = o.find("succeeded");
+    response->succeeded = s != o.end() && s->second.is<bool>() && s->second.get<bool>();
+    auto st = o.find("status");
+    if (st != o.end() && st->second.is<double>())
+        response->status = static_cast<long>(st->second.get<double>());
+    response->error = str("error");
+    if (!fromBase64(str("body"), response->body)) return "http answer: the body is not base64";
+    auto h = o.find("headers");
+    if (h != o.end() && h->second.is<picojson::object>()) {
+        for (const auto& kv : h->second.get<picojson::object>()) {
+            if (kv.second.is<std::string>())
+                response->headers[kv.first] = kv.second.get<std::string>();
+        }
+    }
+    if (held.request.callback) {
+        engine::Scheduler::instance().post(
+            [callback = std::move(held.request.callback), response] { callback(*response); });
+    }
+    return "";
+}
+
+void Program::deliverAnswers() {
+    std::vector<Answer> ready;
+    {
+        std::lock_guard<std::mutex> lock(answersMutex_);
+        ready.swap(answers_);
+    }
+    for (Answer& a : ready) {
+        picojson::object o;
+        o["tag"] = picojson::value(a.response.tag);
+        o["succeeded"] = picojson::value(a.response.succeeded);
+        o["status"] = picojson::value(static_cast<double>(a.response.status));
+        o["error"] = picojson::value(a.response.error);
+        picojson::object headers;
+        for (const auto& kv : a.response.headers) headers[kv.first] = picojson::value(kv.second);
+        o["headers"] = picojson::value(headers);
+        o["body"] = picojson::value(toBase64(a.response.body));
+        Recorder::instance().line("http answer " +
+                                  Recorder::scriptSafeJson(picojson::value(o).serialize()));
+        engine::Scheduler::instance().post(std::move(a.run));
+    }
+}
+
+std::string Program::comparableState() {
+    picojson::object st = ScriptRunner::fullState();
+    st.erase("drawn");
+    std::string json = picojson::value(st).serialize();
+    std::string dir = engine::Files::instance().writableDir();
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    if (!dir.empty()) {
+        for (size_t at = json.find(dir); at != std::string::npos; at = json.find(dir, at + 6))
+            json.replace(at, dir.size(), "<data>");
+    }
+    return json;
+}
+
+std::string Program::recordingTail(const std::string& png, std::string* stateJson) {
+    engine::Stage& stage = engine::Stage::instance();
+    std::string state = comparableState();
+    if (stateJson) *stateJson = state;
+    // The picture as a headless run draws it: whole, without the statistics overlay.
+    // (A window's damage drawing draws large pictures from copies scaled once, whose pixels
+    // may differ a little from those a headless run draws: it is off for this picture.)
+    engine::Renderer& renderer = engine::Renderer::instance();
+    bool stats = stage.statsOverlay();
+    bool damage = renderer.damageDrawing();
+    stage.setStatsOverlay(false);
+    if (damage) renderer.setDamageDrawing(false);
+    renderer.invalidate();
+    stage.render();
+    bool shot = stage.screenshot(png);
+    stage.setStatsOverlay(stats);
+    if (damage) renderer.setDamageDrawing(true);
+    renderer.invalidate();
+    std::string tail = "# The recorded run ended here, after " +
+                       std::to_string(stage.frameCount()) +
+                       " frames: the replay must reach its state and picture.\n";
+    tail += "match state " + Recorder::scriptSafeJson(state) + "\n";
+    if (!shot) {
+        tail += "# (the picture could not be written)\n";
+    } else if (!stage.headless() && !stage.softwareWindow()) {
+        tail += "# (the picture was drawn by the graphics processor: not compared)\n";
+    } else {
+        tail += "match screenshot " + Recorder::fileHash(png) + "\n";
+    }
+    return tail;
 }
 
 int Program::run(const AppFactory& makeApp) {
@@ -177,38 +483,60 @@ int Program::run(const AppFactory& makeApp) {
     }
     if (!options_.layout.empty()) return renderLayout();
     app_ = makeApp();
-    if (!app_ || !app_->start()) {
-        std::fprintf(stderr, "vorn: the application did not start\n");
-        return 1;
+    if (!options_.headless && !startApp()) return 1;
+    int status = options_.headless ? runHeadless() : runWindow();
+    if (Recorder::instance().fileOpen()) {
+        std::string png = Recorder::instance().filePath() + ".png";
+        std::string state;
+        std::string tail = recordingTail(png, &state);
+        std::ofstream(Recorder::instance().filePath() + ".state.json") << state << "\n";
+        Recorder::instance().closeFile(tail);
     }
-    return options_.headless ? runHeadless() : runWindow();
+    return status;
 }
 
-void Program::frame() {
+void Program::frame(float dt) {
     // A stop signal: this frame ends the stage instead, and every loop of frames stops.
     if (stopSignal()) {
         engine::Stage::instance().end();
         return;
     }
-    clock_->advance(kStep);
+    if (!background_) {
+        // A download takes no game time headless: the frame waits for answers in flight, so
+        // no script races a worker thread (a window does not wait).
+        engine::Http& http = engine::Http::instance();
+        if (options_.headless && http.inFlight() > 0) http.waitIdle(60);
+        deliverAnswers();
+    }
+    Recorder::instance().step(dt);
+    clock_->advance(dt);
     if (background_) return;
-    // A download takes no game time: the frame waits for answers in flight, so no script
-    // races a worker thread.
-    engine::Http& http = engine::Http::instance();
-    if (http.inFlight() > 0) http.waitIdle(60);
-    engine::Stage::instance().frame(kStep);
+    engine::Stage::instance().frame(dt);
 }
 
 void Program::enterBackground() {
     if (background_) return;
+    if (!options_.headless) syncClock(true);
+    Recorder::instance().line("background");
     background_ = true;
     if (auto* app = engine::Application::current()) app->enterBackground();
 }
 
 void Program::enterForeground() {
     if (!background_) return;
+    if (!options_.headless) syncClock(true);
+    Recorder::instance().line("foreground");
     background_ = false;
     if (auto* app = engine::Application::current()) app->enterForeground();
+}
+
+void Program::syncClock(bool force) {
+    engine::SystemClock real;
+    double now = real.now();
+    long offset = real.utcOffset(now);
+    double session = clock_->now();
+    if (force || std::fabs(now - session) > kClockDrift || offset != clock_->utcOffset(session))
+        setClock(now, offset);
 }
 
 int Program::renderLayout() {
@@ -256,16 +584,37 @@ int Program::runHeadless() {
 
 int Program::runWindow() {
     engine::Stage& stage = engine::Stage::instance();
+    if (!options_.inputEvents.empty()) {
+        std::ifstream in(options_.inputEvents);
+        if (!in) {
+            std::fprintf(stderr, "vorn: cannot open %s\n", options_.inputEvents.c_str());
+            return 2;
+        }
+        std::string text;
+        while (std::getline(in, text)) {
+            std::vector<std::string> words;
+            std::string error;
+            if (!ScriptRunner::splitWords(ScriptRunner::stripComment(text), words, error) ||
+                words.size() < 2)
+                continue;
+            input_.push_back(InputEvent{std::strtoull(words[0].c_str(), nullptr, 10),
+                                        std::vector<std::string>(words.begin() + 1, words.end())});
+        }
+    }
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     const Uint64 started = last;
     const uint64_t firstFrame = stage.frameCount();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     bool mouseDown = false;
+    Recorder& rec = Recorder::instance();
+    if (rec.fileOpen()) SDL_SetWindowTitle(stage.window(), "vorn (recording)");
     while (!stage.ended() && !stopSignal()) {
+        pushInputEvents();
         SDL_Event e;
         // In the background the frame loop stops: wait for the window to come back (waking
-        // now and then to notice a stop signal).
-        bool have = background_ ? SDL_WaitEventTimeout(&e, 250) : SDL_PollEvent(&e);
+        // now and then to notice a stop signal, or a synthetic event due).
+        bool have =
+            background_ ? SDL_WaitEventTimeout(&e, input_.empty() ? 250 : 10) : SDL_PollEvent(&e);
         while (have) {
             auto toDesign = [&](int x, int y) { return stage.windowToDesign(x, y); };
             switch (e.type) {
@@ -275,45 +624,48 @@ int Program::runWindow() {
                 case SDL_MOUSEBUTTONDOWN:
                     if (e.button.button == SDL_BUTTON_LEFT) {
                         mouseDown = true;
-                        engine::Events::instance().touch(engine::TouchPhase::Began,
-                                                         toDesign(e.button.x, e.button.y));
+                        rec.touch(engine::TouchPhase::Began, toDesign(e.button.x, e.button.y));
                     }
                     break;
                 case SDL_MOUSEMOTION:
                     if (mouseDown)
-                        engine::Events::instance().touch(engine::TouchPhase::Moved,
-                                                         toDesign(e.motion.x, e.motion.y));
+                        rec.touch(engine::TouchPhase::Moved, toDesign(e.motion.x, e.motion.y));
                     break;
                 case SDL_MOUSEBUTTONUP:
                     if (e.button.button == SDL_BUTTON_LEFT && mouseDown) {
                         mouseDown = false;
-                        engine::Events::instance().touch(engine::TouchPhase::Ended,
-                                                         toDesign(e.button.x, e.button.y));
+                        rec.touch(engine::TouchPhase::Ended, toDesign(e.button.x, e.button.y));
                     }
                     break;
                 case SDL_MOUSEWHEEL: {
                     // The wheel acts where the pointer is. The amount is taken as the system
                     // reports it, so a player's "natural scrolling" setting holds.
-                    engine::Events::instance().wheel(toDesign(e.wheel.mouseX, e.wheel.mouseY),
-                                                     e.wheel.preciseY);
+                    rec.wheel(toDesign(e.wheel.mouseX, e.wheel.mouseY), e.wheel.preciseY);
                     break;
                 }
                 case SDL_KEYDOWN:
                 case SDL_KEYUP: {
                     int code = e.key.keysym.sym;
+                    // The program's own keys: F9 records, F12 writes a bug report.
+                    if (code == SDLK_F9 || code == SDLK_F12) {
+                        if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+                            if (code == SDLK_F9)
+                                toggleRecording();
+                            else
+                                writeReport();
+                        }
+                        break;
+                    }
                     if (code == SDLK_ESCAPE || code == SDLK_AC_BACK)
                         code = static_cast<int>(engine::KeyCode::Back);
-                    if (!e.key.repeat) engine::Events::instance().key(code, e.type == SDL_KEYDOWN);
+                    if (!e.key.repeat) rec.key(code, e.type == SDL_KEYDOWN);
                     break;
                 }
                 case SDL_WINDOWEVENT:
                     switch (e.window.event) {
                         case SDL_WINDOWEVENT_MINIMIZED:
                         case SDL_WINDOWEVENT_HIDDEN:
-                            if (!background_) {
-                                background_ = true;
-                                if (app_) app_->enterBackground();
-                            }
+                            enterBackground();
                             break;
                         case SDL_WINDOWEVENT_RESTORED:
                         case SDL_WINDOWEVENT_SHOWN:
@@ -321,8 +673,7 @@ int Program::runWindow() {
                             // What the display lost is shown again whole.
                             stage.windowChanged();
                             if (background_) {
-                                background_ = false;
-                                if (app_) app_->enterForeground();
+                                enterForeground();
                                 last = SDL_GetPerformanceCounter();
                             }
                             break;
@@ -339,7 +690,17 @@ int Program::runWindow() {
             have = SDL_PollEvent(&e);
         }
         if (background_ || stage.ended()) continue;
-        stage.framePaced(last);
+        // The frame's step is the real time since the last one (a stall beyond 0.25 s counts
+        // as one interval), as Stage::framePaced measures it; the session clock moves with it.
+        Uint64 now = SDL_GetPerformanceCounter();
+        double dt = static_cast<double>(now - last) / freq;
+        last = now;
+        if (dt > 0.25) dt = stage.frameInterval();
+        syncClock(false);
+        frame(static_cast<float>(dt));
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+        double rest = stage.frameInterval() - spent;
+        if (rest > 0.002) SDL_Delay(static_cast<Uint32>(rest * 1000));
     }
     // The window's frame rate over the run (scripts/window-idle-cpu reads it).
     const double seconds = (SDL_GetPerformanceCounter() - started) / freq;
@@ -351,6 +712,144 @@ int Program::runWindow() {
         return stoppedStatus(sig);
     }
     return 0;
+}
+
+std::string Program::reportDir() {
+    if (!options_.reportDir.empty()) return fs::absolute(options_.reportDir).string();
+    char* pref = SDL_GetPrefPath("vorn", "reports");
+    std::string dir = pref ? pref : executableDir() + "reports";
+    if (pref) SDL_free(pref);
+    return dir;
+}
+
+void Program::toggleRecording() {
+    Recorder& rec = Recorder::instance();
+    if (rec.fileOpen()) {
+        std::string path = rec.filePath();
+        std::string state;
+        std::string tail = recordingTail(path + ".png", &state);
+        std::ofstream(path + ".state.json") << state << "\n";
+        rec.closeFile(tail);
+        // The session read its state: a later recording of it reads it here too.
+        rec.line("records");
+        SDL_SetWindowTitle(engine::Stage::instance().window(), "vorn");
+        VLOGI("Recorder", "F9: recording ended: %s", path.c_str());
+        return;
+    }
+    std::string dir = reportDir() + "/recording-" + timeStamp();
+    std::string error;
+    if (!Recorder::copyFolder(startSave_, dir + "/session.vorn.save", error)) {
+        VLOGE("Recorder", "F9: %s", error.c_str());
+        return;
+    }
+    if (rec.openFile(dir + "/session.vorn")) {
+        SDL_SetWindowTitle(engine::Stage::instance().window(), "vorn (recording)");
+        VLOGI("Recorder", "F9: recording the session to %s", rec.filePath().c_str());
+    }
+}
+
+void Program::writeReport() {
+    std::string dir = reportDir() + "/report-" + timeStamp();
+    std::string error;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec || !Recorder::copyFolder(startSave_, dir + "/session.vorn.save", error) ||
+        !Recorder::copyFolder(engine::Files::instance().writableDir(), dir + "/save-now", error)) {
+        VLOGE("Recorder", "F12: cannot write the report %s: %s", dir.c_str(),
+              ec ? ec.message().c_str() : error.c_str());
+        return;
+    }
+    Recorder& rec = Recorder::instance();
+    std::string state;
+    std::string tail = recordingTail(dir + "/screenshot.png", &state);
+    std::ofstream(dir + "/session.vorn", std::ios::binary) << rec.text() << tail;
+    std::ofstream(dir + "/state.json") << state << "\n";
+    rec.line("records");
+    {
+        std::lock_guard<std::mutex> lock(logMutex_);
+        std::ofstream(dir + "/vorn.log", std::ios::binary) << log_;
+    }
+    std::ofstream version(dir + "/version.txt");
+    version << "vorn " << VORN_VERSION << "\n"
+            << "frames " << engine::Stage::instance().frameCount() << "\n"
+            << "replay: cp -r session.vorn.save /tmp/copy && vorn --headless --data-dir /tmp/copy "
+               "< session.vorn\n";
+    VLOGI("Recorder", "F12: bug report written to %s", dir.c_str());
+}
+
+void Program::pushInputEvents() {
+    engine::Stage& stage = engine::Stage::instance();
+    // The window point of a design point: the inverse of the window's mapping.
+    auto toWindow = [&](double x, double y, int& wx, int& wy) {
+        engine::Vec2 o = stage.windowToDesign(0, 0);
+        engine::Vec2 u = stage.windowToDesign(1000, 1000);
+        double sx = (u.x - o.x) / 1000, sy = (u.y - o.y) / 1000;
+        wx = static_cast<int>(std::lround((x - o.x) / sx));
+        wy = static_cast<int>(std::lround((y - o.y) / sy));
+    };
+    bool pushed = false;
+    while (!input_.empty() && input_.front().frame <= stage.frameCount()) {
+        // Real time passes after the events before it were handled.
+        if (pushed && input_.front().words[0] == "sleep") break;
+        std::vector<std::string> w = std::move(input_.front().words);
+        input_.pop_front();
+        pushed = true;
+        SDL_Event e{};
+        Uint32 window = SDL_GetWindowID(stage.window());
+        auto num = [&](size_t i) { return i < w.size() ? std::atof(w[i].c_str()) : 0.0; };
+        const std::string& kind = w[0];
+        if (kind == "down" || kind == "up" || kind == "move") {
+            int x, y;
+            toWindow(num(1), num(2), x, y);
+            if (kind == "move") {
+                e.type = SDL_MOUSEMOTION;
+                e.motion.windowID = window;
+                e.motion.x = x;
+                e.motion.y = y;
+                e.motion.state = SDL_BUTTON_LMASK;
+            } else {
+                e.type = kind == "down" ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+                e.button.windowID = window;
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.state = kind == "down" ? SDL_PRESSED : SDL_RELEASED;
+                e.button.clicks = 1;
+                e.button.x = x;
+                e.button.y = y;
+            }
+        } else if (kind == "wheel") {
+            int x, y;
+            toWindow(num(1), num(2), x, y);
+            e.type = SDL_MOUSEWHEEL;
+            e.wheel.windowID = window;
+            e.wheel.preciseY = static_cast<float>(num(3));
+            e.wheel.y = static_cast<Sint32>(num(3));
+            e.wheel.mouseX = x;
+            e.wheel.mouseY = y;
+        } else if (kind == "key" && w.size() == 3) {
+            e.type = w[2] == "up" ? SDL_KEYUP : SDL_KEYDOWN;
+            e.key.windowID = window;
+            e.key.state = w[2] == "up" ? SDL_RELEASED : SDL_PRESSED;
+            e.key.keysym.sym = w[1] == "escape" ? SDLK_ESCAPE
+                               : w[1] == "f9"   ? SDLK_F9
+                               : w[1] == "f12"  ? SDLK_F12
+                                                : SDLK_UNKNOWN;
+        } else if (kind == "background" || kind == "foreground") {
+            e.type = SDL_WINDOWEVENT;
+            e.window.windowID = window;
+            e.window.event =
+                kind == "background" ? SDL_WINDOWEVENT_MINIMIZED : SDL_WINDOWEVENT_RESTORED;
+        } else if (kind == "sleep") {
+            // Real time passing (a stall, or time away in the background).
+            SDL_Delay(static_cast<Uint32>(num(1)));
+            continue;
+        } else if (kind == "quit") {
+            e.type = SDL_QUIT;
+        } else {
+            VLOGW("Program", "input event %s: unknown", kind.c_str());
+            continue;
+        }
+        SDL_PushEvent(&e);
+    }
 }
 
 }  // namespace vorn

@@ -8,11 +8,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
+#include <memory>
+
+#include <unistd.h>
 
 #include "app/NodePaths.h"
 #include "app/Program.h"
+#include "app/Recorder.h"
 #include "engine/Automation.h"
+#include "engine/Device.h"
 #include "engine/Events.h"
 #include "engine/Json.h"
 #include "engine/Node.h"
@@ -61,13 +67,27 @@ std::string sceneName() {
     return kids.empty() ? s->typeName() : kids.front()->typeName();
 }
 
-picojson::object fullState() {
+// The commands a headless run may give before its application starts: the settings a
+// recording begins with.
+bool beforeStart(const std::vector<std::string>& w) {
+    const std::string& cmd = w[0];
+    const std::string arg = w.size() > 1 ? w[1] : "";
+    return cmd == "clock" || cmd == "random" || cmd == "language" ||
+           (cmd == "video" && (arg == "ready" || arg == "auto")) ||
+           (cmd == "http" && arg == "hold");
+}
+
+}  // namespace
+
+picojson::object ScriptRunner::fullState() {
     picojson::object st = engine::Automation::instance().state();
     st["scene"] = picojson::value(sceneName());
     // Frames run so far: a native entry recorded with this number ran in the next frame.
     st["frame"] = picojson::value(static_cast<double>(engine::Stage::instance().frameCount()));
     return st;
 }
+
+namespace {
 
 // Follows a dotted path ("houses.0.level") into a JSON value.
 const picojson::value* lookup(const picojson::value& root, const std::string& path) {
@@ -264,11 +284,39 @@ std::string ScriptRunner::frames(long n) {
 }
 
 std::string ScriptRunner::tapAt(float x, float y) {
-    engine::Events::instance().touch(engine::TouchPhase::Began, engine::Vec2(x, y));
+    Recorder& rec = Recorder::instance();
+    rec.touch(engine::TouchPhase::Began, engine::Vec2(x, y));
     program_.frame();
-    engine::Events::instance().touch(engine::TouchPhase::Ended, engine::Vec2(x, y));
+    rec.touch(engine::TouchPhase::Ended, engine::Vec2(x, y));
     program_.frame();
     return "";
+}
+
+void ScriptRunner::record(const std::vector<std::string>& w, bool succeeded) {
+    Recorder& rec = Recorder::instance();
+    if (!rec.on()) return;
+    const std::string& cmd = w[0];
+    std::string two = w.size() >= 2 ? cmd + " " + w[1] : cmd;
+    // Reading the state takes its record lists; the replay must take them at the same point.
+    if (readState_) {
+        rec.line("records");
+        return;
+    }
+    // A command that failed ends the run; what it drove (frames) is written already.
+    if (!succeeded) return;
+    // Written by what they drive, or reading only.
+    static const char* const kSkip[] = {
+        "frames",    "seconds",    "tap",          "touch",      "swipe",      "tapnode",
+        "key",       "clock",      "background",   "foreground", "screenshot", "tree",
+        "wait",      "quit",       "step",         "records",    "match",      "wheel",
+        "store get", "store dump", "store writes", "store kept"};
+    for (const char* s : kSkip) {
+        if (cmd == s || two == s) return;
+    }
+    std::string line = raw_;
+    size_t b = line.find_first_not_of(" \t\r");
+    size_t e = line.find_last_not_of(" \t\r");
+    rec.line(b == std::string::npos ? line : line.substr(b, e - b + 1));
 }
 
 int ScriptRunner::run(std::istream& in, const std::string& name) {
@@ -286,9 +334,12 @@ int ScriptRunner::run(std::istream& in, const std::string& name) {
             return 1;
         }
         if (words.empty()) continue;
+        if (!beforeStart(words) && !program_.startApp()) return 1;
         bool quit = false;
         raw_ = line;
+        readState_ = false;
         error = execute(words, quit);
+        record(words, error.empty());
         std::cout.flush();
         // A command cut short by a stop signal did not fail: the run just ends here.
         if (Program::stopSignal()) break;
@@ -299,6 +350,8 @@ int ScriptRunner::run(std::istream& in, const std::string& name) {
         }
         if (quit || engine::Stage::instance().ended()) break;
     }
+    // A script of settings only still starts the application, as every run does.
+    if (!Program::stopSignal() && !program_.startApp()) return 1;
     return 0;
 }
 
@@ -341,9 +394,24 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w, bool& quit)
             phase = engine::TouchPhase::Moved;
         else if (w[1] == "up")
             phase = engine::TouchPhase::Ended;
+        else if (w[1] == "cancel")
+            phase = engine::TouchPhase::Cancelled;
         else
             return bad();
-        engine::Events::instance().touch(phase, engine::Vec2(float(x), float(y)));
+        Recorder::instance().touch(phase, engine::Vec2(float(x), float(y)));
+        return "";
+    }
+    if (cmd == "step") {
+        // A recorded frame: N frames (default 1) of exactly DT seconds each.
+        double dt;
+        long n = 1;
+        if ((w.size() != 2 && w.size() != 3) || !engine::parseReal(w[1], 1e-9, 60, dt) ||
+            (w.size() == 3 && (!toCount(w[2], n) || n < 1)))
+            return "usage: step DT [N] (DT seconds above 0 up to 60, N frames from 1)";
+        for (long i = 0; i < n; ++i) {
+            program_.frame(static_cast<float>(dt));
+            if (engine::Stage::instance().ended()) break;
+        }
         return "";
     }
     if (cmd == "swipe") {
@@ -352,7 +420,7 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w, bool& quit)
         if (!need(5) || !toNumber(w[1], x1) || !toNumber(w[2], y1) || !toNumber(w[3], x2) ||
             !toNumber(w[4], y2) || !toCount(w[5], n) || n < 1)
             return bad();
-        engine::Events& ev = engine::Events::instance();
+        Recorder& ev = Recorder::instance();
         ev.touch(engine::TouchPhase::Began, engine::Vec2(float(x1), float(y1)));
         for (long i = 1; i <= n; ++i) {
             double t = double(i) / n;
@@ -379,11 +447,78 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w, bool& quit)
         return tapAt(bb.midX(), bb.midY());
     }
     if (cmd == "key") {
-        if (!need(1) || w[1] != "back") return bad();
         int code = static_cast<int>(engine::KeyCode::Back);
-        engine::Events::instance().key(code, true);
-        engine::Events::instance().key(code, false);
-        program_.frame();
+        if (need(1) && w[1] == "back") {
+            Recorder::instance().key(code, true);
+            Recorder::instance().key(code, false);
+            program_.frame();
+            return "";
+        }
+        // One phase of a key, no frame passing: the back key or an SDL key code.
+        int64_t n = 0;
+        if (!need(2) || (w[2] != "down" && w[2] != "up") ||
+            (w[1] != "back" && !engine::parseInteger(w[1], INT32_MIN, INT32_MAX, n)))
+            return bad();
+        if (w[1] != "back") code = static_cast<int>(n);
+        Recorder::instance().key(code, w[2] == "down");
+        return "";
+    }
+    if (cmd == "random") {
+        int64_t seed = 0;
+        if (!need(2) || w[1] != "seed" || !engine::parseInteger(w[2], 0, UINT32_MAX, seed))
+            return "usage: random seed N (0 to 4294967295)";
+        engine::Device::instance().setRandom(
+            std::make_shared<engine::SeededRandom>(static_cast<uint32_t>(seed)));
+        return "";
+    }
+    if (cmd == "language") {
+        if (!need(1) || w[1].empty()) return bad();
+        engine::Device::instance().setLanguage(w[1]);
+        return "";
+    }
+    if (cmd == "records") {
+        if (!need(0)) return bad();
+        readState_ = true;
+        fullState();
+        return "";
+    }
+    if (cmd == "match" && w.size() >= 2 && w[1] == "state") {
+        picojson::value want;
+        std::string error;
+        std::string text = rawAfterWords(raw_, 2);
+        if (!parseJson(text, want, error) || !want.is<picojson::object>())
+            return "bad JSON " + text + ": " + error;
+        readState_ = true;
+        std::string got = Program::comparableState();
+        if (got == want.serialize()) return "";
+        // The first key that differs, for the reader.
+        picojson::value now;
+        parseJson(got, now, error);
+        const auto& a = now.get<picojson::object>();
+        const auto& b = want.get<picojson::object>();
+        for (const auto& kv : b) {
+            auto it = a.find(kv.first);
+            if (it == a.end()) return "the state has no " + kv.first + ", the recording has one";
+            if (it->second.serialize() != kv.second.serialize())
+                return "the state's " + kv.first + " is " + it->second.serialize() +
+                       ", the recording's " + kv.second.serialize();
+        }
+        for (const auto& kv : a) {
+            if (!b.count(kv.first)) return "the state has " + kv.first + ", the recording none";
+        }
+        return "the state differs from the recording's";
+    }
+    if (cmd == "match" && w.size() == 3 && w[1] == "screenshot") {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "vorn-shot-XXXXXX").string();
+        int fd = mkstemp(&tmpl[0]);
+        if (fd < 0) return "cannot create a temporary file";
+        close(fd);
+        engine::Stage::instance().render();
+        bool ok = engine::Stage::instance().screenshot(tmpl);
+        std::string hash = ok ? Recorder::fileHash(tmpl) : "";
+        std::remove(tmpl.c_str());
+        if (!ok) return "cannot write the screenshot";
+        if (hash != w[2]) return "the picture (" + hash + ") is not the recording's (" + w[2] + ")";
         return "";
     }
     if (cmd == "clock") {
@@ -391,7 +526,7 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w, bool& quit)
             double t;
             long offset;
             if (!parseIsoTime(w[2], t, offset)) return "bad time " + w[2];
-            program_.clock().set(t, offset);
+            program_.setClock(t, offset);
             return "";
         }
         if (w.size() == 3 && w[1] == "advance") {
@@ -405,6 +540,20 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w, bool& quit)
                        "10000";
             }
             program_.clock().advance(s);
+            if (Recorder::instance().on()) {
+                double t = program_.clock().now();
+                program_.setClock(t, program_.clock().utcOffset(t));
+            }
+            return "";
+        }
+        if (w.size() == 4 && w[1] == "at") {
+            // Exactly: seconds since 1970 and the UTC offset in seconds (a recording's form).
+            double t;
+            int64_t offset;
+            if (!engine::parseReal(w[2], 0, engine::kLatestTime, t) ||
+                !engine::parseInteger(w[3], -86400, 86400, offset))
+                return "usage: clock at SECONDS OFFSET";
+            program_.setClock(t, static_cast<long>(offset));
             return "";
         }
         return bad();
@@ -427,6 +576,7 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w, bool& quit)
     }
     if (cmd == "state") {
         if (!need(0)) return bad();
+        readState_ = true;
         std::cout << picojson::value(fullState()).serialize() << "\n";
         return "";
     }
@@ -465,6 +615,7 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w, bool& quit)
         // The JSON is the raw rest of the line after the key: quotes belong to it.
         std::string text = rawAfterWords(raw_, 2);
         if (!parseJson(text, want, error)) return "bad JSON " + text + ": " + error;
+        readState_ = true;
         picojson::value st(fullState());
         const picojson::value* got = lookup(st, w[1]);
         if (!got) return "the state has no " + w[1];

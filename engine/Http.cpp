@@ -349,7 +349,27 @@ size_t Http::inFlight() const {
     return inFlight_;
 }
 
+void Http::setSendHook(SendHook hook) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    sendHook_ = std::move(hook);
+}
+
+void Http::setAnswerSink(AnswerSink sink) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    answerSink_ = std::move(sink);
+}
+
 uint64_t Http::send(HttpRequest request) {
+    SendHook hook;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        hook = sendHook_;
+    }
+    // Outside the lock: the hook may answer at once, and its answer may send again.
+    if (hook && hook(request)) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return nextId_++;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     Job job{nextId_++,    std::move(request), connectTimeout_,
             readTimeout_, totalTimeout_,      certificateFolder_};
@@ -422,8 +442,19 @@ void Http::run() {
         }
         if (job.request.callback) {
             auto shared = std::make_shared<HttpResponse>(std::move(response));
-            Scheduler::instance().post(
-                [callback = std::move(job.request.callback), shared] { callback(*shared); });
+            std::function<void()> run = [callback = std::move(job.request.callback), shared] {
+                callback(*shared);
+            };
+            AnswerSink sink;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                sink = answerSink_;
+            }
+            if (sink) {
+                sink(*shared, std::move(run));
+            } else {
+                Scheduler::instance().post(std::move(run));
+            }
         }
         {
             std::lock_guard<std::mutex> lock(mutex_);

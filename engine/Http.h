@@ -124,6 +124,18 @@ class Http {
     // called) and joins the worker. Thread: not from a callback's worker (any other).
     void shutdown();
 
+    // Recording and replaying a session (the program's recorder). A send hook sees every
+    // request first, on the sending thread: it returns true when it took the request (the
+    // client then does nothing with it; the hook answers it through the callback on the main
+    // thread itself), false to let the client perform it. An answer sink gets, on the worker,
+    // each answer with the function that runs its callback, instead of the main-thread queue:
+    // the sink decides when the answer reaches the game (inFlight() counts the request until
+    // the sink returns). Empty functions restore the defaults. Thread: any.
+    using SendHook = std::function<bool(HttpRequest& request)>;
+    void setSendHook(SendHook hook);
+    using AnswerSink = std::function<void(const HttpResponse& response, std::function<void()> run)>;
+    void setAnswerSink(AnswerSink sink);
+
   private:
     Http();
     ~Http();
@@ -154,6 +166,8 @@ class Http {
     double readTimeout_ = 60;
     double totalTimeout_ = 120;
     std::string certificateFolder_;
+    SendHook sendHook_;
+    AnswerSink answerSink_;
 };
 
 }  // namespace engine

@@ -431,9 +431,14 @@ void StandIn::install() {
                 if (!setReadiness(args[2])) return "video ready after: bad seconds " + args[2];
                 return "";
             }
+            if (a == "auto on" || a == "auto off") {
+                setAutoFinish(a == "auto on");
+                return "";
+            }
             if (a == "finish") return finishVideo();
             if (a == "close") return closeVideo();
-            return "usage: video ready on|off|after S, video finish, video close";
+            return "usage: video ready on|off|after S, video auto on|off, video finish, video "
+                   "close";
         },
         owner);
     automation.addCommand(

@@ -119,6 +119,8 @@ class StandIn {
     // After: ready `seconds` of game time from now and after each video's end.
     void setReadiness(Readiness mode, float seconds = 0);
     Readiness readiness() const { return readiness_; }
+    // The After delay in seconds.
+    float readyAfter() const { return static_cast<float>(readyAfter_); }
     bool videoReady() const;
     // Reads "always", "never" or a number of seconds; false (and nothing changed) otherwise.
     bool setReadiness(const std::string& text);
@@ -126,8 +128,10 @@ class StandIn {
     // Whether the video ends by itself after its countdown: not when a script drives the
     // program (default: the automation interface's scripted flag at install()).
     void setAutoFinish(bool on) { autoFinish_ = on; }
+    bool autoFinish() const { return autoFinish_; }
 
-    // Puts the overlay on the stage, registers the script commands "video", "share", "alert",
+    // Puts the overlay on the stage, registers the script commands "video" (also "video auto
+    // on|off", the setting above, which a recording of a window sets), "share", "alert",
     // "wait alert" and the state keys "alerts", "calls", "callbacks", "javaSide", and takes the
     // frame numbers of the record from the stage. The readiness setting starts from the
     // environment variable VORN_VIDEO_READY (see setReadiness(text)) when set.
