@@ -3,6 +3,13 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+
+#include <cstdarg>
+#include <cstdio>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -50,6 +57,34 @@ void resampleInto(const T* in, size_t frames, int channels, double pitch, T* out
     }
 }
 
+#if defined(__linux__) && !defined(__ANDROID__)
+// ALSA's own error lines (alsa-lib prints them to stderr while SDL probes for a card) go to the
+// debug log: without a sound device the player then reads one line, ours.
+void quietAlsaError(const char* file, int line, const char* function, int err,
+                               const char* fmt, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    VLOGD("ALSA", "%s:%d (%s) %s (error %d)", file ? file : "?", line, function ? function : "?",
+          text, err);
+}
+
+// SDL loads libasound itself when it tries its ALSA driver; loading the same library first
+// lets the handler be installed on it. No libasound on the machine: nothing to quiet.
+void quietAlsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return;
+    auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set) set(&quietAlsaError);
+    // The library stays loaded (SDL uses it), so the handler stays valid.
+}
+#else
+void quietAlsa() {}
+#endif
+
 }  // namespace
 
 Audio& Audio::instance() {
@@ -73,6 +108,7 @@ std::vector<int16_t> Audio::resample(const int16_t* samples, size_t frames, int 
 bool Audio::ensureOpen() {
     if (tried_) return open_;
     tried_ = true;
+    quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         VLOGE(kTag, "no audio (%s); sounds are off", SDL_GetError());
         return false;
