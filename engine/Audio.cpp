@@ -248,6 +248,8 @@ void Audio::registerState() {
                 effects.push_back(picojson::value(fx));
             }
             o["effects"] = picojson::value(effects);
+            o["effectsOn"] = picojson::value(effectsOn_);
+            o["musicOn"] = picojson::value(musicOn_);
             out = picojson::value(o);
             return true;
         },
@@ -259,6 +261,7 @@ int Audio::playEffect(const std::string& name, float gain, float pitch, float pa
     gain = clampf(gain, 0.0f, 1.0f);
     pan = clampf(pan, -1.0f, 1.0f);
     pitch = clampf(pitch, 0.25f, 4.0f);
+    if (!effectsOn_) return -1;
     if (!ensureOpen()) {
         // No device: the record still tells what the program asked for.
         if (Files::instance().exists(name)) {
@@ -323,7 +326,37 @@ void Audio::stopAllEffects() {
     if (open_) Mix_HaltChannel(-1);
 }
 
+void Audio::setEffectsOn(bool on) {
+    if (on == effectsOn_) return;
+    effectsOn_ = on;
+    if (!on) stopAllEffects();
+}
+
+void Audio::setMusicOn(bool on) {
+    if (on == musicOn_) return;
+    if (!on) {
+        // Kept before musicOn_ changes: stopMusic() while off forgets the wanted track.
+        std::string playing = currentMusic();
+        bool loop = wantedLoop_;
+        stopMusic();
+        wantedMusic_ = playing;
+        wantedLoop_ = loop;
+        musicOn_ = false;
+        return;
+    }
+    musicOn_ = true;
+    std::string wanted;
+    wanted.swap(wantedMusic_);
+    if (!wanted.empty()) playMusic(wanted, wantedLoop_);
+}
+
 void Audio::playMusic(const std::string& name, bool loop) {
+    wantedLoop_ = loop;
+    if (!musicOn_) {
+        stopMusic();
+        wantedMusic_ = name;
+        return;
+    }
     if (!ensureOpen()) {
         if (Files::instance().exists(name)) {
             musicName_ = name;
@@ -366,6 +399,7 @@ void Audio::playMusic(const std::string& name, bool loop) {
 }
 
 void Audio::stopMusic() {
+    wantedMusic_.clear();
     if (music_) {
         Mix_HaltMusic();
         Mix_FreeMusic(music_);

@@ -18,6 +18,7 @@
 #include "MasterData.h"
 #include "Popup.h"
 #include "PopupHouse.h"
+#include "PopupList.h"
 #include "Random.h"
 #include "RidaBonus.h"
 #include "RulesData.h"
@@ -124,6 +125,7 @@ void GameManager::init(const engine::NodePtr& root) {
     // The game never stores a negative balance or a tutorial step outside 0..5; a value edited
     // by hand that does is logged and brought into range, so the park cannot run backwards or
     // stay in a step that does not exist.
+    PopupList::applySoundSwitches();
     d_.money = nonNegative(SaveKeys::getMoney(), "money");
     d_.resource = nonNegative(SaveKeys::getResource(), "resource");
     d_.moneyMax = nonNegative(SaveKeys::getMoneyMax(), "money_max");
@@ -564,6 +566,9 @@ void GameManager::firstMeeting(Human* human) {
         popup->SettingF("NewPopup.csb", Human::speedupText(kind), numSeparate(credited),
                         Human::frameName(kind, 4), name,
                         [](engine::Widget*, engine::TouchPhase) {});
+        // The name sits on a plate, which takes no touch.
+        if (auto* plate = popup->findPathAs<engine::Widget>("popup/decide"))
+            plate->setTouchEnabled(false);
         setPopup(popup);
     }
     human->setNextMental(9);
