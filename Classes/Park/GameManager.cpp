@@ -205,19 +205,20 @@ void runFrameLoop(engine::Node* node, const char* pattern, int count, float dela
     sprite->runAction(engine::actions::animate(frames, delay, false, 0));
 }
 
-// A touch-began listener on `node` that runs `fn` when `accept(touch)` holds; it always takes
-// the touch and never swallows it.
+// A touch-began listener on `node` that runs `fn` for a touch inside the visible node and
+// swallows that touch; other touches pass.
 void onTouchInside(engine::Node* node, std::function<void()> fn) {
     auto listener = std::make_shared<engine::TouchListener>();
+    // A touch inside is this node's alone: the park behind it (a plot's takings, a guest)
+    // does not hear it too.
     listener->began = [node, fn](const engine::Touch& t) {
         engine::Node* parent = node->parent();
-        if (node->isVisible() && parent) {
-            engine::Vec2 p = parent->toLocal(t.location);
-            if (node->boundingBox().contains(p)) fn();
-        }
+        if (!node->isVisible() || !parent) return false;
+        if (!node->boundingBox().contains(parent->toLocal(t.location))) return false;
+        fn();
         return true;
     };
-    listener->swallow = false;
+    listener->swallow = true;
     node->addTouchListener(listener);
 }
 
@@ -473,8 +474,10 @@ void GameManager::createHuman(int kind) {
     // Whether the kind was met is taken now: a first meeting during the fade-in does not
     // take the "new" balloon back.
     bool met = isHumanHistory(kind);
-    if (std::shared_ptr<Human> human = Human::enterPark(mainscene_.get(), kind, met))
+    if (std::shared_ptr<Human> human = Human::enterPark(mainscene_.get(), kind, met)) {
+        human->setColor(Human::nightTint(d_.nightShown));
         humans_.push_back(human);
+    }
 }
 // ---- end of createHuman ----
 
@@ -701,6 +704,18 @@ void GameManager::timeChange() {
         setShown(root, "area/candy_1/light", n);
         setShown(root, "gate/light", n);
         setShown(root, "gatesign/light", n);
+        // The drawn things take the night's tint; the lights above stay bright.
+        const engine::Color3 tint = Human::nightTint(n);
+        for (const auto& h : houses_) {
+            if (engine::Node* board = h ? h->board() : nullptr) {
+                for (const char* part : {"square", "house"})
+                    if (engine::Node* node = board->child(part)) node->setColor(tint);
+            }
+        }
+        for (const auto& human : humans_) human->setColor(tint);
+        if (GUIMenu* m = menu()) {
+            if (engine::Node* bar = m->findPath("menu_ui/CommonStatus/bar")) bar->setColor(tint);
+        }
     }
     playNowSound();
 }
