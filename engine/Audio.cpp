@@ -248,8 +248,6 @@ void Audio::registerState() {
                 effects.push_back(picojson::value(fx));
             }
             o["effects"] = picojson::value(effects);
-            o["effectsOn"] = picojson::value(effectsOn_);
-            o["musicOn"] = picojson::value(musicOn_);
             out = picojson::value(o);
             return true;
         },

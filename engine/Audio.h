@@ -111,8 +111,8 @@ class Audio {
 
     // Registers the automation interface's state key "audio" (engine::Automation): `music`
     // {file, volume, paused} or null, and `effects` [{file, gain, pitch, pan}], the effects of
-    // takeEffects(), so each reading of the state sees the effects since the one before, and
-    // the switches `effectsOn` and `musicOn`. The
+    // takeEffects(), so each reading of the state sees the effects since the one before (while
+    // a switch is off, its side stays empty: no effects, music null). The
     // program calls it once at start-up.
     void registerState();
 
