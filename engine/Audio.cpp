@@ -60,8 +60,8 @@ void resampleInto(const T* in, size_t frames, int channels, double pitch, T* out
 #if defined(__linux__) && !defined(__ANDROID__)
 // ALSA's own error lines (alsa-lib prints them to stderr while SDL probes for a card) go to the
 // debug log: without a sound device the player then reads one line, ours.
-void quietAlsaError(const char* file, int line, const char* function, int err,
-                               const char* fmt, ...) {
+void quietAlsaError(const char* file, int line, const char* function, int err, const char* fmt,
+                    ...) {
     char text[512];
     va_list args;
     va_start(args, fmt);

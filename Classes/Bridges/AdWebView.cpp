@@ -22,8 +22,9 @@ const engine::Color4 kPageColor(130, 120, 104, 255);
 constexpr float kInset = 10;
 
 engine::Color4 times(engine::Color4 a, engine::Color4 b) {
-    return engine::Color4(static_cast<uint8_t>(a.r * b.r / 255), static_cast<uint8_t>(a.g * b.g / 255),
-                          static_cast<uint8_t>(a.b * b.b / 255), static_cast<uint8_t>(a.a * b.a / 255));
+    return engine::Color4(
+        static_cast<uint8_t>(a.r * b.r / 255), static_cast<uint8_t>(a.g * b.g / 255),
+        static_cast<uint8_t>(a.b * b.b / 255), static_cast<uint8_t>(a.a * b.a / 255));
 }
 }  // namespace
 
@@ -90,10 +91,11 @@ void AdWebView::draw(engine::Renderer& renderer, const engine::Affine& world,
                      engine::Color4 color) {
     const engine::Size s = contentSize();
     renderer.drawRect(world, engine::Rect(0, 0, s.width, s.height), times(kStrip, color));
-    renderer.drawRect(world, engine::Rect(kInset, kInset, s.width - 2 * kInset, s.height - 2 * kInset),
-                      times(kFrame, color));
     renderer.drawRect(world,
-                      engine::Rect(kInset + 2, kInset + 2, s.width - 2 * kInset - 4,
-                                   s.height - 2 * kInset - 4),
-                      times(kCard, color));
+                      engine::Rect(kInset, kInset, s.width - 2 * kInset, s.height - 2 * kInset),
+                      times(kFrame, color));
+    renderer.drawRect(
+        world,
+        engine::Rect(kInset + 2, kInset + 2, s.width - 2 * kInset - 4, s.height - 2 * kInset - 4),
+        times(kCard, color));
 }

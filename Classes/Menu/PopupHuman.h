@@ -3,8 +3,9 @@
 // guest history) shows its name, its picture, what touching it does and its description; a
 // kind not met yet shows "???", a black silhouette and the condition under which it starts to
 // visit. Either way "details" tells the other half: the condition of a met kind, what touching
-// a kind not met yet will do. The card reads the history every frame, so a first meeting in the park while the card
-// is open shows in the next frame. The decide button is hidden; the close button closes it.
+// a kind not met yet will do. The card reads the history every frame, so a first meeting in the
+// park while the card is open shows in the next frame. The decide button is hidden; the close
+// button closes it.
 //
 // Lifecycle and ownership: create it with Popup::create<PopupHuman>(), fill it with
 // Setting(kind), then hand it to GameManager::setPopup(popup, false); the popup container holds

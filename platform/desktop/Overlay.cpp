@@ -209,8 +209,7 @@ void Overlay::buildBanner() {
                     Color4(243, 238, 226, 255));
     card->addChild(text("title", "広告", Rect(0, 30, kDesign.width - 20, 44),
                         Style{34, Color4(96, 86, 72, 255)}));
-    card->addChild(text("text",
-                        "native banner (network " + std::to_string(standIn_.banner()) + ")",
+    card->addChild(text("text", "native banner (network " + std::to_string(standIn_.banner()) + ")",
                         Rect(0, 4, kDesign.width - 20, 26), Style{18, Color4(130, 120, 104, 255)}));
     strip->addChild(card);
     takeTouchesInside(strip);
