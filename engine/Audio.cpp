@@ -8,6 +8,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #endif
 
 #include <algorithm>
@@ -74,6 +75,9 @@ void quietAlsaError(const char* file, int line, const char* function, int err, c
 // SDL loads libasound itself when it tries its ALSA driver; loading the same library first
 // lets the handler be installed on it. No libasound on the machine: nothing to quiet.
 void quietAlsa() {
+    // A driver chosen by the caller that is not ALSA (the headless dummy) never loads it.
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    if (driver && *driver && !std::strstr(driver, "alsa")) return;
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
     if (!alsa) return;
