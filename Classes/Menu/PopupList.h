@@ -6,8 +6,10 @@
 //   3        the collection: a grid of 36 cells (nine lines of "guestline.csb") showing every
 //            version of the nine attractions or every guest kind, reached ones in colour, the
 //            rest black, with the share collected;
-//   4        the value of a smile, the whole smile bonus, the ranking button and the
-//            notification switch.
+//   4        the value of a smile, the whole smile bonus, the ranking button, the
+//            notification switch and the sound-effect and music switches (stored, on by
+//            default, applied to the audio at once; applySoundSwitches() applies the stored
+//            ones at start).
 // Pages 0 to 3 have a two-way switch ("button_0" / "button_1"): for sale / owned on the shop
 // tabs, attractions / guests on the collection; `listMode` keeps each page's choice.
 //
@@ -98,6 +100,8 @@ class PopupList : public engine::Node {
     // their sounds. "" on success, or why not: no park, no list, the item button hidden or
     // not acting (smile change), `tab` outside 0..4.
     static std::string openByCommand(int tab);
+    // Gives the audio the stored sound-effect and music switches (the game does at start).
+    static void applySoundSwitches();
     // The list of the running park's menu, or null.
     static PopupList* current();
 
@@ -126,5 +130,7 @@ class PopupList : public engine::Node {
     int listMode_[4] = {0, 0, 0, 0};
     int slides_[kShopTabs] = {0, 0, 0};  // rows of each shop tab sliding out now
     int shownPush_ = -1;                 // the notification pictures as last set (-1: not yet)
+    int shownEffects_ = -1;              // the sound-effect switch's pictures as last set
+    int shownMusic_ = -1;                // the music switch's pictures as last set
     int shownCollectionMode_ = -1;       // the collection background as last set (-1: not yet)
 };

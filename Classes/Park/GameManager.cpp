@@ -125,6 +125,7 @@ void GameManager::init(const engine::NodePtr& root) {
     // The game never stores a negative balance or a tutorial step outside 0..5; a value edited
     // by hand that does is logged and brought into range, so the park cannot run backwards or
     // stay in a step that does not exist.
+    PopupList::applySoundSwitches();
     d_.money = nonNegative(SaveKeys::getMoney(), "money");
     d_.resource = nonNegative(SaveKeys::getResource(), "resource");
     d_.moneyMax = nonNegative(SaveKeys::getMoneyMax(), "money_max");
@@ -204,19 +205,20 @@ void runFrameLoop(engine::Node* node, const char* pattern, int count, float dela
     sprite->runAction(engine::actions::animate(frames, delay, false, 0));
 }
 
-// A touch-began listener on `node` that runs `fn` when `accept(touch)` holds; it always takes
-// the touch and never swallows it.
+// A touch-began listener on `node` that runs `fn` for a touch inside the visible node and
+// swallows that touch; other touches pass.
 void onTouchInside(engine::Node* node, std::function<void()> fn) {
     auto listener = std::make_shared<engine::TouchListener>();
+    // A touch inside is this node's alone: the park behind it (a plot's takings, a guest)
+    // does not hear it too.
     listener->began = [node, fn](const engine::Touch& t) {
         engine::Node* parent = node->parent();
-        if (node->isVisible() && parent) {
-            engine::Vec2 p = parent->toLocal(t.location);
-            if (node->boundingBox().contains(p)) fn();
-        }
+        if (!node->isVisible() || !parent) return false;
+        if (!node->boundingBox().contains(parent->toLocal(t.location))) return false;
+        fn();
         return true;
     };
-    listener->swallow = false;
+    listener->swallow = true;
     node->addTouchListener(listener);
 }
 
@@ -490,8 +492,10 @@ void GameManager::createHuman(int kind) {
     // Whether the kind was met is taken now: a first meeting during the fade-in does not
     // take the "new" balloon back.
     bool met = isHumanHistory(kind);
-    if (std::shared_ptr<Human> human = Human::enterPark(mainscene_.get(), kind, met))
+    if (std::shared_ptr<Human> human = Human::enterPark(mainscene_.get(), kind, met)) {
+        human->setColor(Human::nightTint(d_.nightShown));
         humans_.push_back(human);
+    }
 }
 // ---- end of createHuman ----
 
@@ -583,6 +587,9 @@ void GameManager::firstMeeting(Human* human) {
         popup->SettingF("NewPopup.csb", Human::speedupText(kind), numSeparate(credited),
                         Human::frameName(kind, 4), name,
                         [](engine::Widget*, engine::TouchPhase) {});
+        // The name sits on a plate, which takes no touch.
+        if (auto* plate = popup->findPathAs<engine::Widget>("popup/decide"))
+            plate->setTouchEnabled(false);
         setPopup(popup);
     }
     human->setNextMental(9);
@@ -715,6 +722,18 @@ void GameManager::timeChange() {
         setShown(root, "area/candy_1/light", n);
         setShown(root, "gate/light", n);
         setShown(root, "gatesign/light", n);
+        // The drawn things take the night's tint; the lights above stay bright.
+        const engine::Color3 tint = Human::nightTint(n);
+        for (const auto& h : houses_) {
+            if (engine::Node* board = h ? h->board() : nullptr) {
+                for (const char* part : {"square", "house"})
+                    if (engine::Node* node = board->child(part)) node->setColor(tint);
+            }
+        }
+        for (const auto& human : humans_) human->setColor(tint);
+        if (GUIMenu* m = menu()) {
+            if (engine::Node* bar = m->findPath("menu_ui/CommonStatus/bar")) bar->setColor(tint);
+        }
     }
     playNowSound();
 }

@@ -155,6 +155,8 @@ class House : public engine::Node {
     cpp_int openingPrice();
     // One cycle's takings at `rate` with the factors of this moment.
     cpp_int cycleTakings(double rate);
+    // One cycle's length in frames with the factors of this moment (a boost included).
+    int cycleFramesNow() { return currentRates().cycleFrames; }
 
     // --- the player's actions (the board's touch and button handlers call these)
     // Collects the waiting takings (not in the smile change); false when there is nothing.

@@ -42,7 +42,7 @@ struct Family {
     const char* def;
 };
 
-// The nineteen families; the game uses no other keys.
+// The twenty-one families; the game uses no other keys.
 inline constexpr Family kFamilies[] = {
     {"money", Type::BigNumber, "0"},
     {"resource", Type::BigNumber, "0"},
@@ -63,6 +63,8 @@ inline constexpr Family kFamilies[] = {
     {"house_level_save_%d", Type::Int, "0"},           // plot 0..8: level
     {"house_resource_save_%d", Type::BigNumber, "0"},  // plot 0..8: takings waiting
     {"gold_smile", Type::Int, "0"},
+    {"sound_effects", Type::Bool, "true"},  // the settings' sound-effect switch
+    {"sound_music", Type::Bool, "true"},    // the settings' music switch
 };
 
 // --- key names
@@ -221,6 +223,18 @@ inline bool getPush() {
 }
 inline bool setPush(bool on) {
     return setBool("push", on);
+}
+inline bool getSoundEffects() {
+    return getBool("sound_effects", true);
+}
+inline bool setSoundEffects(bool on) {
+    return setBool("sound_effects", on);
+}
+inline bool getSoundMusic() {
+    return getBool("sound_music", true);
+}
+inline bool setSoundMusic(bool on) {
+    return setBool("sound_music", on);
 }
 inline int64_t getBoost() {
     return getTime("boost", 0);

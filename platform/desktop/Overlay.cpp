@@ -233,10 +233,16 @@ void Overlay::updateKeys() {
 
 void Overlay::buildBanner() {
     if (standIn_.banner() < 0) return;
-    auto strip = box("banner", Rect(0, 0, kDesign.width, kBannerHeight), Color4(30, 30, 30, 255));
-    strip->addChild(text("text",
-                         "Native banner (network " + std::to_string(standIn_.banner()) + ")",
-                         Rect(0, 0, kDesign.width, kBannerHeight), kOnDark));
+    // A placeholder card, as the game's own banner strip draws one: "広告" and, small beneath,
+    // what stands here.
+    auto strip = box("banner", Rect(0, 0, kDesign.width, kBannerHeight), Color4(38, 38, 38, 255));
+    auto card = box("card", Rect(10, 10, kDesign.width - 20, kBannerHeight - 20),
+                    Color4(243, 238, 226, 255));
+    card->addChild(text("title", "広告", Rect(0, 30, kDesign.width - 20, 44),
+                        Style{34, Color4(96, 86, 72, 255)}));
+    card->addChild(text("text", "native banner (network " + std::to_string(standIn_.banner()) + ")",
+                        Rect(0, 4, kDesign.width - 20, 26), Style{18, Color4(130, 120, 104, 255)}));
+    strip->addChild(card);
     takeTouchesInside(strip);
     addChild(strip, 0);
 }

@@ -252,7 +252,7 @@ TEST_F(KillEveryWrite, TheTutorialBonusIsStoredExactlyWithItsStepAfterAKillAtAny
 std::string smileChange(bool dumps) {
     Play p(dumps);
     p.start();
-    p.tap(586, 998);  // Rida
+    p.tap(592, 900);  // Rida
     p.tap(320, 530);  // the free change
     for (float x : {500.0f, 108.0f, 320.0f}) {
         float y = x == 500.0f ? 900.0f : 458.0f;  // plot 8, plot 0, plot 1
