@@ -78,7 +78,8 @@ struct Seen {
         anyPlotOpen = false;
         if (state.get("houses").is<picojson::array>()) {
             for (const picojson::value& h : state.get("houses").get<picojson::array>())
-                anyPlotOpen = anyPlotOpen || (h.get("type").is<double>() && h.get("type").get<double>() >= 0);
+                anyPlotOpen =
+                    anyPlotOpen || (h.get("type").is<double>() && h.get("type").get<double>() >= 0);
         }
         tutorial = state.get("tutorial").is<double>()
                        ? static_cast<int>(state.get("tutorial").get<double>())
@@ -113,8 +114,8 @@ class Player {
             // Their buttons sit on the middle line (the smile change's free change at y 530,
             // its result's button at y 430); elsewhere, anywhere on the popup.
             if (rng_.chance(0.5))
-                return {tap(rng_.between(260, 380), rng_.chance(0.5) ? rng_.between(500, 560)
-                                                                     : rng_.between(400, 460))};
+                return {tap(rng_.between(260, 380),
+                            rng_.chance(0.5) ? rng_.between(500, 560) : rng_.between(400, 460))};
             return {tap(rng_.between(120, 520), rng_.between(380, 760))};
         }
         int r = rng_.below(1000);
@@ -167,8 +168,9 @@ class Player {
             // A video the game did not ask for (an advertising network's late report).
             return {"java call showMovie (I)V 0"};
         }
-        if ((r -= 10) < 0) return {"wheel " + num(rng_.between(0, 640)) + " " +
-                                   num(rng_.between(100, 1136)) + " " + num(rng_.between(-5, 5))};
+        if ((r -= 10) < 0)
+            return {"wheel " + num(rng_.between(0, 640)) + " " + num(rng_.between(100, 1136)) +
+                    " " + num(rng_.between(-5, 5))};
         return {"frames " + num(rng_.between(1, 30))};
     }
 
@@ -200,8 +202,8 @@ class Player {
             return {"swipe " + num(x) + " " + num(rng_.between(250, 850)) + " " + num(x) + " " +
                     num(rng_.between(250, 850)) + " " + num(rng_.between(2, 10))};
         }
-        if (r < 70) return {"wheel 320 " + num(rng_.between(250, 850)) + " " +
-                            num(rng_.between(-6, 6))};
+        if (r < 70)
+            return {"wheel 320 " + num(rng_.between(250, 850)) + " " + num(rng_.between(-6, 6))};
         if (r < 85) return {tap(rng_.between(40, 600), rng_.between(880, 1000))};
         if (r < 95) return {"key back"};
         return {"frames " + num(rng_.between(1, 60))};
@@ -210,9 +212,7 @@ class Player {
     int houseY() { return (rng_.below(3) * 250) + 458 + rng_.between(-50, 50); }
     int openY() { return (rng_.below(3) * 250) + 354 + rng_.between(-20, 20); }
     static std::string tap(int x, int y) { return "tap " + num(x) + " " + num(y); }
-    static std::string num(double v) {
-        return std::to_string(static_cast<long long>(v));
-    }
+    static std::string num(double v) { return std::to_string(static_cast<long long>(v)); }
     Rng rng_;
 };
 

@@ -65,8 +65,8 @@ std::string checkBalance(const std::string& what, const picojson::value& v) {
 }
 
 std::string checkState(const picojson::value& st) {
-    for (const char* key : {"money", "resource", "moneyMax", "resourceMax", "bonusnum",
-                            "deadBonus", "resourceTemp"}) {
+    for (const char* key : {"money", "resource", "moneyMax", "resourceMax", "bonusnum", "deadBonus",
+                            "resourceTemp"}) {
         std::string why = checkBalance(key, st.get(key));
         if (!why.empty()) return why;
     }
@@ -178,8 +178,7 @@ std::vector<std::string> prepared(soak::Rng& rng) {
     std::vector<std::string> lines;
     if (rng.chance(0.25)) return lines;
     // "1" stands for a power of ten of 31 to 90 digits; the last one is just below the bound.
-    const std::string money[] = {"0", "500", "100000", "123456789012", "1",
-                                 std::string(89, '9')};
+    const std::string money[] = {"0", "500", "100000", "123456789012", "1", std::string(89, '9')};
     std::string coins = money[rng.below(6)];
     if (coins == "1") coins = "1" + std::string(static_cast<size_t>(rng.between(30, 89)), '0');
     lines.push_back("store set tutorial int 5");
@@ -204,9 +203,9 @@ std::vector<std::string> prepared(soak::Rng& rng) {
         if (!rng.chance(plot == 0 ? 0.7 : 0.3)) continue;
         std::string n = std::to_string(plot);
         lines.push_back("store set house_save_" + n + " int " + n);
-        lines.push_back("store set house_level_save_" + n + " int " +
-                        std::to_string(rng.chance(0.2) ? rng.between(500, 999)
-                                                       : rng.between(1, 120)));
+        lines.push_back(
+            "store set house_level_save_" + n + " int " +
+            std::to_string(rng.chance(0.2) ? rng.between(500, 999) : rng.between(1, 120)));
     }
     return lines;
 }
@@ -264,8 +263,8 @@ Outcome play(uint64_t seed, const fs::path& dir, long commands) {
             return e.empty() ? "" : "the state is no JSON: " + e;
         };
         auto readDump = [&](std::vector<std::string>& lines) -> std::string {
-            soak::Run::Got g = r.readUntil([](const std::string& l) { return l == "----"; },
-                                           lines, kCommandSeconds);
+            soak::Run::Got g = r.readUntil([](const std::string& l) { return l == "----"; }, lines,
+                                           kCommandSeconds);
             if (g == soak::Run::Got::Line) return "";
             return g == soak::Run::Got::Timeout ? "no store dump (a hang)" : "end";
         };
@@ -323,8 +322,7 @@ Outcome play(uint64_t seed, const fs::path& dir, long commands) {
                 int status = r.finish(kCommandSeconds);
                 std::string fault = faultIn(err);
                 // (A tap on the dialog's button answers it as well.)
-                if (status == 0 && fault.empty() &&
-                    (i - answered <= 3 || seen.alertButtons > 0)) {
+                if (status == 0 && fault.empty() && (i - answered <= 3 || seen.alertButtons > 0)) {
                     byPlayer = true;
                     break;
                 }
@@ -348,7 +346,8 @@ Outcome play(uint64_t seed, const fs::path& dir, long commands) {
             for (const picojson::value& h : st.get("houses").get<picojson::array>())
                 o.topLevel = std::max(o.topLevel, static_cast<long>(h.get("level").get<double>()));
         }
-        long frames = st.get("frame").is<double>() ? static_cast<long>(st.get("frame").get<double>()) : 0;
+        long frames =
+            st.get("frame").is<double>() ? static_cast<long>(st.get("frame").get<double>()) : 0;
         o.frames += frames;
         clock += frames / 60.0 + advanced;
         if (byPlayer) {
@@ -368,8 +367,11 @@ Outcome play(uint64_t seed, const fs::path& dir, long commands) {
                 return fail("the run ended with status " + std::to_string(status) + " " + fault,
                             run);
         }
-        // The app stays closed for a while between two runs.
+        // The app stays closed for a while between two runs; now and then the device clock is
+        // set back by days, or on by years (past 2038).
         clock += player.awaySeconds();
+        if (rng.chance(0.04)) clock -= rng.between(1, 30) * 86400.0;
+        if (rng.chance(0.03)) clock += rng.between(1, 20) * 365 * 86400.0;
     }
     return o;
 }
@@ -379,16 +381,17 @@ TEST(Soak, RandomPlaysNeverCrashHangOrBreakABoundAndEachRunStartsOnTheSave) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     const long seconds = envLong("SOAK_SECONDS", 0);
-    const long plays = envLong("SOAK_PLAYS", kSanitized ? 24 : 72);
+    const long plays = envLong("SOAK_PLAYS", kSanitized ? 100 : 200);
     const long commands = envLong("SOAK_COMMANDS", 1000);
-    const uint64_t firstSeed = static_cast<uint64_t>(envLong("SOAK_SEED", 1));
-    const long jobs = envLong(
-        "SOAK_JOBS", std::max(2l, std::min(8l, static_cast<long>(std::thread::hardware_concurrency()))));
+    // The two builds play different plays.
+    const uint64_t firstSeed = static_cast<uint64_t>(envLong("SOAK_SEED", kSanitized ? 100001 : 1));
+    const long jobs =
+        envLong("SOAK_JOBS",
+                std::max(2l, std::min(8l, static_cast<long>(std::thread::hardware_concurrency()))));
     const char* keepEnv = std::getenv("SOAK_KEEP");
-    const fs::path root = keepEnv && *keepEnv
-                              ? fs::path(keepEnv)
-                              : fs::path(::testing::TempDir()) /
-                                    ("soak-" + std::to_string(::getpid()));
+    const fs::path root = keepEnv && *keepEnv ? fs::path(keepEnv)
+                                              : fs::path(::testing::TempDir()) /
+                                                    ("soak-" + std::to_string(::getpid()));
     fs::create_directories(root);
 
     const auto start = std::chrono::steady_clock::now();
@@ -419,7 +422,8 @@ TEST(Soak, RandomPlaysNeverCrashHangOrBreakABoundAndEachRunStartsOnTheSave) {
             quits += o.quits;
             tutorials += o.tutorialsDone;
             smileChange += o.smileChange;
-            for (long t = topLevel; o.topLevel > t && !topLevel.compare_exchange_weak(t, o.topLevel);) {
+            for (long t = topLevel;
+                 o.topLevel > t && !topLevel.compare_exchange_weak(t, o.topLevel);) {
             }
             if (o.failure.empty()) {
                 fs::remove_all(dir);
@@ -434,16 +438,18 @@ TEST(Soak, RandomPlaysNeverCrashHangOrBreakABoundAndEachRunStartsOnTheSave) {
     for (std::thread& t : pool) t.join();
     const double took =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("soak (%s): %ld plays from seed %llu, %ld runs, %ld commands, %ld frames "
-                "(%.1f h of play) in %.0f s; %zu failed\n",
-                kSanitized ? "sanitizer build" : "release build", done.load(),
-                static_cast<unsigned long long>(firstSeed), runs.load(), sent.load(),
-                frames.load(), frames.load() / 216000.0, took, failures.size());
-    std::printf("  reached: %ld commands in the list, %ld video answers, %ld share answers, %ld "
-                "alert answers, %ld restarts by the quit dialog, %ld plays ending past the "
-                "tutorial, %ld steps in a smile change, plot level %ld at most\n",
-                inList.load(), videos.load(), shares.load(), alerts.load(), quits.load(),
-                tutorials.load(), smileChange.load(), topLevel.load());
+    std::printf(
+        "soak (%s): %ld plays from seed %llu, %ld runs, %ld commands, %ld frames "
+        "(%.1f h of play) in %.0f s; %zu failed\n",
+        kSanitized ? "sanitizer build" : "release build", done.load(),
+        static_cast<unsigned long long>(firstSeed), runs.load(), sent.load(), frames.load(),
+        frames.load() / 216000.0, took, failures.size());
+    std::printf(
+        "  reached: %ld commands in the list, %ld video answers, %ld share answers, %ld "
+        "alert answers, %ld restarts by the quit dialog, %ld plays ending past the "
+        "tutorial, %ld steps in a smile change, plot level %ld at most\n",
+        inList.load(), videos.load(), shares.load(), alerts.load(), quits.load(), tutorials.load(),
+        smileChange.load(), topLevel.load());
     for (const std::string& f : failures) std::printf("FAILED %s\n", f.c_str());
     EXPECT_TRUE(failures.empty()) << failures.size() << " of " << done.load()
                                   << " plays failed; the first: " << failures.front();
