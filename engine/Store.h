@@ -173,9 +173,9 @@ class Store {
 
     // --- the open-fault hook (tests of a full disk or a read-only folder at start; tests run as
     // root, whom a read-only mode does not stop)
-    // While set, opening the file for writing fails as it would there: setting the journal mode
-    // answers SQLITE_FULL (errno ENOSPC) or SQLITE_CANTOPEN (errno EROFS). Reading still works,
-    // so the store opens the save read-only. The environment variable
+    // While set, opening the file for writing fails as it would there, at the journal mode, with
+    // SQLITE_FULL (errno ENOSPC) or SQLITE_CANTOPEN (errno EROFS), and creates no file. Reading
+    // still works, so the store opens an existing save read-only. The environment variable
     // VORN_STORE_OPEN_FAULT=full|readonly sets it for the process (read at the first open);
     // setWriteFault(0) ends it too.
     enum class OpenFault { None, Full, ReadOnly };

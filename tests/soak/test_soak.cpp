@@ -9,8 +9,9 @@
 // Environment: SOAK_PLAYS (how many plays; the default keeps the suite's time),
 // SOAK_SECONDS (instead, play for this long), SOAK_SEED (the first play's seed; play k has seed
 // SOAK_SEED + k), SOAK_JOBS (plays at once), SOAK_COMMANDS (commands a play), SOAK_KEEP (a
-// folder that keeps every failed play's scripts; default under the test's temporary folder).
-// A failure names the play's seed and its folder: the run scripts there replay it
+// folder that keeps every failed play's scripts; default under the test's temporary folder),
+// SOAK_AT_BOUND=1 (a third of the prepared parks start with the bound's coins). A failure names the
+// play's seed and its folder: the run scripts there replay it
 // (`for f in run*.vorn; do vorn --headless --data-dir D --script $f; done` on an empty D), and
 // `SOAK_SEED=S SOAK_PLAYS=1` plays it again.
 #include <gtest/gtest.h>
@@ -129,6 +130,11 @@ std::string checkStart(const picojson::value& st, const std::map<std::string, st
     return "";
 }
 
+// The program's random seed for run `run` of a play (the program takes 32 bits).
+long programSeed(uint64_t seed, int run) {
+    return static_cast<long>((seed * 131 + static_cast<uint64_t>(run)) % 2147483647u);
+}
+
 std::string isoUtc(double seconds) {
     time_t t = static_cast<time_t>(seconds);
     std::tm tm{};
@@ -181,6 +187,8 @@ std::vector<std::string> prepared(soak::Rng& rng) {
     const std::string money[] = {"0", "500", "100000", "123456789012", "1", std::string(89, '9')};
     std::string coins = money[rng.below(6)];
     if (coins == "1") coins = "1" + std::string(static_cast<size_t>(rng.between(30, 89)), '0');
+    // SOAK_AT_BOUND=1: a third of the prepared parks hold the bound itself.
+    if (envLong("SOAK_AT_BOUND", 0) && rng.chance(1.0 / 3)) coins = std::string(kBoundDigits, '9');
     lines.push_back("store set tutorial int 5");
     lines.push_back("store set money string " + coins);
     if (rng.chance(0.5))
@@ -235,7 +243,7 @@ Outcome play(uint64_t seed, const fs::path& dir, long commands) {
         files(0, script, err);
         soak::Run prep;
         setup.push_back("quit");
-        if (!prep.start(VORN_TEST_PROGRAM, data, static_cast<long>(seed), script, err) ||
+        if (!prep.start(VORN_TEST_PROGRAM, data, programSeed(seed, 0), script, err) ||
             !prep.send(setup))
             return fail("the program did not start", 0);
         int status = prep.finish(kCommandSeconds);
@@ -249,7 +257,7 @@ Outcome play(uint64_t seed, const fs::path& dir, long commands) {
         std::string script, err;
         files(run, script, err);
         soak::Run r;
-        if (!r.start(VORN_TEST_PROGRAM, data, static_cast<long>(seed * 131 + run), script, err))
+        if (!r.start(VORN_TEST_PROGRAM, data, programSeed(seed, run), script, err))
             return fail("the program did not start", run);
         auto readState = [&](picojson::value& st) -> std::string {
             std::vector<std::string> lines;
@@ -303,8 +311,8 @@ Outcome play(uint64_t seed, const fs::path& dir, long commands) {
         double advanced = 0;
         long length = std::min<long>(commands - o.commands, rng.between(40, 400));
         bool byPlayer = false;
-        // The step that last answered an alert: the app's end shows at the next frame, which a
-        // command or two without frames (a wheel, a touch) may put off.
+        // The step that last answered an alert: the app's end shows at the next frame, which
+        // commands without frames (a wheel, the video's readiness, a clock jump) may put off.
         long answered = -10;
         for (long i = 0; i < length; ++i) {
             double moved = 0;
@@ -322,7 +330,7 @@ Outcome play(uint64_t seed, const fs::path& dir, long commands) {
                 int status = r.finish(kCommandSeconds);
                 std::string fault = faultIn(err);
                 // (A tap on the dialog's button answers it as well.)
-                if (status == 0 && fault.empty() && (i - answered <= 3 || seen.alertButtons > 0)) {
+                if (status == 0 && fault.empty() && (i - answered <= 10 || seen.alertButtons > 0)) {
                     byPlayer = true;
                     break;
                 }
