@@ -21,7 +21,10 @@
 // opened at all, nothing the game sets is lost: a write that fails is kept in memory (a batch
 // whole, never half), gets answer the kept values, and every kept write is retried in one
 // transaction at the next write and each minute of frames (step()), until the file takes
-// them. A save that could not be read when the game started is never written over: if it
+// them. A save that can be read but not written when the store opens (a full disk, a folder
+// that cannot be written: the journal mode cannot be set) is opened read-only: gets answer the
+// save, every write is kept, and each minute of frames tries the file for writing again. A
+// save that could not be read when the game started is never written over: if it
 // becomes readable later in the run, the run's values stay in memory and the file keeps the
 // save the game never saw (a fresh file, without keys, takes them). Each kind of trouble is
 // reported once per run to the trouble handler, which the game turns into a native alert.
@@ -137,14 +140,20 @@ class Store {
         // The file was not a usable database and was moved aside (detail: its new name): the
         // game starts a new park.
         Damaged,
+        // As Unusable, but the cause is a file or folder that cannot be written (read-only),
+        // which free space would not cure.
+        Unwritable,
     };
     using TroubleHandler = std::function<void(Trouble, const std::string& detail)>;
-    // The handler hears each kind of trouble once per process (a trouble seen before a handler
-    // exists is handed to it when it is set). Called on the main thread, inside the get or set
-    // that met the trouble.
+    // The handler hears once per process that the save cannot be kept (Unusable or Unwritable,
+    // whichever came first) and once that it was damaged (a trouble seen before a handler exists
+    // is handed to it when it is set). Called on the main thread, inside the get or set that met
+    // the trouble.
     void setTroubleHandler(TroubleHandler handler);
     // Keys whose last write is kept in memory because the file did not take it.
     size_t keptCount() const { return kept_.size(); }
+    // Whether the save is open for reading only (it could not be opened for writing).
+    bool readOnly() const { return readOnly_; }
     // Retries now: opens the file if it could not be opened, then writes every kept value in
     // one transaction. True when nothing is kept any more.
     bool retry();
@@ -161,18 +170,54 @@ class Store {
     // With a SQLite result code (SQLITE_FULL, SQLITE_BUSY...), every write of the store (a
     // statement, the start or the commit of a transaction) fails as if SQLite had answered it,
     // after the first `allowed` writes from now succeed; 0 turns the fault off.
+    // 0 also ends the open fault below.
     void setWriteFault(int sqliteCode, int allowed = 0) {
         fault_ = sqliteCode;
         faultAllowed_ = allowed;
+        if (!sqliteCode) setOpenFault(OpenFault::None);
+    }
+
+    // --- the open-fault hook (tests of a full disk or a read-only folder at start; tests run as
+    // root, whom a read-only mode does not stop)
+    // While set, opening the file for writing fails as it would there, at the journal mode, with
+    // SQLITE_FULL (errno ENOSPC) or SQLITE_CANTOPEN (errno EROFS), and creates no file. Reading
+    // still works, so the store opens an existing save read-only. The environment variable
+    // VORN_STORE_OPEN_FAULT=full|readonly sets it for the process (read at the first open);
+    // setWriteFault(0) ends it too.
+    enum class OpenFault { None, Full, ReadOnly };
+    void setOpenFault(OpenFault fault) {
+        openFault_ = fault;
+        openFaultRead_ = true;
     }
 
   private:
     Store() = default;
     ~Store();
     bool ensureOpen();
-    // One attempt at opening `path` and checking it. On failure the connection is closed,
-    // `reason` says why and `broken` tells whether the content (not the file system) is at fault.
-    bool tryOpen(const std::string& path, std::string& reason, bool& broken);
+    // Why an open failed: the text, whether the content (not the file system) is at fault, and
+    // SQLite's extended result code and the system's errno of the failing step.
+    struct Failure {
+        std::string reason;
+        bool broken = false;
+        int code = 0;
+        int sysErrno = 0;
+    };
+    // How a file is opened: for writing, read-only (SQLite may still create the journal's
+    // shared memory), or immutable (nothing beside the file is touched; only for a file without
+    // a journal to read).
+    enum class Access { ReadWrite, ReadOnly, Immutable };
+    // One attempt at opening `path` and checking it. On failure the connection is closed and
+    // `why` says why.
+    bool tryOpen(const std::string& path, Access access, Failure& why);
+    // After `cause` kept the file from opening for writing: opens it read-only; false when it
+    // cannot be read either (`why` then says why).
+    bool openReadOnly(const Failure& cause, Failure& why);
+    // In read-only mode: opens the file for writing, keeping the read-only connection until that
+    // works. True when the store can write again.
+    bool reopenWritable();
+    // The trouble a failure of this kind is.
+    static Trouble troubleOf(int code, int sysErrno);
+    void readOpenFault();
     // Renames a broken file (and its journal files) to "<path>.broken-<time>"; the new name, or
     // "" when it could not be moved.
     static std::string moveAside(const std::string& path);
@@ -230,17 +275,25 @@ class Store {
     // reads answer kept values or defaults, and a save found later is not written over.
     bool blind_ = false;
     bool protectSave_ = false;  // a save was found after a blind start: never written this run
+    bool readOnly_ = false;     // the save is open for reading only: every write is kept
     float retryClock_ = 0;
     int busyMs_ = 2000;
     int fault_ = 0;
     int faultAllowed_ = 0;
     // Whether the write-fault hook fails this write (setting `error_`).
     bool faulted();
-    std::string error_;   // why the last statement failed
-    std::string reason_;  // why the file could not be opened
+    OpenFault openFault_ = OpenFault::None;
+    bool openFaultRead_ = false;  // the environment was read
+    std::string error_;           // why the last statement failed
+    int errorCode_ = 0;           // its extended result code
+    int errorErrno_ = 0;          // and the system's errno
+    std::string reason_;          // why the file could not be opened
     TroubleHandler handler_;
+    // Two slots: 0 the save cannot be kept (Unusable, Unwritable), 1 Damaged.
+    static int slotOf(Trouble kind) { return kind == Trouble::Damaged ? 1 : 0; }
     bool reported_[2] = {false, false};       // handed to the handler
     bool pendingReport_[2] = {false, false};  // seen before a handler existed
+    Trouble pendingKind_[2] = {Trouble::Unusable, Trouble::Damaged};
     std::string pendingDetail_[2];
 };
 

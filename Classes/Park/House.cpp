@@ -485,6 +485,8 @@ void House::levelupPress() {
         return;
     holdLevelup_ = true;
     holdCount_ = 0;
+    // The price, the new level and the tutorial step it may complete, together.
+    SaveKeys::Batch batch;
     addLevel();
     levelupAnime();
     playEffect("sound/switch1.mp3", 0.5f);
