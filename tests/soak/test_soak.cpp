@@ -10,8 +10,8 @@
 // SOAK_SECONDS (instead, play for this long), SOAK_SEED (the first play's seed; play k has seed
 // SOAK_SEED + k), SOAK_JOBS (plays at once), SOAK_COMMANDS (commands a play), SOAK_KEEP (a
 // folder that keeps every failed play's scripts; default under the test's temporary folder),
-// SOAK_AT_BOUND=1 (a third of the prepared parks start with the bound's coins). A failure names the
-// play's seed and its folder: the run scripts there replay it
+// SOAK_AT_BOUND=0 (no prepared park starts with the bound's coins; by default a third do). A
+// failure names the play's seed and its folder: the run scripts there replay it
 // (`for f in run*.vorn; do vorn --headless --data-dir D --script $f; done` on an empty D), and
 // `SOAK_SEED=S SOAK_PLAYS=1` plays it again.
 #include <gtest/gtest.h>
@@ -187,8 +187,8 @@ std::vector<std::string> prepared(soak::Rng& rng) {
     const std::string money[] = {"0", "500", "100000", "123456789012", "1", std::string(89, '9')};
     std::string coins = money[rng.below(6)];
     if (coins == "1") coins = "1" + std::string(static_cast<size_t>(rng.between(30, 89)), '0');
-    // SOAK_AT_BOUND=1: a third of the prepared parks hold the bound itself.
-    if (envLong("SOAK_AT_BOUND", 0) && rng.chance(1.0 / 3)) coins = std::string(kBoundDigits, '9');
+    // A third of the prepared parks hold the bound itself (SOAK_AT_BOUND=0: none).
+    if (envLong("SOAK_AT_BOUND", 1) && rng.chance(1.0 / 3)) coins = std::string(kBoundDigits, '9');
     lines.push_back("store set tutorial int 5");
     lines.push_back("store set money string " + coins);
     if (rng.chance(0.5))
