@@ -134,7 +134,20 @@ void rider(cairo_t* cr, double x, double y, double r, int hue, bool armsUp) {
     fill(cr, palette::outline);
 }
 
+namespace {
+bool g_lightsOut = false;
+}  // namespace
+
+void setLightsOut(bool out) {
+    g_lightsOut = out;
+}
+
+bool lightsOut() {
+    return g_lightsOut;
+}
+
 void chaseBulbs(cairo_t* cr, const std::vector<double>& xy, double radius, int step) {
+    if (g_lightsOut) return;
     for (size_t i = 0; i + 1 < xy.size(); i += 2) {
         int k = static_cast<int>(i / 2);
         bool lit = ((k + step) % 3) == 0;

@@ -63,7 +63,12 @@ void cloud(cairo_t* cr, double cx, double cy, double w, double alpha = 1.0);
 // A rider's head (and shoulders) at (x, y) = head centre, radius r; `hue` picks the hair and
 // shirt colours, `armsUp` raises two little arms.
 void rider(cairo_t* cr, double x, double y, double r, int hue, bool armsUp);
-// Lit bulbs that chase: bulb i is bright when (i + step) % 3 == 0.
+// The lamps and lit windows of a ride (its bulbs, its glowing windows and doorways) are left
+// out while lights-out is set: the light layer of a frame is where the frame drawn with them
+// differs from the frame drawn without. The generator is single-threaded; main() sets it.
+void setLightsOut(bool out);
+bool lightsOut();
+// Lit bulbs that chase: bulb i is bright when (i + step) % 3 == 0. Nothing under lights-out.
 void chaseBulbs(cairo_t* cr, const std::vector<double>& xy, double radius, int step);
 // Points along an ellipse arc (angles in radians, y down) as an xy list.
 std::vector<double> ellipsePoints(double cx, double cy, double rx, double ry, double a0, double a1,

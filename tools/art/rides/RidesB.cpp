@@ -324,7 +324,7 @@ void drawDropTower(cairo_t* cr, int v, double t) {
         circle(cr, 0, -H - 13, 4, palette::yellow, s);
     } else if (v == 2) {
         box(cr, -tw / 2 - 9, -H - 14, tw + 18, 16, 5, palette::white, s);
-        bulbs(cr, -tw / 2 - 5, -H - 6, tw / 2 + 5, -H - 6, 4, 1.8, step % 2 == 0);
+        if (!lightsOut()) bulbs(cr, -tw / 2 - 5, -H - 6, tw / 2 + 5, -H - 6, 4, 1.8, step % 2 == 0);
         flag(cr, 0, -H - 30, 10, palette::red, s);
     } else if (v == 3) {
         // A crown that turns.

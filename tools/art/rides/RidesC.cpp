@@ -59,6 +59,7 @@ void bat(cairo_t* cr, double x, double y, double size, bool wingsUp) {
 void spookyWindow(cairo_t* cr, double x, double y, double w, double h, double on, bool arched) {
     Style s;
     s.outline = 2;
+    if (lightsOut()) on = 0;  // the dark pane stays, so only the light differs
     Color lit = mix(hex(0x4a3a66), hex(0xfff07a), on);
     if (on > 0.3) glow(cr, x + w / 2, y + h / 2, w * 1.3, hex(0xfff07a, 0.35 * on));
     if (arched) {
@@ -372,8 +373,9 @@ void drawGoKarts(cairo_t* cr, int v, double t) {
             rod(cr, -12, cy + b + 8, -12, cy + b - 34, 3, palette::white, s);
             rod(cr, 12, cy + b + 8, 12, cy + b - 34, 3, palette::white, s);
             box(cr, -20, cy + b - 44, 40, 12, 3, palette::red, s);
-            bulbs(cr, -12, cy + b - 38, 12, cy + b - 38, 4, 2.2,
-                  (static_cast<int>(t * kFrames) % 2) == 0);
+            if (!lightsOut())
+                bulbs(cr, -12, cy + b - 38, 12, cy + b - 38, 4, 2.2,
+                      (static_cast<int>(t * kFrames) % 2) == 0);
             flag(cr, -a - 6, cy - 40, 10, palette::yellow, s);
             flag(cr, a + 6, cy - 40, 10, palette::blue, s);
         }
@@ -529,7 +531,7 @@ void bigTop(cairo_t* cr, double cx, double base, double w, double wallH, double 
     cairo_line_to(cr, cx + ew / 2, base + ry * 0.9);
     cairo_close_path(cr);
     flat(cr, hex(0x3a1a2a), s);
-    glow(cr, cx, base + ry - eh * 0.4, ew * 0.6, hex(0xffd070, 0.5));
+    if (!lightsOut()) glow(cr, cx, base + ry - eh * 0.4, ew * 0.6, hex(0xffd070, 0.5));
     for (int k = -1; k <= 1; k += 2) {
         pathPolygon(cr, {cx + k * ew / 2, base + ry - eh + 2, cx + k * ew * 0.05,
                          base + ry - eh + 4, cx + k * ew / 2, base + ry - eh * 0.3});
