@@ -729,6 +729,7 @@ void GameManager::timeChange() {
                 for (const char* part : {"square", "house"})
                     if (engine::Node* node = board->child(part)) node->setColor(tint);
             }
+            if (h) h->showLights(n);
         }
         for (const auto& human : humans_) human->setColor(tint);
         if (GUIMenu* m = menu()) {

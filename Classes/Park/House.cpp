@@ -127,6 +127,39 @@ float frameDelay(int plot, int rank) {
     return 0.1f;
 }
 
+std::string lightFrame(int plot, int rank, int n) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "attractionlight%d_%d_%d.png", plot, rank, n);
+    return buf;
+}
+
+// The light layer over an attraction picture: it shows, when drawn, the layer of the frame its
+// parent shows, so it follows the animation whatever order the frame's steps and actions run.
+class RideLights : public engine::Sprite {
+  public:
+    void setFrames(std::vector<engine::SpriteFramePtr> pictures,
+                   std::vector<engine::SpriteFramePtr> lights) {
+        pictures_ = std::move(pictures);
+        lights_ = std::move(lights);
+        follow();
+    }
+    void follow() {
+        auto* picture = dynamic_cast<engine::Sprite*>(parent());
+        if (!picture) return;
+        for (size_t i = 0; i < pictures_.size() && i < lights_.size(); ++i) {
+            if (pictures_[i] == picture->frame()) return setFrame(lights_[i]);
+        }
+    }
+    void draw(engine::Renderer& renderer, const engine::Affine& world,
+              engine::Color4 color) override {
+        follow();
+        engine::Sprite::draw(renderer, world, color);
+    }
+
+  private:
+    std::vector<engine::SpriteFramePtr> pictures_, lights_;
+};
+
 const engine::Color4 kBlack(0, 0, 0, 255);
 const engine::Color4 kResOutline(255, 48, 0, 255);
 const engine::Color3 kDimmed(128, 128, 128);
@@ -769,10 +802,45 @@ void House::changeHouse() {
               attractionFrame(houseIndex_, s_.rank, 0).c_str(), houseIndex_);
         return;
     }
+    houseFrames_ = frames;
+    lightFrames_.clear();
+    for (size_t n = 0; n < frames.size(); ++n) {
+        std::string name = lightFrame(houseIndex_, s_.rank, static_cast<int>(n));
+        if (!cache.has(name)) {
+            VLOGW("House", "no light layer \"%s\": plot %d shows no lamps at night", name.c_str(),
+                  houseIndex_);
+            lightFrames_.clear();
+            break;
+        }
+        lightFrames_.push_back(cache.frame(name));
+    }
     sprite->setFrame(frames[0]);
+    updateLights();
     attractionAnimation_ =
         act::forever(act::animate(frames, frameDelay(houseIndex_, s_.rank), true, 1));
     sprite->runAction(attractionAnimation_);
+}
+
+void House::showLights(bool night) {
+    nightLights_ = night;
+    updateLights();
+}
+
+void House::updateLights() {
+    auto lamps = std::dynamic_pointer_cast<RideLights>(lamps_.lock());
+    // By day before the first night there is no lamps sprite: the day's board is as it was.
+    if (!nightLights_ && !lamps) return;
+    auto* picture = dynamic_cast<engine::Sprite*>(part(Part::House));
+    if (!picture) return;
+    if (!lamps) {
+        lamps = std::make_shared<RideLights>();
+        lamps->setAnchor(engine::Vec2(0, 0));
+        lamps->setPosition(0, 0);
+        picture->addChild(lamps, 1, "lamps");
+        lamps_ = lamps;
+    }
+    lamps->setFrames(houseFrames_, lightFrames_);
+    lamps->setVisible(nightLights_ && s_.type >= 0 && !lightFrames_.empty());
 }
 
 size_t House::houseListenerCount() const {

@@ -54,6 +54,8 @@ class Sprite;
 class Widget;
 class Text;
 class Action;
+class SpriteFrame;
+using SpriteFramePtr = std::shared_ptr<SpriteFrame>;
 }  // namespace engine
 
 class House : public engine::Node {
@@ -192,6 +194,10 @@ class House : public engine::Node {
     const std::shared_ptr<engine::Action>& attractionAnimation() const {
         return attractionAnimation_;
     }
+    // The attraction's lamps and lit windows, shown untinted over the tinted picture at night
+    // and hidden by day: a "lamps" sprite made under the picture on the first night, showing
+    // the light layer of the picture's current frame (kept across renewals).
+    void showLights(bool night);
     // How many touch listeners the attraction picture has (one once the plot has been open).
     size_t houseListenerCount() const;
 
@@ -273,6 +279,12 @@ class House : public engine::Node {
     float levelTimeRate_ = 0;
     float levelIncomeRate_ = 0;
     std::shared_ptr<engine::Action> attractionAnimation_;
+    void updateLights();
+    // The picture's frames and their light layers, index for index (none when a layer is
+    // missing); the lamps sprite is owned by the picture, this is a weak look at it.
+    std::vector<engine::SpriteFramePtr> houseFrames_, lightFrames_;
+    std::weak_ptr<engine::Node> lamps_;
+    bool nightLights_ = false;
     bool touchInside_ = false;
     bool scoreValid_ = false;
     bool fastGauge_ = false;

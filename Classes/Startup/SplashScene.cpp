@@ -181,6 +181,8 @@ void SplashScene::loadSheets() {
         for (int version = 1; version <= 4; ++version) {
             std::snprintf(name, sizeof name, "attraction%d_%d.plist", type, version);
             frames.addSheet(name);
+            std::snprintf(name, sizeof name, "attractionlight%d_%d.plist", type, version);
+            frames.addSheet(name);
         }
     }
     for (int kind = 0; kind <= 36; ++kind) {
