@@ -144,19 +144,31 @@ class RideLights : public engine::Sprite {
         follow();
     }
     void follow() {
-        auto* picture = dynamic_cast<engine::Sprite*>(parent());
-        if (!picture) return;
-        for (size_t i = 0; i < pictures_.size() && i < lights_.size(); ++i) {
-            if (pictures_[i] == picture->frame()) return setFrame(lights_[i]);
-        }
+        if (const engine::SpriteFramePtr& light = current()) setFrame(light);
     }
     void draw(engine::Renderer& renderer, const engine::Affine& world,
               engine::Color4 color) override {
         follow();
         engine::Sprite::draw(renderer, world, color);
     }
+    // A listing between frames names the layer the next drawing shows.
+    bool pictureForTree(std::string& out) const override {
+        const engine::SpriteFramePtr& light = current();
+        if (!light) return engine::Sprite::pictureForTree(out);
+        out = light->name();
+        return true;
+    }
 
   private:
+    const engine::SpriteFramePtr& current() const {
+        static const engine::SpriteFramePtr none;
+        auto* picture = dynamic_cast<const engine::Sprite*>(parent());
+        if (!picture) return none;
+        for (size_t i = 0; i < pictures_.size() && i < lights_.size(); ++i) {
+            if (pictures_[i] == picture->frame()) return lights_[i];
+        }
+        return none;
+    }
     std::vector<engine::SpriteFramePtr> pictures_, lights_;
 };
 
@@ -828,8 +840,9 @@ void House::showLights(bool night) {
 
 void House::updateLights() {
     auto lamps = std::dynamic_pointer_cast<RideLights>(lamps_.lock());
-    // By day before the first night there is no lamps sprite: the day's board is as it was.
-    if (!nightLights_ && !lamps) return;
+    // By day before the first night, and on an empty plot, there is no lamps sprite: the
+    // board is as it always was.
+    if (!lamps && (!nightLights_ || s_.type < 0)) return;
     auto* picture = dynamic_cast<engine::Sprite*>(part(Part::House));
     if (!picture) return;
     if (!lamps) {

@@ -152,8 +152,9 @@ TEST_F(ContentNames, EverySheetTheGameLoadsLoadsWithoutAWarning) {
     for (const LogLine& l : *sheetWarnings_) ADD_FAILURE() << "[" << l.tag << "] " << l.text;
     for (int p = 0; p < kPlots; ++p)
         for (int v = 1; v <= kVersions; ++v)
-            EXPECT_TRUE(engine::Files::instance().exists(format("attraction%d_%d.plist", p, v)))
-                << format("attraction%d_%d.plist", p, v);
+            for (const char* sheet : {"attraction%d_%d.plist", "attractionlight%d_%d.plist"})
+                EXPECT_TRUE(engine::Files::instance().exists(format(sheet, p, v)))
+                    << format(sheet, p, v);
     for (int k = 0; k < kKinds; ++k)
         EXPECT_TRUE(engine::Files::instance().exists(format("human_%03d.plist", k)))
             << format("human_%03d.plist", k);
@@ -174,6 +175,9 @@ TEST_F(ContentNames, EveryFrameNameTheGameFormsIsInTheCache) {
             for (int i = 0; i < n; ++i) {
                 const std::string name = format("attraction%d_%d_%d.png", p, v, i);
                 EXPECT_EQ(frameProblem(name), "") << name;
+                // Its lamps, shown over it at night (a ride without lamps has an empty layer).
+                const std::string light = format("attractionlight%d_%d_%d.png", p, v, i);
+                EXPECT_EQ(frameProblem(light), "") << light;
             }
         }
     std::vector<std::string> names;

@@ -117,6 +117,70 @@ TEST_F(ParkLooks, NightTintsTheRidesBasesGuestsAndAwningButNotTheLights) {
     }
 }
 
+// The lamps and lit windows drawn in a ride's picture are a layer of their own over it: shown
+// untinted at night on every open ride, showing the layer of the frame the ride shows (of its
+// own version), and hidden by day. Before the first night the board has no such layer, so the
+// day's listing is as it always was; an empty plot shows none.
+TEST_F(ParkLooks, TheRidesLampsStayBrightAtNightAndAreHiddenByDay) {
+    prepare(60, "store set house_save_8 int -1\nstore set house_level_save_8 int 0\n");
+    const std::string tree = "tree MainScene\n";
+    ASSERT_EQ(run("clock set 2026-12-22T19:59:50+09:00\n"
+                  "wait scene MainScene 10\n"
+                  "seconds 8\n"
+                  "expect night false\n" +
+                  tree +
+                  "seconds 10\n"  // 20:00: night
+                  "expect night true\n" +
+                  tree + "seconds 1\n" + tree +
+                  "clock set 2026-12-23T06:59:58+09:00\n"
+                  "seconds 4\n"  // 7:00: day again
+                  "expect night false\n" +
+                  tree + "quit\n"),
+              0)
+        << stderr_;
+    // Each listing's "house" and "lamps" lines, in order, and the picture each lamps is on.
+    std::vector<std::vector<std::string>> houses, lamps, pictures;
+    std::istringstream in(stdout_);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("MainScene Node ", 0) == 0) {
+            houses.emplace_back();
+            lamps.emplace_back();
+            pictures.emplace_back();
+        }
+        if (houses.empty()) continue;
+        const size_t start = line.find_first_not_of(' ');
+        if (start == std::string::npos) continue;
+        if (line.compare(start, 6, "house ") == 0) houses.back().push_back(line);
+        if (line.compare(start, 6, "lamps ") == 0) {
+            // Under its ride's picture: paired with the "house" line just above it.
+            lamps.back().push_back(line);
+            pictures.back().push_back(houses.back().empty() ? "" : houses.back().back());
+        }
+    }
+    ASSERT_EQ(houses.size(), 4u);
+    EXPECT_TRUE(lamps[0].empty()) << lamps[0][0];  // the first day: no layer yet
+    for (int look = 1; look <= 3; ++look) {
+        SCOPED_TRACE(look);
+        ASSERT_EQ(houses[look].size(), 9u);
+        ASSERT_EQ(lamps[look].size(), 8u);  // the eight open rides; plot 8 is empty
+        for (int p = 0; p < 8; ++p) {
+            const std::string& lamp = lamps[look][p];
+            EXPECT_EQ(field(lamp, "color"), kDay) << lamp;
+            EXPECT_EQ(lamp.find(look < 3 ? " visible " : " hidden ") != std::string::npos, true)
+                << lamp;
+            // The layer of the very frame the ride shows: "attraction6_2_5.png" has its lamps
+            // in "attractionlight6_2_5.png".
+            const std::string& picture = pictures[look][p];
+            std::string frame = field(picture, "frame");
+            ASSERT_EQ(frame.rfind("\"attraction", 0), 0u) << picture;
+            EXPECT_EQ(field(lamp, "frame"), "\"attractionlight" + frame.substr(11)) << lamp;
+            EXPECT_EQ(field(picture, "color"), look < 3 ? kNight : kDay) << picture;
+        }
+    }
+    // The animation moved between the two night listings, and the lamps with it.
+    EXPECT_NE(field(lamps[1][6], "frame"), field(lamps[2][6], "frame"));
+}
+
 // Rida waits at the top right once the score reaches 100; a touch on him opens his offer and
 // is his alone: plot 8 behind him keeps its takings (a tap once collected them too), and his
 // picture leaves plot 8's takings and gauge uncovered.
