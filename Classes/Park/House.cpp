@@ -700,6 +700,7 @@ void House::createHouse() {
         board_.reset();
         houseListener_.reset();
         attractionAnimation_.reset();
+        lamps_.reset();  // it went with the old board's picture
         squareFile_.clear();
         boardIconFile_.clear();
         shownTakings_ = shownPrice_ = shownCost_ = ShownNumber();

@@ -58,6 +58,8 @@ class HouseBoardTest : public ::testing::Test {
             for (int version = 1; version <= 4; ++version) {
                 std::snprintf(sheet, sizeof sheet, "attraction%d_%d.plist", plot, version);
                 ASSERT_TRUE(engine::FrameCache::instance().addSheet(sheet)) << sheet;
+                std::snprintf(sheet, sizeof sheet, "attractionlight%d_%d.plist", plot, version);
+                ASSERT_TRUE(engine::FrameCache::instance().addSheet(sheet)) << sheet;
             }
         }
         GameData::getInstance()->reset();
@@ -591,6 +593,33 @@ TEST_F(HouseBoardTest, OpeningLevelUpsAndRenewalsSayWhatTheyDid) {
               std::string::npos);
     EXPECT_NE(picture(popups->children().back()->child("icon1")).find("attraction0_2_0.png"),
               std::string::npos);
+}
+
+// The haunted house's lit windows at night follow its picture through a renewal: the layer of
+// the new version's frame the picture shows, frame for frame; by day they are hidden.
+TEST_F(HouseBoardTest, TheLampsFollowTheRidesFrameThroughARenewal) {
+    store(6, 49);
+    build();
+    frames(10);
+    House& h = plot(6);
+    EXPECT_EQ(part(6, "house/lamps"), nullptr);  // no night yet
+    h.showLights(true);
+    auto lamps = [&]() {
+        std::string out;
+        engine::Node* n = part(6, "house/lamps");
+        return n && n->isVisible() && n->pictureForTree(out) ? out : std::string("<hidden>");
+    };
+    // "attraction6_1_3.png" -> "attractionlight6_1_3.png"
+    auto expected = [&]() { return "attractionlight" + picture(part(6, "house")).substr(10); };
+    ASSERT_EQ(picture(part(6, "house")).rfind("attraction6_1_", 0), 0u);
+    for (int i = 0; i < 12; ++i, frames(5)) EXPECT_EQ(lamps(), expected()) << i;
+    gm_->addMoney(cpp_int("1000000000"));
+    h.addLevel();  // 50: renewal to version 2
+    ASSERT_EQ(h.getRank(), 2);
+    ASSERT_EQ(picture(part(6, "house")).rfind("attraction6_2_", 0), 0u);
+    for (int i = 0; i < 12; ++i, frames(5)) EXPECT_EQ(lamps(), expected()) << i;
+    h.showLights(false);
+    EXPECT_EQ(lamps(), "<hidden>");
 }
 
 TEST_F(HouseBoardTest, TheLevelUpButtonLevelsUpOnPressAndRestsAtItsScaleOnRelease) {
