@@ -389,7 +389,9 @@ const Renderer::Scaled* Renderer::sizedCopy(const Texture* tex, SDL_Texture* sdl
     if (target) SDL_DestroyTexture(target);
     SDL_Surface* out =
         read ? SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_RGBA32) : nullptr;
+    std::vector<std::pair<int, int>> rows;
     if (out) {
+        rows.reserve(static_cast<size_t>(outH));
         // SDL's blended scaler: 16.16 steps of source pixels per output pixel, each output pixel
         // taking the source pixel under its centre.
         const Uint32 stepX = (static_cast<Uint32>(src.w) << 16) / static_cast<Uint32>(outW);
@@ -403,11 +405,15 @@ const Renderer::Scaled* Renderer::sizedCopy(const Texture* tex, SDL_Texture* sdl
                                                   static_cast<size_t>(y) * out->pitch);
             Uint32 posX = stepX / 2;
             for (int x = 0; x < outW; ++x, posX += stepX) row[x] = in[posX >> 16];
+            int first = 0, last = outW;
+            while (first < last && (row[first] >> 24) == 0) ++first;
+            while (last > first && (row[last - 1] >> 24) == 0) --last;
+            rows.emplace_back(first, last);
         }
     }
     if (from) SDL_FreeSurface(from);
     // A copy that could not be made is remembered too, so it is not tried every frame.
-    Scaled entry{nullptr, nextTextureId(), frameNumber_, out};
+    Scaled entry{nullptr, nextTextureId(), frameNumber_, out, std::move(rows)};
     const Scaled* made = &scaled_.emplace(key, entry).first->second;
     return out ? made : nullptr;
 }
@@ -415,6 +421,20 @@ const Renderer::Scaled* Renderer::sizedCopy(const Texture* tex, SDL_Texture* sdl
 namespace {
 // SDL's blended scaler's arithmetic for one pixel (RGBA32, every channel alike): the source
 // modulated, then premultiplied by its alpha, then laid over the destination.
+// x / 255 in each of two 16-bit lanes (each at most 255 × 255), exact.
+inline Uint32 div255Lanes(Uint32 x) {
+    return ((x + ((x >> 8) & 0x00ff00ffu) + 0x00010001u) >> 8) & 0x00ff00ffu;
+}
+
+// blendPixel without modulation, two channels at a time.
+inline Uint32 blendPlain(Uint32 s, Uint32 d) {
+    const Uint32 sa = s >> 24, k = 255 - sa;
+    const Uint32 rb = div255Lanes((s & 0x00ff00ffu) * sa) + div255Lanes((d & 0x00ff00ffu) * k);
+    const Uint32 ga = (div255Lanes(((s >> 8) & 0xffu) * sa) | sa << 16) +
+                      div255Lanes(((d >> 8) & 0x00ff00ffu) * k);
+    return rb | ga << 8;
+}
+
 inline Uint32 blendPixel(Uint32 s, Uint32 d, const SDL_Color& mod, bool modColor, bool modAlpha) {
     Uint32 sr = s & 0xff, sg = (s >> 8) & 0xff, sb = (s >> 16) & 0xff, sa = s >> 24;
     if (modColor) {
@@ -436,7 +456,8 @@ inline Uint32 blendPixel(Uint32 s, Uint32 d, const SDL_Color& mod, bool modColor
 }  // namespace
 
 void Renderer::blendSized(const Op& op, const SDL_Rect& area) {
-    const SDL_Surface* from = op.sized;
+    const Scaled& sized = *op.sized;
+    const SDL_Surface* from = sized.pixels;
     const SDL_Rect in = intersect(area, op.dst);
     if (empty(in)) return;
     const bool modColor = op.color.r != 255 || op.color.g != 255 || op.color.b != 255;
@@ -450,12 +471,16 @@ void Renderer::blendSized(const Op& op, const SDL_Rect& area) {
                                             static_cast<size_t>(y) * surface_->pitch) +
                   in.x;
         if (!modColor && !modAlpha) {
-            for (int x = 0; x < in.w; ++x) {
+            // Only the row's span between its first and last visible pixel.
+            const auto& span = sized.rows[static_cast<size_t>(op.src.y + y - op.dst.y)];
+            const int from = std::max(0, span.first - (op.src.x + in.x - op.dst.x));
+            const int to = std::min(in.w, span.second - (op.src.x + in.x - op.dst.x));
+            for (int x = from; x < to; ++x) {
                 const Uint32 a = s[x] >> 24;
                 if (a == 255)
                     d[x] = s[x];
                 else if (a != 0)
-                    d[x] = blendPixel(s[x], d[x], op.color, false, false);
+                    d[x] = blendPlain(s[x], d[x]);
             }
         } else {
             for (int x = 0; x < in.w; ++x) d[x] = blendPixel(s[x], d[x], op.color, modColor, modAlpha);
@@ -696,7 +721,7 @@ void Renderer::copyPiece(const Texture* tex, SDL_Texture* sdlTex, const SDL_Rect
         // Blended from its copy at the shown size. SDL scales a copy that reaches past the
         // surface or its clip another way, so those stay SDL's.
         if (const Scaled* sized = sizedCopy(tex, sdlTex, src, dst.w, dst.h)) {
-            op.sized = sized->pixels;
+            op.sized = sized;
             op.tex = nullptr;
             op.texId = sized->id;
             op.src = SDL_Rect{0, 0, dst.w, dst.h};

@@ -181,6 +181,7 @@ class Renderer {
     void retire(SDL_Texture* tex);
 
   private:
+    struct Scaled;
     // One recorded backend call, in output pixels.
     struct Op {
         enum class Kind : uint8_t { Clear, Fill, Copy, Turned, Geometry };
@@ -208,7 +209,7 @@ class Renderer {
         uint64_t hash = 0;
         // A copy blended by the renderer itself from this picture at the shown size (src in
         // its pixels), instead of by SDL.
-        SDL_Surface* sized = nullptr;
+        const Scaled* sized = nullptr;
     };
     // A recorded frame.
     struct Frame {
@@ -230,6 +231,8 @@ class Renderer {
         uint64_t id;
         uint64_t lastUsed;
         SDL_Surface* pixels = nullptr;  // a copy the renderer blends itself (tex null)
+        // Its rows' first visible pixel and the one after their last.
+        std::vector<std::pair<int, int>> rows;
     };
 
     Renderer() = default;
