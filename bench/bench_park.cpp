@@ -285,13 +285,12 @@ struct FullScreen {
                 auto* row =
                     reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
                 for (int x = 0; x < kScreenW; ++x)
-                    row[x] =
-                        SDL_MapRGBA(s->format, static_cast<Uint8>(x), static_cast<Uint8>(y), 128,
-                                    static_cast<Uint8>(128 + (x + y) % 128));
+                    row[x] = SDL_MapRGBA(s->format, static_cast<Uint8>(x), static_cast<Uint8>(y),
+                                         128, static_cast<Uint8>(128 + (x + y) % 128));
             }
         } else {
-            SDL_Surface* loaded =
-                IMG_Load((std::string(VORN_BENCH_RESOURCES) + "/res/img/common/splash.png").c_str());
+            SDL_Surface* loaded = IMG_Load(
+                (std::string(VORN_BENCH_RESOURCES) + "/res/img/common/splash.png").c_str());
             if (!loaded) return;
             s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
             SDL_FreeSurface(loaded);

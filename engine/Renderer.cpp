@@ -483,7 +483,8 @@ void Renderer::blendSized(const Op& op, const SDL_Rect& area) {
                     d[x] = blendPlain(s[x], d[x]);
             }
         } else {
-            for (int x = 0; x < in.w; ++x) d[x] = blendPixel(s[x], d[x], op.color, modColor, modAlpha);
+            for (int x = 0; x < in.w; ++x)
+                d[x] = blendPixel(s[x], d[x], op.color, modColor, modAlpha);
         }
     }
 }
@@ -495,7 +496,6 @@ size_t Renderer::sizedBytes() const {
     }
     return bytes;
 }
-
 
 void Renderer::beginFrame(Color4 clear) {
     drawCalls_ = 0;
