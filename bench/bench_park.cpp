@@ -57,7 +57,8 @@ constexpr int kScreenW = 640, kScreenH = 1136;
 // One late park on a fresh headless stage, taken down by the destructor.
 class LatePark {
   public:
-    LatePark() {
+    // `money`: the saved money, as decimal digits.
+    explicit LatePark(const char* money = "123456789012345678901234567890123456789") {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         engine::setLogLevel(engine::LogLevel::Error);
@@ -93,7 +94,7 @@ class LatePark {
         md->load("level", "level.csv");
         md->load("human", "human.csv");
         SplashScene::loadSheets();
-        prepareSave();
+        prepareSave(money);
 
         auto scene = MainScene::createScene();
         if (!scene) return;
@@ -157,10 +158,10 @@ class LatePark {
     }
 
   private:
-    static void prepareSave() {
+    static void prepareSave(const char* money) {
         SaveKeys::setTutorial(5);
         SaveKeys::setTutorialEtc(0, 4);
-        SaveKeys::setMoney(cpp_int("123456789012345678901234567890123456789"));
+        SaveKeys::setMoney(cpp_int(money));
         SaveKeys::setResource(cpp_int("987654321987654321"));
         SaveKeys::setBonusAdd(cpp_int("987654321987654321"));
         SaveKeys::setPowerup(14);
@@ -236,6 +237,49 @@ void BM_ParkHeadlessPlay(benchmark::State& state) {
         benchmark::Counter(kFrame, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ParkHeadlessPlay)->Iterations(3600)->Unit(benchmark::kMicrosecond);
+
+// A frame of headless play in the level-up mode (every board showing its next price and its
+// button, nothing pressed), against BM_ParkHeadlessPlay's frames of the same park.
+void BM_UpgradeModeFrame(benchmark::State& state) {
+    LatePark p;
+    if (!p.ok()) {
+        state.SkipWithError("no late park");
+        return;
+    }
+    GameManager& gm = p.gameManager();
+    gm.setUpgradeMode(true);
+    gm.houseStartInEffect(true);
+    // The boards' entrance is over.
+    for (int i = 0; i < 60; ++i) p.headlessFrame();
+    for (auto _ : state) p.headlessFrame();
+    p.counters(state);
+    state.counters["game_seconds_per_second"] =
+        benchmark::Counter(kFrame, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_UpgradeModeFrame)->Iterations(3600)->Unit(benchmark::kMicrosecond);
+
+// One level-up press on the board of plot 0 (levels 500 to 900 over a run of 400 presses,
+// money to spare), released, and the next level's price its board then shows: what the
+// player's press costs, its store writes and messages included.
+void BM_LevelupPress(benchmark::State& state) {
+    static const std::string rich = "1" + std::string(120, '0');
+    LatePark p(rich.c_str());
+    if (!p.ok()) {
+        state.SkipWithError("no late park");
+        return;
+    }
+    GameManager& gm = p.gameManager();
+    gm.setUpgradeMode(true);
+    for (int i = 0; i < 60; ++i) p.headlessFrame();
+    House* house = gm.getHouse(0);
+    for (auto _ : state) {
+        house->levelupPress();
+        house->levelupRelease();
+        benchmark::DoNotOptimize(house->nextLevelupCost());
+    }
+    state.counters["level"] = house->getLevel();
+}
+BENCHMARK(BM_LevelupPress)->Iterations(400)->Unit(benchmark::kMicrosecond);
 
 // The whole frame: the logic, then the stage draws it with the software renderer and the queued
 // work is flushed. Counters: the pixels the frame wrote as a multiple of the screen (overdraw)

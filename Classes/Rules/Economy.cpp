@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "PriceTable.h"
 #include "engine/Log.h"
 
 namespace rules {
@@ -163,6 +164,9 @@ cpp_dec_float_50 levelupCostAt(const PlotConfig& p, int level) {
 }
 
 cpp_int levelupCost(const PlotConfig& p, int plot, int level) {
+    if (p.prices) {
+        if (const cpp_int* price = p.prices->at(p, level)) return *price;
+    }
     cpp_dec_float_50 cost = levelupCostAt(p, level);
     // A price that is no positive finite number below the bound is refused, never charged as
     // 0 (the configuration check keeps such prices out; this holds if one slips through).
