@@ -321,7 +321,10 @@ void House::addLevel() {
             changeHouse();
         }
     }
-    save();
+    // A level-up changes the level (the takings are stored with it, as at every save); the
+    // plot's type was stored when it opened.
+    SaveKeys::setHouseLevel(houseIndex_, s_.level);
+    SaveKeys::setHouseResource(houseIndex_, s_.resource);
     s_.nextCostValid = false;
     scoreValid_ = false;
 }
