@@ -389,9 +389,10 @@ const Renderer::Scaled* Renderer::sizedCopy(const Texture* tex, SDL_Texture* sdl
     if (target) SDL_DestroyTexture(target);
     SDL_Surface* out =
         read ? SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_RGBA32) : nullptr;
-    std::vector<std::pair<int, int>> rows;
+    std::vector<Run> runs;
+    std::vector<uint32_t> rowRuns;
     if (out) {
-        rows.reserve(static_cast<size_t>(outH));
+        rowRuns.reserve(static_cast<size_t>(outH) + 1);
         // SDL's blended scaler: 16.16 steps of source pixels per output pixel, each output pixel
         // taking the source pixel under its centre.
         const Uint32 stepX = (static_cast<Uint32>(src.w) << 16) / static_cast<Uint32>(outW);
@@ -405,15 +406,26 @@ const Renderer::Scaled* Renderer::sizedCopy(const Texture* tex, SDL_Texture* sdl
                                                   static_cast<size_t>(y) * out->pitch);
             Uint32 posX = stepX / 2;
             for (int x = 0; x < outW; ++x, posX += stepX) row[x] = in[posX >> 16];
-            int first = 0, last = outW;
-            while (first < last && (row[first] >> 24) == 0) ++first;
-            while (last > first && (row[last - 1] >> 24) == 0) --last;
-            rows.emplace_back(first, last);
+            // The row's runs of opaque and of translucent pixels (the clear ones left out).
+            rowRuns.push_back(static_cast<uint32_t>(runs.size()));
+            for (int x = 0; x < outW;) {
+                const Uint32 a = row[x] >> 24;
+                const int kind = a == 0 ? 0 : a == 255 ? 1 : 2;
+                int end = x + 1;
+                while (end < outW) {
+                    const Uint32 b = row[end] >> 24;
+                    if ((b == 0 ? 0 : b == 255 ? 1 : 2) != kind) break;
+                    ++end;
+                }
+                if (kind != 0) runs.push_back(Run{x, end, kind == 1});
+                x = end;
+            }
         }
+        rowRuns.push_back(static_cast<uint32_t>(runs.size()));
     }
     if (from) SDL_FreeSurface(from);
     // A copy that could not be made is remembered too, so it is not tried every frame.
-    Scaled entry{nullptr, nextTextureId(), frameNumber_, out, std::move(rows)};
+    Scaled entry{nullptr, nextTextureId(), frameNumber_, out, std::move(runs), std::move(rowRuns)};
     const Scaled* made = &scaled_.emplace(key, entry).first->second;
     return out ? made : nullptr;
 }
@@ -471,16 +483,18 @@ void Renderer::blendSized(const Op& op, const SDL_Rect& area) {
                                             static_cast<size_t>(y) * surface_->pitch) +
                   in.x;
         if (!modColor && !modAlpha) {
-            // Only the row's span between its first and last visible pixel.
-            const auto& span = sized.rows[static_cast<size_t>(op.src.y + y - op.dst.y)];
-            const int from = std::max(0, span.first - (op.src.x + in.x - op.dst.x));
-            const int to = std::min(in.w, span.second - (op.src.x + in.x - op.dst.x));
-            for (int x = from; x < to; ++x) {
-                const Uint32 a = s[x] >> 24;
-                if (a == 255)
-                    d[x] = s[x];
-                else if (a != 0)
-                    d[x] = blendPlain(s[x], d[x]);
+            // Run by run: opaque pixels copied, translucent ones blended, clear ones left.
+            const size_t row = static_cast<size_t>(op.src.y + y - op.dst.y);
+            const int shift = op.src.x + in.x - op.dst.x;  // the copy's x of d[0]
+            for (uint32_t k = sized.rowRuns[row]; k < sized.rowRuns[row + 1]; ++k) {
+                const Run& run = sized.runs[k];
+                const int from = std::max(0, run.x0 - shift), to = std::min(in.w, run.x1 - shift);
+                if (from >= to) continue;
+                if (run.opaque) {
+                    std::memcpy(d + from, s + from, static_cast<size_t>(to - from) * 4);
+                } else {
+                    for (int x = from; x < to; ++x) d[x] = blendPlain(s[x], d[x]);
+                }
             }
         } else {
             for (int x = 0; x < in.w; ++x)

@@ -226,13 +226,19 @@ class Renderer {
         int x, y, w, h, outW, outH, flip;
         bool operator<(const ScaledKey& o) const;
     };
+    // A run of a row of a sized copy: pixels x0..x1-1, all opaque or all translucent.
+    struct Run {
+        int x0, x1;
+        bool opaque;
+    };
     struct Scaled {
         SDL_Texture* tex;
         uint64_t id;
         uint64_t lastUsed;
         SDL_Surface* pixels = nullptr;  // a copy the renderer blends itself (tex null)
-        // Its rows' first visible pixel and the one after their last.
-        std::vector<std::pair<int, int>> rows;
+        // Its rows' runs of visible pixels: row y's are runs[rowRuns[y]] to runs[rowRuns[y+1]].
+        std::vector<Run> runs;
+        std::vector<uint32_t> rowRuns;
     };
 
     Renderer() = default;
