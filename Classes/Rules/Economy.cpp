@@ -106,6 +106,10 @@ cpp_int cycleTakings(const PlotConfig& p, int level, float itemIncome, float lev
 }
 
 cpp_int baseTakings(const PlotConfig& p, int level) {
+    // A whole base times a level of at most a few digits is exact in the decimal type too.
+    if (p.prices && level >= 0 && level <= kMaxLevel) {
+        if (const cpp_int* whole = p.prices->wholeTakingsBase(p)) return *whole * level;
+    }
     return decFloatToCppint(p.takingsBase * cpp_dec_float_50(level));
 }
 

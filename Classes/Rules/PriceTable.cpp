@@ -78,6 +78,18 @@ void PriceTable::fill(const PlotConfig& p) {
     filled_ = true;
 }
 
+const cpp_int* PriceTable::wholeTakingsBase(const PlotConfig& p) {
+    if (takingsKnown_ < 0) {
+        const cpp_dec_float_50& b = p.takingsBase;
+        takingsKnown_ = (boost::multiprecision::isfinite)(b) && b >= 0 &&
+                                b < cpp_dec_float_50("1e40") && b == boost::multiprecision::floor(b)
+                            ? 1
+                            : 0;
+        if (takingsKnown_ == 1) wholeTakings_ = decFloatToCppint(b);
+    }
+    return takingsKnown_ == 1 ? &wholeTakings_ : nullptr;
+}
+
 void keepLevelupPrices(Tables& t) {
     for (PlotConfig& p : t.plots) p.prices = std::make_shared<PriceTable>();
 }

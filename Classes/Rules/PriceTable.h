@@ -30,11 +30,16 @@ class PriceTable {
     const cpp_int* at(const PlotConfig& p, int level);
     // Whether the prices have been worked out.
     bool filled() const { return filled_; }
+    // The takings base B as a whole number when it is one below 10^40 (then B x level is
+    // baseTakings at every level, exactly); null otherwise. Worked out on the first call.
+    const cpp_int* wholeTakingsBase(const PlotConfig& p);
 
   private:
     void fill(const PlotConfig& p);
     bool filled_ = false;
     std::vector<cpp_int> prices_;  // index level - 1; 0 for a refused price
+    int takingsKnown_ = -1;        // -1 not yet looked at, 0 not whole, 1 whole
+    cpp_int wholeTakings_;
 };
 
 // Gives every plot of `t` a price table of its own (replacing any it had).

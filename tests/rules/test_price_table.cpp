@@ -17,7 +17,8 @@ namespace {
 const std::string kSource = VORN_TEST_SOURCE_DIR;
 
 // Every level of `plain` (no table) against the same plot with a table: the undiscounted
-// decimal price before flooring, the price charged and the discounted next price.
+// decimal price before flooring, the price charged, the discounted next price and the base
+// takings (a whole base multiplied out).
 void expectTableIsTheFormula(const rules::Tables& plain, int plot, const std::string& what) {
     SCOPED_TRACE(what);
     rules::Tables tabled = plain;
@@ -35,6 +36,7 @@ void expectTableIsTheFormula(const rules::Tables& plain, int plot, const std::st
                            (boost::multiprecision::isnan)(tabledExact)) ||
                           exact == tabledExact;
         if (!same || rules::levelupCost(q, plot, level) != rules::levelupCost(p, plot, level) ||
+            rules::baseTakings(q, level) != rules::baseTakings(p, level) ||
             rules::nextLevelupCost(tabled, plot, level, owned) !=
                 rules::nextLevelupCost(plain, plot, level, owned)) {
             if (differ++ == 0) first = level;
