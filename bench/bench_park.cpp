@@ -3,8 +3,10 @@
 // frame by frame:
 //  - the game logic of one frame (the main scene's step into the game manager, every
 //    attraction's, guest's and the menu's step, their actions and timers);
-//  - the whole frame drawn by SDL's software renderer, against the backend's limits: one
-//    full-screen picture copied with SDL_RenderCopy, and a memcpy of the final image;
+//  - the whole frame drawn by SDL's software renderer, against the backend's limits: the
+//    yardstick, one blended SDL_RenderCopy of an opaque full-screen picture (the splash), and
+//    beside it the same picture copied unblended, a synthetic picture translucent on every
+//    pixel copied blended, and a memcpy of the final image;
 //  - headless play as `vorn --headless` runs it (frames of 1/60 s, drawn only on request), as
 //    game seconds per second of wall time;
 //  - what the drawn frame costs the renderer (pixels written, draw calls) and how much texture
@@ -55,7 +57,8 @@ constexpr int kScreenW = 640, kScreenH = 1136;
 // One late park on a fresh headless stage, taken down by the destructor.
 class LatePark {
   public:
-    LatePark() {
+    // `money`: the saved money, as decimal digits.
+    explicit LatePark(const char* money = "123456789012345678901234567890123456789") {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         engine::setLogLevel(engine::LogLevel::Error);
@@ -91,7 +94,7 @@ class LatePark {
         md->load("level", "level.csv");
         md->load("human", "human.csv");
         SplashScene::loadSheets();
-        prepareSave();
+        prepareSave(money);
 
         auto scene = MainScene::createScene();
         if (!scene) return;
@@ -155,10 +158,10 @@ class LatePark {
     }
 
   private:
-    static void prepareSave() {
+    static void prepareSave(const char* money) {
         SaveKeys::setTutorial(5);
         SaveKeys::setTutorialEtc(0, 4);
-        SaveKeys::setMoney(cpp_int("123456789012345678901234567890123456789"));
+        SaveKeys::setMoney(cpp_int(money));
         SaveKeys::setResource(cpp_int("987654321987654321"));
         SaveKeys::setBonusAdd(cpp_int("987654321987654321"));
         SaveKeys::setPowerup(14);
@@ -235,6 +238,49 @@ void BM_ParkHeadlessPlay(benchmark::State& state) {
 }
 BENCHMARK(BM_ParkHeadlessPlay)->Iterations(3600)->Unit(benchmark::kMicrosecond);
 
+// A frame of headless play in the level-up mode (every board showing its next price and its
+// button, nothing pressed), against BM_ParkHeadlessPlay's frames of the same park.
+void BM_UpgradeModeFrame(benchmark::State& state) {
+    LatePark p;
+    if (!p.ok()) {
+        state.SkipWithError("no late park");
+        return;
+    }
+    GameManager& gm = p.gameManager();
+    gm.setUpgradeMode(true);
+    gm.houseStartInEffect(true);
+    // The boards' entrance is over.
+    for (int i = 0; i < 60; ++i) p.headlessFrame();
+    for (auto _ : state) p.headlessFrame();
+    p.counters(state);
+    state.counters["game_seconds_per_second"] =
+        benchmark::Counter(kFrame, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_UpgradeModeFrame)->Iterations(3600)->Unit(benchmark::kMicrosecond);
+
+// One level-up press on the board of plot 0 (levels 500 to 900 over a run of 400 presses,
+// money to spare), released, and the next level's price its board then shows: what the
+// player's press costs, its store writes and messages included.
+void BM_LevelupPress(benchmark::State& state) {
+    static const std::string rich = "1" + std::string(120, '0');
+    LatePark p(rich.c_str());
+    if (!p.ok()) {
+        state.SkipWithError("no late park");
+        return;
+    }
+    GameManager& gm = p.gameManager();
+    gm.setUpgradeMode(true);
+    for (int i = 0; i < 60; ++i) p.headlessFrame();
+    House* house = gm.getHouse(0);
+    for (auto _ : state) {
+        house->levelupPress();
+        house->levelupRelease();
+        benchmark::DoNotOptimize(house->nextLevelupCost());
+    }
+    state.counters["level"] = house->getLevel();
+}
+BENCHMARK(BM_LevelupPress)->Iterations(400)->Unit(benchmark::kMicrosecond);
+
 // The whole frame: the logic, then the stage draws it with the software renderer and the queued
 // work is flushed. Counters: the pixels the frame wrote as a multiple of the screen (overdraw)
 // and its draw calls, from the renderer's own count.
@@ -256,31 +302,53 @@ void BM_ParkFrameWithDrawing(benchmark::State& state) {
 }
 BENCHMARK(BM_ParkFrameWithDrawing)->Iterations(120)->Unit(benchmark::kMillisecond);
 
-// The backend's limits for a frame of the design area's size. A full-screen RGBA picture copied
-// (blended) with one SDL_RenderCopy, and a memcpy of the final image (what presenting a
-// finished frame costs at least).
+// The backend's limits for a frame of the design area's size, each one SDL_RenderCopy of a
+// 640 × 1136 RGBA picture, flushed:
+//  - the drawing yardstick: the splash (opaque on every pixel) copied blended, as the renderer
+//    copies a picture it cannot prove opaque; SDL's blender passes opaque pixels through;
+//  - the same picture copied unblended (SDL_BLENDMODE_NONE), a row copy;
+//  - a synthetic picture with alpha 128-255 on every pixel copied blended: every pixel blended,
+//    more than any real frame blends;
+// and a memcpy of the final image (what presenting a finished frame costs at least).
+enum class FullScreenKind { OpaqueBlended, OpaqueUnblended, TranslucentBlended };
+
 struct FullScreen {
     SDL_Texture* texture = nullptr;
     bool ok = false;
-    FullScreen() {
+    explicit FullScreen(FullScreenKind kind) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         engine::setLogLevel(engine::LogLevel::Error);
         engine::StageOptions o;
         o.headless = true;
         if (!engine::Stage::instance().init(o)) return;
-        SDL_Surface* s =
-            SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 32, SDL_PIXELFORMAT_RGBA32);
-        if (!s) return;
-        for (int y = 0; y < kScreenH; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-            for (int x = 0; x < kScreenW; ++x)
-                row[x] = SDL_MapRGBA(s->format, static_cast<Uint8>(x), static_cast<Uint8>(y), 128,
-                                     static_cast<Uint8>(128 + (x + y) % 128));
+        SDL_Surface* s = nullptr;
+        if (kind == FullScreenKind::TranslucentBlended) {
+            s = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 32, SDL_PIXELFORMAT_RGBA32);
+            if (!s) return;
+            for (int y = 0; y < kScreenH; ++y) {
+                auto* row =
+                    reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+                for (int x = 0; x < kScreenW; ++x)
+                    row[x] = SDL_MapRGBA(s->format, static_cast<Uint8>(x), static_cast<Uint8>(y),
+                                         128, static_cast<Uint8>(128 + (x + y) % 128));
+            }
+        } else {
+            SDL_Surface* loaded = IMG_Load(
+                (std::string(VORN_BENCH_RESOURCES) + "/res/img/common/splash.png").c_str());
+            if (!loaded) return;
+            s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(loaded);
+            if (!s || s->w != kScreenW || s->h != kScreenH) {
+                if (s) SDL_FreeSurface(s);
+                return;
+            }
         }
         texture = SDL_CreateTextureFromSurface(engine::Stage::instance().sdlRenderer(), s);
         SDL_FreeSurface(s);
         if (!texture) return;
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(texture, kind == FullScreenKind::OpaqueUnblended
+                                             ? SDL_BLENDMODE_NONE
+                                             : SDL_BLENDMODE_BLEND);
         ok = true;
     }
     ~FullScreen() {
@@ -289,10 +357,10 @@ struct FullScreen {
     }
 };
 
-void BM_BackendFullScreenCopy(benchmark::State& state) {
-    FullScreen f;
+void fullScreenCopy(benchmark::State& state, FullScreenKind kind) {
+    FullScreen f(kind);
     if (!f.ok) {
-        state.SkipWithError("no headless stage");
+        state.SkipWithError("no headless stage or no splash picture");
         return;
     }
     SDL_Renderer* sdl = engine::Stage::instance().sdlRenderer();
@@ -303,7 +371,23 @@ void BM_BackendFullScreenCopy(benchmark::State& state) {
     }
     state.counters["share_of_frame"] = shareOfFrame();
 }
-BENCHMARK(BM_BackendFullScreenCopy)->Unit(benchmark::kMillisecond);
+
+// The yardstick of the drawn frame.
+void BM_BackendOpaqueFullScreenCopy(benchmark::State& state) {
+    fullScreenCopy(state, FullScreenKind::OpaqueBlended);
+}
+BENCHMARK(BM_BackendOpaqueFullScreenCopy)->Unit(benchmark::kMicrosecond);
+
+void BM_BackendUnblendedFullScreenCopy(benchmark::State& state) {
+    fullScreenCopy(state, FullScreenKind::OpaqueUnblended);
+}
+BENCHMARK(BM_BackendUnblendedFullScreenCopy)->Unit(benchmark::kMicrosecond);
+
+// Kept under its old name: the page's earlier yardstick.
+void BM_BackendFullScreenCopy(benchmark::State& state) {
+    fullScreenCopy(state, FullScreenKind::TranslucentBlended);
+}
+BENCHMARK(BM_BackendFullScreenCopy)->Unit(benchmark::kMicrosecond);
 
 void BM_BackendFrameMemcpy(benchmark::State& state) {
     const size_t bytes = static_cast<size_t>(kScreenW) * kScreenH * 4;
@@ -336,7 +420,9 @@ void BM_ParkTextureMemory(benchmark::State& state) {
         int w = 0, h = 0;
         if (engine::Textures::pngSize(entry.path().string(), w, h)) all += 4.0 * w * h;
     }
-    const double held = static_cast<double>(engine::Texture::decodedBytes());
+    // The copies of scaled pictures at their shown size count as texture memory too.
+    const double held = static_cast<double>(engine::Texture::decodedBytes() +
+                                            engine::Renderer::instance().sizedBytes());
     state.counters["held_MiB"] = held / (1 << 20);
     state.counters["all_decoded_MiB"] = all / (1 << 20);
     state.counters["ratio"] = all > 0 ? held / all : 0;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "PriceTable.h"
 #include "Rules.h"
 #include "engine/Log.h"
 
@@ -68,5 +69,35 @@ void BM_RulesAdvanceAMonth(benchmark::State& state) {
     for (auto _ : state) rules::advanceFrames(r.tables, r.park, 30LL * 24 * 3600 * 60);
 }
 BENCHMARK(BM_RulesAdvanceAMonth)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+// The nine plots' price tables worked out (every level's undiscounted price, once per plot,
+// when a price of the plot is first asked), against the nine prices at one level each worked
+// out by the formula, as every price was before the tables.
+void BM_RulesPriceTablesFill(benchmark::State& state) {
+    LateRules r;
+    if (!r.ok) {
+        state.SkipWithError("no tables");
+        return;
+    }
+    for (auto _ : state) {
+        rules::keepLevelupPrices(r.tables);
+        for (int plot = 0; plot < rules::kPlots; ++plot)
+            benchmark::DoNotOptimize(rules::levelupCost(r.tables.plot(plot), plot, 500));
+    }
+}
+BENCHMARK(BM_RulesPriceTablesFill)->Unit(benchmark::kMillisecond);
+
+void BM_RulesNinePricesByFormula(benchmark::State& state) {
+    LateRules r;
+    if (!r.ok) {
+        state.SkipWithError("no tables");
+        return;
+    }
+    for (auto _ : state) {
+        for (int plot = 0; plot < rules::kPlots; ++plot)
+            benchmark::DoNotOptimize(rules::levelupCost(r.tables.plot(plot), plot, 500));
+    }
+}
+BENCHMARK(BM_RulesNinePricesByFormula)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

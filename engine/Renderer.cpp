@@ -92,8 +92,10 @@ void Renderer::Frame::clear() {
     opaque.clear();
 }
 
-void Renderer::attach(SDL_Renderer* r, int pixelW, int pixelH) {
+void Renderer::attach(SDL_Renderer* r, int pixelW, int pixelH, SDL_Surface* surface) {
     sdl_ = r;
+    // The renderer blends into the surface itself only in the one format it knows.
+    surface_ = surface && surface->format->format == SDL_PIXELFORMAT_RGBA32 ? surface : nullptr;
     pixelW_ = pixelW;
     pixelH_ = pixelH;
     full_ = true;
@@ -111,7 +113,10 @@ void Renderer::detach() {
     dropScaled(true);
     for (SDL_Texture* t : retired_) SDL_DestroyTexture(t);
     retired_.clear();
+    for (SDL_Surface* s : retiredSurfaces_) SDL_FreeSurface(s);
+    retiredSurfaces_.clear();
     sdl_ = nullptr;
+    surface_ = nullptr;
 }
 
 void Renderer::retire(SDL_Texture* tex) {
@@ -184,6 +189,13 @@ void Renderer::dropScaled(bool all) {
     constexpr uint64_t kKeep = 60;
     for (auto it = scaled_.begin(); it != scaled_.end();) {
         if (all || it->second.lastUsed + kKeep < frameNumber_) {
+            if (it->second.pixels) {
+                // A recorded frame may still point at it.
+                if (recording_)
+                    retiredSurfaces_.push_back(it->second.pixels);
+                else
+                    SDL_FreeSurface(it->second.pixels);
+            }
             retire(it->second.tex);
             it = scaled_.erase(it);
         } else {
@@ -283,6 +295,12 @@ bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
 
+// Whether `inner` lies wholly inside `outer`.
+bool within(const SDL_Rect& inner, const SDL_Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
 // `box` minus the union of `covers` (each inside `box`), as rectangles: bands between the
 // covers' top and bottom edges, each cut where covers span the whole band, equal neighbouring
 // bands joined.
@@ -338,6 +356,161 @@ void subtract(const SDL_Rect& box, std::vector<SDL_Rect>& covers, std::vector<SD
 
 }  // namespace
 
+const Renderer::Scaled* Renderer::sizedCopy(const Texture* tex, SDL_Texture* sdlTex,
+                                            const SDL_Rect& src, int outW, int outH) {
+    // Told apart from the damage drawing's copies by a flip no copy has.
+    constexpr int kSized = 0x100;
+    const ScaledKey key{tex->id(), src.x, src.y, src.w, src.h, outW, outH, kSized};
+    auto it = scaled_.find(key);
+    if (it != scaled_.end()) {
+        it->second.lastUsed = frameNumber_;
+        return it->second.pixels ? &it->second : nullptr;
+    }
+    // The picture's pixels as they are: the part copied unblended onto a target of its size and
+    // read back.
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormat(0, src.w, src.h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Texture* target =
+        SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, src.w, src.h);
+    bool read = false;
+    if (from && target) {
+        SDL_Texture* before = SDL_GetRenderTarget(sdl_);
+        if (SDL_SetRenderTarget(sdl_, target) == 0) {
+            SDL_RenderSetClipRect(sdl_, nullptr);
+            SDL_SetTextureBlendMode(sdlTex, SDL_BLENDMODE_NONE);
+            SDL_SetTextureColorMod(sdlTex, 255, 255, 255);
+            SDL_SetTextureAlphaMod(sdlTex, 255);
+            const SDL_Rect whole{0, 0, src.w, src.h};
+            read = SDL_RenderCopy(sdl_, sdlTex, &src, &whole) == 0 &&
+                   SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, from->pixels,
+                                        from->pitch) == 0;
+            SDL_SetRenderTarget(sdl_, before);
+        }
+    }
+    if (target) SDL_DestroyTexture(target);
+    SDL_Surface* out =
+        read ? SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_RGBA32) : nullptr;
+    std::vector<Run> runs;
+    std::vector<uint32_t> rowRuns;
+    if (out) {
+        rowRuns.reserve(static_cast<size_t>(outH) + 1);
+        // SDL's blended scaler: 16.16 steps of source pixels per output pixel, each output pixel
+        // taking the source pixel under its centre.
+        const Uint32 stepX = (static_cast<Uint32>(src.w) << 16) / static_cast<Uint32>(outW);
+        const Uint32 stepY = (static_cast<Uint32>(src.h) << 16) / static_cast<Uint32>(outH);
+        Uint32 posY = stepY / 2;
+        for (int y = 0; y < outH; ++y, posY += stepY) {
+            const auto* in =
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from->pixels) +
+                                                static_cast<size_t>(posY >> 16) * from->pitch);
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) +
+                                                  static_cast<size_t>(y) * out->pitch);
+            Uint32 posX = stepX / 2;
+            for (int x = 0; x < outW; ++x, posX += stepX) row[x] = in[posX >> 16];
+            // The row's runs of opaque and of translucent pixels (the clear ones left out).
+            rowRuns.push_back(static_cast<uint32_t>(runs.size()));
+            for (int x = 0; x < outW;) {
+                const Uint32 a = row[x] >> 24;
+                const int kind = a == 0 ? 0 : a == 255 ? 1 : 2;
+                int end = x + 1;
+                while (end < outW) {
+                    const Uint32 b = row[end] >> 24;
+                    if ((b == 0 ? 0 : b == 255 ? 1 : 2) != kind) break;
+                    ++end;
+                }
+                if (kind != 0) runs.push_back(Run{x, end, kind == 1});
+                x = end;
+            }
+        }
+        rowRuns.push_back(static_cast<uint32_t>(runs.size()));
+    }
+    if (from) SDL_FreeSurface(from);
+    // A copy that could not be made is remembered too, so it is not tried every frame.
+    Scaled entry{nullptr, nextTextureId(), frameNumber_, out, std::move(runs), std::move(rowRuns)};
+    const Scaled* made = &scaled_.emplace(key, entry).first->second;
+    return out ? made : nullptr;
+}
+
+namespace {
+// SDL's blended scaler's arithmetic for one pixel (RGBA32, every channel alike): the source
+// modulated, then premultiplied by its alpha, then laid over the destination.
+// x / 255 in each of two 16-bit lanes (each at most 255 × 255), exact.
+inline Uint32 div255Lanes(Uint32 x) {
+    return ((x + ((x >> 8) & 0x00ff00ffu) + 0x00010001u) >> 8) & 0x00ff00ffu;
+}
+
+// blendPixel without modulation, two channels at a time.
+inline Uint32 blendPlain(Uint32 s, Uint32 d) {
+    const Uint32 sa = s >> 24, k = 255 - sa;
+    const Uint32 rb = div255Lanes((s & 0x00ff00ffu) * sa) + div255Lanes((d & 0x00ff00ffu) * k);
+    const Uint32 ga = (div255Lanes(((s >> 8) & 0xffu) * sa) | sa << 16) +
+                      div255Lanes(((d >> 8) & 0x00ff00ffu) * k);
+    return rb | ga << 8;
+}
+
+inline Uint32 blendPixel(Uint32 s, Uint32 d, const SDL_Color& mod, bool modColor, bool modAlpha) {
+    Uint32 sr = s & 0xff, sg = (s >> 8) & 0xff, sb = (s >> 16) & 0xff, sa = s >> 24;
+    if (modColor) {
+        sr = sr * mod.r / 255;
+        sg = sg * mod.g / 255;
+        sb = sb * mod.b / 255;
+    }
+    if (modAlpha) sa = sa * mod.a / 255;
+    if (sa == 255) return sr | sg << 8 | sb << 16 | 0xff000000u;
+    if (sa == 0) return d;
+    sr = sr * sa / 255;
+    sg = sg * sa / 255;
+    sb = sb * sa / 255;
+    const Uint32 k = 255 - sa;
+    const Uint32 dr = d & 0xff, dg = (d >> 8) & 0xff, db = (d >> 16) & 0xff, da = d >> 24;
+    return (sr + k * dr / 255) | (sg + k * dg / 255) << 8 | (sb + k * db / 255) << 16 |
+           (sa + k * da / 255) << 24;
+}
+}  // namespace
+
+void Renderer::blendSized(const Op& op, const SDL_Rect& area) {
+    const Scaled& sized = *op.sized;
+    const SDL_Surface* from = sized.pixels;
+    const SDL_Rect in = intersect(area, op.dst);
+    if (empty(in)) return;
+    const bool modColor = op.color.r != 255 || op.color.g != 255 || op.color.b != 255;
+    const bool modAlpha = op.color.a != 255;
+    for (int y = in.y; y < in.y + in.h; ++y) {
+        const auto* s = reinterpret_cast<const Uint32*>(
+                            static_cast<const Uint8*>(from->pixels) +
+                            static_cast<size_t>(op.src.y + y - op.dst.y) * from->pitch) +
+                        (op.src.x + in.x - op.dst.x);
+        auto* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) +
+                                            static_cast<size_t>(y) * surface_->pitch) +
+                  in.x;
+        if (!modColor && !modAlpha) {
+            // Run by run: opaque pixels copied, translucent ones blended, clear ones left.
+            const size_t row = static_cast<size_t>(op.src.y + y - op.dst.y);
+            const int shift = op.src.x + in.x - op.dst.x;  // the copy's x of d[0]
+            for (uint32_t k = sized.rowRuns[row]; k < sized.rowRuns[row + 1]; ++k) {
+                const Run& run = sized.runs[k];
+                const int from = std::max(0, run.x0 - shift), to = std::min(in.w, run.x1 - shift);
+                if (from >= to) continue;
+                if (run.opaque) {
+                    std::memcpy(d + from, s + from, static_cast<size_t>(to - from) * 4);
+                } else {
+                    for (int x = from; x < to; ++x) d[x] = blendPlain(s[x], d[x]);
+                }
+            }
+        } else {
+            for (int x = 0; x < in.w; ++x)
+                d[x] = blendPixel(s[x], d[x], op.color, modColor, modAlpha);
+        }
+    }
+}
+
+size_t Renderer::sizedBytes() const {
+    size_t bytes = 0;
+    for (const auto& [key, entry] : scaled_) {
+        if (entry.pixels) bytes += static_cast<size_t>(entry.pixels->w) * entry.pixels->h * 4;
+    }
+    return bytes;
+}
+
 void Renderer::beginFrame(Color4 clear) {
     drawCalls_ = 0;
     pixels_ = 0;
@@ -390,6 +563,8 @@ void Renderer::endFrame() {
     if (frameNumber_ % 60 == 0) dropScaled(false);
     for (SDL_Texture* t : retired_) SDL_DestroyTexture(t);
     retired_.clear();
+    for (SDL_Surface* s : retiredSurfaces_) SDL_FreeSurface(s);
+    retiredSurfaces_.clear();
     lastDrawCalls_ = drawCalls_;
     lastPixels_ = pixels_;
     if (frameNumber_ > kKeepFrames) Texture::releaseUnseen(frameNumber_ - kKeepFrames);
@@ -555,6 +730,18 @@ void Renderer::copyPiece(const Texture* tex, SDL_Texture* sdlTex, const SDL_Rect
         }
     }
     op.opaqueCount = static_cast<uint32_t>(frame_.opaque.size()) - op.firstOpaque;
+    if (surface_ && op.scaled && mode == SDL_BLENDMODE_BLEND && flip == 0 &&
+        within(dst, SDL_Rect{0, 0, surface_->w, surface_->h}) && within(dst, clip)) {
+        // Blended from its copy at the shown size. SDL scales a copy that reaches past the
+        // surface or its clip another way, so those stay SDL's.
+        if (const Scaled* sized = sizedCopy(tex, sdlTex, src, dst.w, dst.h)) {
+            op.sized = sized;
+            op.tex = nullptr;
+            op.texId = sized->id;
+            op.src = SDL_Rect{0, 0, dst.w, dst.h};
+            op.scaled = false;
+        }
+    }
     if (damage_ && op.scaled) {
         // Damage drawing clips copies; a scaled one is drawn from its picture made at the
         // drawn size, 1:1.
@@ -934,6 +1121,12 @@ void Renderer::issue(const Op& op, const SDL_Rect* within) {
             SDL_RenderFillRect(sdl_, &op.dst);
             break;
         case Op::Kind::Copy:
+            if (op.sized) {
+                // What SDL has queued goes first.
+                SDL_RenderFlush(sdl_);
+                blendSized(op, clipped ? clip : SDL_Rect{0, 0, surface_->w, surface_->h});
+                break;
+            }
             SDL_SetTextureColorMod(op.tex, op.color.r, op.color.g, op.color.b);
             SDL_SetTextureAlphaMod(op.tex, op.color.a);
             SDL_SetTextureBlendMode(op.tex, op.mode);

@@ -20,6 +20,12 @@
 // then scaled once into a texture of its drawn size, which is copied 1:1 (a quarter-turned one
 // is drawn whole or not at all). The result is the frame drawn in full, pixel for pixel.
 //
+// On a software surface (headless, or a window without a graphics processor) a picture drawn
+// scaled and blended is drawn 1:1 from a copy at its shown size, kept while frames draw it: the
+// copy samples the picture as SDL's blended scaler does, and the renderer blends it into the
+// surface with that scaler's arithmetic, so the pixels are those SDL's scaled copy gives, at
+// the cost of a 1:1 copy (SDL's scaled blending is about ten times slower per pixel).
+//
 // The renderer counts what the last drawn frame cost: its draw calls and the output pixels
 // they covered (clipped to the output; a frame's clear is not counted). Their ratio to the
 // design area's pixels is the frame's overdraw. A frame drawn by its damage counts only what
@@ -111,8 +117,10 @@ class Renderer {
   public:
     static Renderer& instance();
 
-    // Uses `r` (not owned) for drawing to an output of `pixelW` × `pixelH` pixels.
-    void attach(SDL_Renderer* r, int pixelW, int pixelH);
+    // Uses `r` (not owned) for drawing to an output of `pixelW` × `pixelH` pixels. `surface`
+    // (not owned, may be null) is the software surface `r` draws on, when it is one: scaled
+    // pictures are then drawn from copies at their shown size (see above).
+    void attach(SDL_Renderer* r, int pixelW, int pixelH, SDL_Surface* surface = nullptr);
     void detach();
     SDL_Renderer* sdl() const { return sdl_; }
     // The output's pixel size changed (window resize).
@@ -147,6 +155,8 @@ class Renderer {
     // The last drawn frame's draw calls and the output pixels they covered.
     int drawCalls() const { return lastDrawCalls_; }
     int64_t pixels() const { return lastPixels_; }
+    // Bytes held by the copies of scaled pictures at their shown size (4 a pixel).
+    size_t sizedBytes() const;
     // Frames begun since the program started (the frame in progress included).
     uint64_t frameNumber() const { return frameNumber_; }
 
@@ -171,6 +181,7 @@ class Renderer {
     void retire(SDL_Texture* tex);
 
   private:
+    struct Scaled;
     // One recorded backend call, in output pixels.
     struct Op {
         enum class Kind : uint8_t { Clear, Fill, Copy, Turned, Geometry };
@@ -196,6 +207,9 @@ class Renderer {
         uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
         uint32_t firstOpaque = 0, opaqueCount = 0;
         uint64_t hash = 0;
+        // A copy blended by the renderer itself from this picture at the shown size (src in
+        // its pixels), instead of by SDL.
+        const Scaled* sized = nullptr;
     };
     // A recorded frame.
     struct Frame {
@@ -212,10 +226,19 @@ class Renderer {
         int x, y, w, h, outW, outH, flip;
         bool operator<(const ScaledKey& o) const;
     };
+    // A run of a row of a sized copy: pixels x0..x1-1, all opaque or all translucent.
+    struct Run {
+        int x0, x1;
+        bool opaque;
+    };
     struct Scaled {
         SDL_Texture* tex;
         uint64_t id;
         uint64_t lastUsed;
+        SDL_Surface* pixels = nullptr;  // a copy the renderer blends itself (tex null)
+        // Its rows' runs of visible pixels: row y's are runs[rowRuns[y]] to runs[rowRuns[y+1]].
+        std::vector<Run> runs;
+        std::vector<uint32_t> rowRuns;
     };
 
     Renderer() = default;
@@ -224,6 +247,12 @@ class Renderer {
     // and kept while frames draw it; null when it cannot be made.
     const Scaled* scaledCopy(const Texture* tex, SDL_Texture* sdlTex, const SDL_Rect& src, int outW,
                              int outH, int flip);
+    // The picture `src` of `tex` at `outW` × `outH` as SDL's blended scaler samples it, in the
+    // surface's format, made at its first use; null when it cannot be made.
+    const Scaled* sizedCopy(const Texture* tex, SDL_Texture* sdlTex, const SDL_Rect& src, int outW,
+                            int outH);
+    // Blends `op.src` of its sized copy into the surface at `op.dst`, within `area`.
+    void blendSized(const Op& op, const SDL_Rect& area);
     void dropScaled(bool all);
     void setBatch(const Texture* tex, BlendMode blend);
     // The quad p (output pixels, corners in drawQuad's order) as an upright copy.
@@ -249,6 +278,8 @@ class Renderer {
     void issue(const Op& op, const SDL_Rect* within);
 
     SDL_Renderer* sdl_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    std::vector<SDL_Surface*> retiredSurfaces_;
     int pixelW_ = 0, pixelH_ = 0;
     Size design_{640, 1136};
     float scale_ = 1, offX_ = 0, offY_ = 0;

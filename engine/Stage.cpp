@@ -87,7 +87,7 @@ bool Stage::init(const StageOptions& options) {
         shutdown();
         return false;
     }
-    Renderer::instance().attach(renderer_, outW_, outH_);
+    Renderer::instance().attach(renderer_, outW_, outH_, surface_);
     Renderer::instance().setDesignSize(options.design);
     Renderer::instance().setDamageDrawing(software_);
     shown_ = nullptr;

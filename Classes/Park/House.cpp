@@ -366,7 +366,10 @@ void House::addLevel() {
             changeHouse();
         }
     }
-    save();
+    // A level-up changes the level (the takings are stored with it, as at every save); the
+    // plot's type was stored when it opened.
+    SaveKeys::setHouseLevel(houseIndex_, s_.level);
+    SaveKeys::setHouseResource(houseIndex_, s_.resource);
     s_.nextCostValid = false;
     scoreValid_ = false;
 }
@@ -704,6 +707,7 @@ void House::createHouse() {
         squareFile_.clear();
         boardIconFile_.clear();
         shownTakings_ = shownPrice_ = shownCost_ = ShownNumber();
+        shownIconNode_ = shownLevelNode_ = nullptr;
         shownLook_ = -1;
     }
     engine::NodePtr root = engine::Layout::load("stageparts.csb");
@@ -918,11 +922,23 @@ void House::drawUpgrade() {
     }
     engine::Node* icon = part(Part::BoardIcon);
     if (icon) {
-        std::string file = pictureName("icon_attraction%d_%d.png", houseIndex_, s_.rank);
-        if (file != boardIconFile_ && setPicture(icon, file)) boardIconFile_ = file;
+        if (icon != shownIconNode_ || s_.rank != shownIconRank_) {
+            std::string file = pictureName("icon_attraction%d_%d.png", houseIndex_, s_.rank);
+            if (file != boardIconFile_ && setPicture(icon, file)) boardIconFile_ = file;
+            // A picture that could not be set is tried again next frame.
+            if (file == boardIconFile_) {
+                shownIconNode_ = icon;
+                shownIconRank_ = s_.rank;
+            }
+        }
         icon->setColor(engine::Color3::white());
     }
-    setText(part(Part::BoardLevel), std::to_string(s_.level));
+    engine::Node* level = part(Part::BoardLevel);
+    if (level && (level != shownLevelNode_ || s_.level != shownLevel_)) {
+        setText(level, std::to_string(s_.level));
+        shownLevelNode_ = level;
+        shownLevel_ = s_.level;
+    }
     showNumber(part(Part::BoardPrice), shownCost_, nextLevelupCost());
     bool enabled = isNextLevelup() && s_.level < kMaxLevel;
     if (auto* button = dynamic_cast<engine::Widget*>(part(Part::BoardButton))) {

@@ -311,6 +311,12 @@ class House : public engine::Node {
     std::string squareFile_;
     std::string boardIconFile_;
     ShownNumber shownTakings_, shownPrice_, shownCost_;
+    // The level-up board's icon (for the look's rank) and level text, and the nodes they were
+    // set on: an upgrade frame formats them only when one changes.
+    const engine::Node* shownIconNode_ = nullptr;
+    int shownIconRank_ = -1;
+    const engine::Node* shownLevelNode_ = nullptr;
+    int shownLevel_ = -1;
     // Which parts of the board are shown: a look (below) and its flags, -1 before the first
     // frame of a board. The parts are shown and hidden only when it changes.
     static constexpr int kLookEmpty = 1 << 4;

@@ -2,6 +2,7 @@
 
 #include "GameData.h"
 #include "MasterData.h"
+#include "PriceTable.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ Built& current() {
     if (!b.valid || b.master != master || b.config != config) {
         MasterData* md = MasterData::getInstance();
         b.tables = rules::buildTables(md->table("item"), md->table("level"), RulesData::config());
+        rules::keepLevelupPrices(b.tables);
         b.master = master;
         b.config = config;
         b.valid = true;

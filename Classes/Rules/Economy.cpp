@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "PriceTable.h"
 #include "engine/Log.h"
 
 namespace rules {
@@ -105,6 +106,10 @@ cpp_int cycleTakings(const PlotConfig& p, int level, float itemIncome, float lev
 }
 
 cpp_int baseTakings(const PlotConfig& p, int level) {
+    // A whole base times a level of at most a few digits is exact in the decimal type too.
+    if (p.prices && level >= 0 && level <= kMaxLevel) {
+        if (const cpp_int* whole = p.prices->wholeTakingsBase(p)) return *whole * level;
+    }
     return decFloatToCppint(p.takingsBase * cpp_dec_float_50(level));
 }
 
@@ -163,6 +168,9 @@ cpp_dec_float_50 levelupCostAt(const PlotConfig& p, int level) {
 }
 
 cpp_int levelupCost(const PlotConfig& p, int plot, int level) {
+    if (p.prices) {
+        if (const cpp_int* price = p.prices->at(p, level)) return *price;
+    }
     cpp_dec_float_50 cost = levelupCostAt(p, level);
     // A price that is no positive finite number below the bound is refused, never charged as
     // 0 (the configuration check keeps such prices out; this holds if one slips through).

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ namespace rules {
 
 constexpr int kPlots = 9;
 constexpr int kMaxLevel = 999;
+
+class PriceTable;
 
 // One plot's configuration with the numbers the rules use converted once.
 struct PlotConfig {
@@ -36,6 +39,8 @@ struct PlotConfig {
     cpp_dec_float_50 scoreFactor = 0;
     // The opening price before discounts ("price_ini" x 1000^"price_ini_sub").
     cpp_int openingPrice = 0;
+    // The level-up prices worked out once (PriceTable.h); null: worked out at each call.
+    std::shared_ptr<PriceTable> prices;
 };
 
 // The configuration's values the rules use.

@@ -359,9 +359,10 @@ TEST_F(RendererTest, ALargePictureIsCutToWhatItCovers) {
     scene->addChild(layer);
     frames(1);
     // The ground's 640 x 1136 and the layer's two visible parts: the square (two tiles of 16
-    // wide, two high) and the strip's band of 16 rows across the picture.
+    // wide, two high) and the strip's band of 16 rows across the picture. The ground, a scaled
+    // picture drawn from its copy at the shown size, is left out under the opaque square.
     const int64_t square = 32 * 32, strip = 512 * 16;
-    EXPECT_EQ(Renderer::instance().pixels(), kScreen + square + strip);
+    EXPECT_EQ(Renderer::instance().pixels(), kScreen - square + square + strip);
     EXPECT_EQ(pixel(100, 100), Color4(0, 200, 0, 255));
     EXPECT_EQ(pixel(200, 100), Color4(200, 0, 0, 255));
     EXPECT_EQ(pixel(600, 405), Color4(200, 0, 0, 255)) << "beyond the picture";
@@ -437,3 +438,88 @@ TEST_F(RendererTest, AnUndecodablePictureIsLoggedOnceAndDrawsNothing) {
 }
 
 }  // namespace
+
+// A picture drawn scaled and blended is drawn from a copy at its shown size; every pixel of the
+// output is the one SDL's own scaled, blended copy of the picture gives over the same ground:
+// shrunk and enlarged, by uneven factors, a part of a sheet, tinted and faded, over a ground
+// that is itself translucent in places, reaching past the output's edge (SDL's way there).
+TEST_F(RendererTest, AScaledPictureGivesThePixelsOfSDLsOwnScaledCopy) {
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    // Alpha 0, 255 or anything between, in about equal shares.
+    auto noise = [&](int w, int h, bool groundLike) {
+        Picture p(w, h);
+        for (Color4& c : p.px) {
+            const uint32_t v = next();
+            const int kind = static_cast<int>(v % 3);
+            const uint8_t a = groundLike ? static_cast<uint8_t>(kind == 0 ? 160 + v % 96 : 255)
+                                         : static_cast<uint8_t>(kind == 0   ? 0
+                                                                : kind == 1 ? 255
+                                                                            : (v >> 4) % 256);
+            c = Color4(static_cast<uint8_t>(v >> 2), static_cast<uint8_t>(v >> 7),
+                       static_cast<uint8_t>(v >> 12), a);
+        }
+        return p;
+    };
+    TexturePtr ground = texture(noise(640, 1136, true));
+    SDL_SetTextureBlendMode(ground->sdl(), SDL_BLENDMODE_NONE);
+    TexturePtr sheet = texture(noise(400, 300, false));
+    struct Case {
+        const char* what;
+        SDL_Rect src;  // in the sheet
+        SDL_Rect dst;  // output pixels
+        Color4 color;
+    };
+    const Color4 white(255, 255, 255, 255);
+    const std::vector<Case> cases = {
+        {"shrunk to 0.9", {0, 0, 188, 190}, {23, 131, 170, 171}, white},
+        {"shrunk unevenly", {0, 0, 260, 58}, {9, 13, 202, 46}, white},
+        {"enlarged", {3, 5, 97, 61}, {100, 400, 301, 177}, white},
+        {"one pixel less one way, two more the other", {50, 60, 33, 33}, {5, 5, 32, 35}, white},
+        {"a part of the sheet, halved", {200, 100, 200, 200}, {300, 700, 100, 100}, white},
+        {"faded", {0, 0, 130, 24}, {56, 812, 104, 20}, Color4(255, 255, 255, 98)},
+        {"tinted", {10, 10, 132, 132}, {527, 921, 106, 106}, Color4(200, 150, 90, 255)},
+        {"tinted and faded", {10, 10, 132, 132}, {7, 921, 106, 106}, Color4(90, 250, 30, 13)},
+        {"past the right edge", {0, 0, 100, 112}, {600, 932, 76, 86}, white},
+    };
+    SDL_Renderer* sdl = Stage::instance().sdlRenderer();
+    Renderer& r = Renderer::instance();
+    auto quad = [&](const Texture* t, const SDL_Rect& src, const SDL_Rect& dst, Color4 color) {
+        const float x0 = static_cast<float>(dst.x), x1 = static_cast<float>(dst.x + dst.w);
+        const float top = 1136.0f - dst.y, bottom = 1136.0f - (dst.y + dst.h);
+        const Vec2 corners[4] = {Vec2(x0, bottom), Vec2(x1, bottom), Vec2(x1, top), Vec2(x0, top)};
+        const float tw = static_cast<float>(t->width()), th = static_cast<float>(t->height());
+        r.drawQuad(t, corners, src.x / tw, src.y / th, (src.x + src.w) / tw, (src.y + src.h) / th,
+                   color, BlendMode::Normal);
+    };
+    const SDL_Rect all{0, 0, 640, 1136};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // SDL's copy over the ground the renderer drew.
+        r.beginFrame(Color4(0, 0, 0, 255));
+        quad(ground.get(), all, all, white);
+        r.endFrame();
+        SDL_SetTextureColorMod(sheet->sdl(), c.color.r, c.color.g, c.color.b);
+        SDL_SetTextureAlphaMod(sheet->sdl(), c.color.a);
+        SDL_SetTextureBlendMode(sheet->sdl(), SDL_BLENDMODE_BLEND);
+        SDL_RenderCopy(sdl, sheet->sdl(), &c.src, &c.dst);
+        const std::vector<Color4> expected = read(0, 0, 640, 1136);
+        // The renderer's.
+        r.beginFrame(Color4(0, 0, 0, 255));
+        quad(ground.get(), all, all, white);
+        quad(sheet.get(), c.src, c.dst, c.color);
+        r.endFrame();
+        const std::vector<Color4> got = read(0, 0, 640, 1136);
+        int differ = 0;
+        for (size_t i = 0; i < got.size(); ++i) {
+            const Color4 &a = got[i], &b = expected[i];
+            if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) ++differ;
+        }
+        EXPECT_EQ(differ, 0);
+    }
+    // The copies at the shown size are held while drawn, and counted.
+    EXPECT_GT(r.sizedBytes(), 0u);
+}
