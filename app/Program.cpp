@@ -34,6 +34,7 @@
 #include "engine/Renderer.h"
 #include "engine/Scheduler.h"
 #include "engine/Stage.h"
+#include "engine/Store.h"
 #include "platform/JavaBridge.h"
 #include "platform/desktop/StandIn.h"
 
@@ -140,6 +141,7 @@ Program::~Program() {
     engine::Stage::instance().shutdown();
     if (recording_) {
         engine::Http::instance().setAnswerSink(nullptr);
+        engine::Store::instance().setWriteObserver(nullptr);
         Recorder::instance().reset();
     }
     if (holding_) engine::Http::instance().setSendHook(nullptr);
@@ -225,6 +227,13 @@ bool Program::setUp(std::string& error) {
     if (recording_ && !startRecording()) {
         error = "cannot write the recording " + options_.record;
         return false;
+    }
+    if (recording_) {
+        // A save file that begins or stops failing (a full disk, another process's lock) is
+        // no function of the run: the replay's store fails at the same write attempt.
+        engine::Store::instance().setWriteObserver([](long long attempt, int code) {
+            Recorder::instance().lineBefore(storeFaultLine(attempt, code));
+        });
     }
     registerStoreCommands();
     registerJavaCommands();

@@ -33,6 +33,11 @@ class Recorder {
 
     // One line of the script (no newline). Frames waiting to be written go first.
     void line(const std::string& text);
+    // A line for something met inside the input or frame now running, which the replay must
+    // know before it (the save file's own failures): written before the journal's last frame,
+    // or else before its last line. The line must name its own point (a write attempt), so that
+    // coming a little early changes nothing.
+    void lineBefore(const std::string& text);
     // One frame of `dt` seconds; consecutive frames of the same step are one `step` line.
     void step(float dt);
     // The inputs, written and then handed to the engine's events.
@@ -72,6 +77,8 @@ class Recorder {
     std::string path_;
     float pendingStep_ = 0;
     uint64_t pendingCount_ = 0;
+    // Where the journal's last line begins (the file holds the journal from its start).
+    size_t lastStart_ = std::string::npos;
 };
 
 }  // namespace vorn

@@ -74,7 +74,9 @@ bool beforeStart(const std::vector<std::string>& w) {
     const std::string arg = w.size() > 1 ? w[1] : "";
     return cmd == "clock" || cmd == "random" || cmd == "language" ||
            (cmd == "video" && (arg == "ready" || arg == "auto")) ||
-           (cmd == "http" && arg == "hold");
+           (cmd == "http" && arg == "hold") ||
+           // A recording's change of the file's answers: it may concern the start's writes.
+           (cmd == "store" && arg == "fault" && w.size() == 5 && w[3] == "at");
 }
 
 }  // namespace

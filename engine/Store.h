@@ -31,6 +31,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -158,7 +159,28 @@ class Store {
     void setWriteFault(int sqliteCode, int allowed = 0) {
         fault_ = sqliteCode;
         faultAllowed_ = allowed;
+        faultPlan_.clear();
     }
+
+    // --- write attempts and the file's own answers (recordings)
+    // Every write the store tries (a statement, the start or the commit of a transaction) is one
+    // attempt, counted since the process started, whether it succeeded or not.
+    long long writeAttempts() const { return attempts_; }
+    // Hears when the file's own answers change: `code` is SQLite's extended result code of the
+    // first attempt that failed (or of one that failed otherwise than the one before), 0 for the
+    // first that succeeded again. Faults of the write-fault hook are the test's, not the file's,
+    // and are not told. Called on the main thread, inside the write. Null turns it off.
+    using WriteObserver = std::function<void(long long attempt, int code)>;
+    void setWriteObserver(WriteObserver observer) { observer_ = std::move(observer); }
+    // The write-fault hook on a plan (a recording's replay): from attempt `at` on (as
+    // writeAttempts() will count it), every write fails with `sqliteCode`, or succeeds again
+    // for 0. Planned changes are taken in order; false when `at` is not after the attempts
+    // already made and the changes already planned.
+    bool planWriteFault(long long at, int sqliteCode);
+    // The environment variable VORN_STORE_FILE_FAULT=full|locked:FROM[:TO] (tests of a real
+    // failure) makes the file itself answer attempts FROM to TO-1 (to the end without TO) as a
+    // full disk or another process's lock does: unlike the write-fault hook, the store and its
+    // write observer take these answers as the file's own.
 
   private:
     Store() = default;
@@ -228,8 +250,20 @@ class Store {
     int busyMs_ = 2000;
     int fault_ = 0;
     int faultAllowed_ = 0;
-    // Whether the write-fault hook fails this write (setting `error_`).
+    // Counts one write attempt; whether the write-fault hook (or the file fault of the
+    // environment) fails it (setting `error_`).
     bool faulted();
+    // The file's answer to an attempt the hook let through, told to the write observer when it
+    // changes; answers `ok`. `code` is the failure's result code (-1: the connection's last).
+    bool wrote(bool ok, int code = -1);
+    void readFileFault();
+    long long attempts_ = 0;
+    std::vector<std::pair<long long, int>> faultPlan_;  // (attempt, code), in order
+    size_t planNext_ = 0;
+    WriteObserver observer_;
+    int fileAnswer_ = 0;  // the result code of the file's last answer (0: it wrote)
+    int fileFault_ = -1;  // the environment's file fault (-1: not read yet, 0: none)
+    long long fileFaultFrom_ = 0, fileFaultTo_ = 0;
     std::string error_;   // why the last statement failed
     std::string reason_;  // why the file could not be opened
     TroubleHandler handler_;
