@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc)
 STAMP := build/.setup-done
 
-.PHONY: setup game build build-asan play test test-release test-asan bench fuzz format clean
+.PHONY: setup game build build-asan play test test-release test-asan bench fuzz soak format clean
 
 $(STAMP): scripts/setup
 	bash scripts/setup
@@ -48,6 +48,22 @@ bench: build
 FUZZ_SECONDS ?= 180
 fuzz: $(STAMP)
 	scripts/fuzz --jobs $(JOBS) --seconds $(FUZZ_SECONDS)
+
+# The seeded random-play soak test on the release and the sanitizer build at once, each for
+# SOAK_SECONDS (default 600) with SOAK_JOBS plays at a time, from seed SOAK_SEED (default: the
+# clock, so each long run plays new plays; the seeds are printed); see docs/reliability.md.
+SOAK_SECONDS ?= 600
+SOAK_JOBS ?= 4
+SOAK_SEED ?= $(shell date +%s)
+soak: build/release/build.ninja build/asan/build.ninja
+	cmake --build --preset release -j $(JOBS) --target test_soak
+	cmake --build --preset asan -j $(JOBS) --target test_soak
+	@export SOAK_SECONDS=$(SOAK_SECONDS) SOAK_JOBS=$(SOAK_JOBS); \
+	SOAK_SEED=$(SOAK_SEED) ./build/release/tests/soak/test_soak & release=$$!; \
+	SOAK_SEED=$$(($(SOAK_SEED) + 100000000)) ./build/asan/tests/soak/test_soak; asan=$$?; \
+	wait $$release; release=$$?; \
+	echo "soak: release build status $$release, sanitizer build status $$asan"; \
+	test $$release -eq 0 && test $$asan -eq 0
 
 format:
 	find app Classes engine platform tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -1,8 +1,10 @@
 #include "app/Program.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <csignal>
@@ -14,6 +16,7 @@
 #include <iostream>
 #include <random>
 #include <sstream>
+#include <string>
 
 #include "AppDelegate.h"
 #include "SplashScene.h"
@@ -125,6 +128,29 @@ std::string timeStamp() {
     return buf;
 }
 
+// A window whose display connection goes away (closed by force: xkill, a window manager's
+// "force quit" of an X client, the X server ending) has been closed, as far as the player is
+// concerned: the program ends with status 0 and one line, instead of Xlib's fatal-error report
+// and status 1. Every player action is already one committed store transaction, so ending here
+// loses nothing a normal end would keep. Only for SDL's X11 driver, whose libX11 is loaded.
+int endOnLostDisplay(void* /*display*/) {
+    static const char kLine[] = "I [Program] the display closed the window: ending\n";
+    if (write(STDERR_FILENO, kLine, sizeof kLine - 1) < 0) {
+        // Nothing to do: the program ends either way.
+    }
+    std::_Exit(0);
+}
+
+void endOnLostDisplayOfX11() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::string(driver) != "x11") return;
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!x11) return;
+    using Handler = int (*)(void*);
+    auto set = reinterpret_cast<Handler (*)(Handler)>(dlsym(x11, "XSetIOErrorHandler"));
+    if (set) set(&endOnLostDisplay);
+}
+
 }  // namespace
 
 int Program::stopSignal() {
@@ -231,8 +257,8 @@ bool Program::setUp(std::string& error) {
     if (recording_) {
         // A save file that begins or stops failing (a full disk, another process's lock) is
         // no function of the run: the replay's store fails at the same write attempt.
-        engine::Store::instance().setWriteObserver([](long long attempt, int code) {
-            Recorder::instance().lineBefore(storeFaultLine(attempt, code));
+        engine::Store::instance().setWriteObserver([](long long attempt, int code, int sysErrno) {
+            Recorder::instance().lineBefore(storeFaultLine(attempt, code, sysErrno));
         });
     }
     registerStoreCommands();
@@ -251,6 +277,7 @@ bool Program::setUp(std::string& error) {
     }
     if (options_.headless) engine::Stage::instance().setDrawEveryFrame(false);
     installStopHandlers();
+    if (!options_.headless) endOnLostDisplayOfX11();
     // What the last drawn frame cost the renderer (a headless run draws for a screenshot).
     engine::Automation::instance().addState("drawn", [](picojson::value& out) {
         const engine::Renderer& r = engine::Renderer::instance();

@@ -76,7 +76,7 @@ bool beforeStart(const std::vector<std::string>& w) {
            (cmd == "video" && (arg == "ready" || arg == "auto")) ||
            (cmd == "http" && arg == "hold") ||
            // A recording's change of the file's answers: it may concern the start's writes.
-           (cmd == "store" && arg == "fault" && w.size() == 5 && w[3] == "at");
+           (cmd == "store" && arg == "fault" && (w.size() == 5 || w.size() == 7) && w[3] == "at");
 }
 
 }  // namespace

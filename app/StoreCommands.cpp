@@ -25,7 +25,7 @@ std::string storeGet(const std::vector<std::string>& args, std::string& out) {
             out = store.getBool(key) ? "true" : "false";
             break;
         case engine::Store::StoredType::Int:
-            out = std::to_string(store.getInt(key));
+            out = std::to_string(store.getInt64(key));  // times are 64-bit
             break;
         case engine::Store::StoredType::String:
             out = store.getString(key);
@@ -60,12 +60,14 @@ std::string storeWrites(const std::vector<std::string>& args, std::string& out) 
 // The store's write-fault hook: "full" fails every write as a full disk does, "locked" as a
 // database locked by another process, "off" ends the fault. With "at N" (a recording's form,
 // where the file itself began or stopped failing) the change waits for the store's N-th write
-// attempt, and the kind may be any SQLite result code.
+// attempt, the kind may be any SQLite result code and "errno E" gives the system's errno the
+// failures say (which tells a read-only disk from a full one).
 std::string storeFault(const std::vector<std::string>& args, std::string&) {
-    const std::string usage = "usage: store fault full|locked|off [at N] or store fault CODE at N";
+    const std::string usage =
+        "usage: store fault full|locked|off, or store fault full|locked|off|CODE at N [errno E]";
     engine::Store& store = engine::Store::instance();
-    if (args.size() == 3 && args[1] == "at") {
-        int64_t code = 0, at = 0;
+    if ((args.size() == 3 || (args.size() == 5 && args[3] == "errno")) && args[1] == "at") {
+        int64_t code = 0, at = 0, sysErrno = 0;
         if (args[0] == "full") {
             code = SQLITE_FULL;
         } else if (args[0] == "locked") {
@@ -74,7 +76,9 @@ std::string storeFault(const std::vector<std::string>& args, std::string&) {
             return usage;
         }
         if (!engine::parseInteger(args[2], 1, INT64_MAX, at)) return usage;
-        if (!store.planWriteFault(at, static_cast<int>(code)))
+        if (args.size() == 5 && !engine::parseInteger(args[4], 0, INT32_MAX, sysErrno))
+            return usage;
+        if (!store.planWriteFault(at, static_cast<int>(code), static_cast<int>(sysErrno)))
             return "store fault: write attempt " + args[2] + " is not ahead (the store has made " +
                    std::to_string(store.writeAttempts()) + ")";
         return "";
@@ -112,11 +116,13 @@ std::string storeSet(const std::vector<std::string>& args, std::string&) {
     } else if (type == "int") {
         char* end = nullptr;
         errno = 0;
-        long n = std::strtol(value.c_str(), &end, 10);
-        if (value.empty() || *end != '\0' || errno == ERANGE || n < INT32_MIN || n > INT32_MAX) {
-            return "an int is a 32-bit decimal number";
+        long long n = std::strtoll(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || errno == ERANGE) {
+            return "an int is a 64-bit decimal number";
         }
-        ok = store.setInt(key, static_cast<int32_t>(n));
+        // Within 32 bits as the game's counters are written, beyond as its times.
+        ok = n >= INT32_MIN && n <= INT32_MAX ? store.setInt(key, static_cast<int32_t>(n))
+                                              : store.setInt64(key, static_cast<int64_t>(n));
     } else if (type == "string") {
         ok = store.setString(key, value);
     } else {
@@ -127,12 +133,14 @@ std::string storeSet(const std::vector<std::string>& args, std::string&) {
 
 }  // namespace
 
-std::string storeFaultLine(long long attempt, int code) {
+std::string storeFaultLine(long long attempt, int code, int sysErrno) {
     std::string kind = code == 0             ? "off"
                        : code == SQLITE_FULL ? "full"
                        : code == SQLITE_BUSY ? "locked"
                                              : std::to_string(code);
-    return "store fault " + kind + " at " + std::to_string(attempt);
+    std::string line = "store fault " + kind + " at " + std::to_string(attempt);
+    if (sysErrno) line += " errno " + std::to_string(sysErrno);
+    return line;
 }
 
 void registerStoreCommands() {

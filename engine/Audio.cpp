@@ -3,6 +3,14 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -50,6 +58,37 @@ void resampleInto(const T* in, size_t frames, int channels, double pitch, T* out
     }
 }
 
+#if defined(__linux__) && !defined(__ANDROID__)
+// ALSA's own error lines (alsa-lib prints them to stderr while SDL probes for a card) go to the
+// debug log: without a sound device the player then reads one line, ours.
+void quietAlsaError(const char* file, int line, const char* function, int err, const char* fmt,
+                    ...) {
+    char text[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    VLOGD("ALSA", "%s:%d (%s) %s (error %d)", file ? file : "?", line, function ? function : "?",
+          text, err);
+}
+
+// SDL loads libasound itself when it tries its ALSA driver; loading the same library first
+// lets the handler be installed on it. No libasound on the machine: nothing to quiet.
+void quietAlsa() {
+    // A driver chosen by the caller that is not ALSA (the headless dummy) never loads it.
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    if (driver && *driver && !std::strstr(driver, "alsa")) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return;
+    auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set) set(&quietAlsaError);
+    // The library stays loaded (SDL uses it), so the handler stays valid.
+}
+#else
+void quietAlsa() {}
+#endif
+
 }  // namespace
 
 Audio& Audio::instance() {
@@ -73,6 +112,7 @@ std::vector<int16_t> Audio::resample(const int16_t* samples, size_t frames, int 
 bool Audio::ensureOpen() {
     if (tried_) return open_;
     tried_ = true;
+    quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         VLOGE(kTag, "no audio (%s); sounds are off", SDL_GetError());
         return false;
@@ -223,6 +263,7 @@ int Audio::playEffect(const std::string& name, float gain, float pitch, float pa
     gain = clampf(gain, 0.0f, 1.0f);
     pan = clampf(pan, -1.0f, 1.0f);
     pitch = clampf(pitch, 0.25f, 4.0f);
+    if (!effectsOn_) return -1;
     if (!ensureOpen()) {
         // No device: the record still tells what the program asked for.
         if (Files::instance().exists(name)) {
@@ -287,7 +328,37 @@ void Audio::stopAllEffects() {
     if (open_) Mix_HaltChannel(-1);
 }
 
+void Audio::setEffectsOn(bool on) {
+    if (on == effectsOn_) return;
+    effectsOn_ = on;
+    if (!on) stopAllEffects();
+}
+
+void Audio::setMusicOn(bool on) {
+    if (on == musicOn_) return;
+    if (!on) {
+        // Kept before musicOn_ changes: stopMusic() while off forgets the wanted track.
+        std::string playing = currentMusic();
+        bool loop = wantedLoop_;
+        stopMusic();
+        wantedMusic_ = playing;
+        wantedLoop_ = loop;
+        musicOn_ = false;
+        return;
+    }
+    musicOn_ = true;
+    std::string wanted;
+    wanted.swap(wantedMusic_);
+    if (!wanted.empty()) playMusic(wanted, wantedLoop_);
+}
+
 void Audio::playMusic(const std::string& name, bool loop) {
+    wantedLoop_ = loop;
+    if (!musicOn_) {
+        stopMusic();
+        wantedMusic_ = name;
+        return;
+    }
     if (!ensureOpen()) {
         if (Files::instance().exists(name)) {
             musicName_ = name;
@@ -330,6 +401,7 @@ void Audio::playMusic(const std::string& name, bool loop) {
 }
 
 void Audio::stopMusic() {
+    wantedMusic_.clear();
     if (music_) {
         Mix_HaltMusic();
         Mix_FreeMusic(music_);

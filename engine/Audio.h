@@ -17,6 +17,11 @@
 // program calls it before SDL_Quit) stops all sound, frees it and closes the device; a later
 // call opens it again. Thread: main thread only.
 //
+// The player's two switches (the settings of the game) turn effects and music off and on,
+// at once: while effects are off nothing plays and nothing is recorded; while music is off no
+// track plays (the record shows none) and the track asked for last starts from its beginning
+// when music is switched on again.
+//
 // What was played is recorded (the last effects, the current music and its volume), whether or
 // not a device plays it, for tests and for the automation interface's state key "audio"
 // (registerState()): the music playing, and the effects started since the state was last read.
@@ -78,6 +83,13 @@ class Audio {
     bool isMusicPlaying() { return !currentMusic().empty(); }
     bool isMusicPaused() const { return musicPaused_; }
 
+    // The player's switches; both start on. Switching effects off stops those that play;
+    // switching music off stops the track and keeps its name for switching on.
+    void setEffectsOn(bool on);
+    bool effectsOn() const { return effectsOn_; }
+    void setMusicOn(bool on);
+    bool musicOn() const { return musicOn_; }
+
     // The application goes to the background / comes back: music and effects pause where they
     // are and resume from there. Sounds started while paused wait for resumeAll().
     void pauseAll();
@@ -99,7 +111,8 @@ class Audio {
 
     // Registers the automation interface's state key "audio" (engine::Automation): `music`
     // {file, volume, paused} or null, and `effects` [{file, gain, pitch, pan}], the effects of
-    // takeEffects(), so each reading of the state sees the effects since the one before. The
+    // takeEffects(), so each reading of the state sees the effects since the one before (while
+    // a switch is off, its side stays empty: no effects, music null). The
     // program calls it once at start-up.
     void registerState();
 
@@ -148,6 +161,11 @@ class Audio {
     std::string musicName_;
     bool musicPaused_ = false;
     float musicVolume_ = 1.0f;
+    bool effectsOn_ = true;
+    bool musicOn_ = true;
+    // The track asked for while music is off (or the one that played when it went off).
+    std::string wantedMusic_;
+    bool wantedLoop_ = true;
     std::deque<PlayedEffect> effects_;
     std::deque<PlayedEffect> unread_;
     bool unreadOverflowLogged_ = false;

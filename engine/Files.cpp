@@ -179,7 +179,11 @@ bool Files::writeFile(const std::string& path, const std::string& data) {
 
 bool Files::writeFileAtomic(const std::string& path, const std::string& data) {
     std::string tmp = path + ".tmp";
-    if (!writeFile(tmp, data)) return false;
+    if (!writeFile(tmp, data)) {
+        // A full disk leaves a part of the file: nothing of a failed write stays behind.
+        std::remove(tmp.c_str());
+        return false;
+    }
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
         VLOGE("Files", "cannot replace %s: %s", path.c_str(), std::strerror(errno));
         std::remove(tmp.c_str());

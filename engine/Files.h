@@ -54,7 +54,8 @@ class Files {
     bool readBytes(const std::string& name, std::vector<uint8_t>& out) const;
 
     // Plain file helpers on real paths (no search): read, write (truncating), write through
-    // a temporary file and rename (atomic replacement). False on failure, logged. readFile()
+    // a temporary file and rename (atomic replacement; a failed one leaves neither the old file
+    // changed nor the temporary file behind). False on failure, logged. readFile()
     // and isFile() take a relative path through SDL's file access when archive access is on.
     static bool readFile(const std::string& path, std::string& out);
     static bool writeFile(const std::string& path, const std::string& data);

@@ -1,6 +1,7 @@
 #include "engine/Http.h"
 
 #include <curl/curl.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -45,7 +46,31 @@ struct Transfer {
     std::string body;
     HttpHeaders headers;
     bool tooLarge = false;
+    // Whether a hop of the redirect chain so far was https, and whether a later one then
+    // left https (the transfer is stopped before that hop's request is sent).
+    CURL* curl = nullptr;
+    bool secureSeen = false;
+    bool downgraded = false;
 };
+
+// Runs before each request of a transfer, the hops of a redirect chain included: once a hop
+// was https, a hop to anything else is stopped before a byte of the request goes out. (The
+// redirect protocols alone cannot say this: they are fixed for the whole chain.)
+int onPrerequest(void* user, char*, char*, int, int) {
+    Transfer* t = static_cast<Transfer*>(user);
+    char* url = nullptr;
+    if (curl_easy_getinfo(t->curl, CURLINFO_EFFECTIVE_URL, &url) != CURLE_OK || !url) {
+        t->downgraded = t->secureSeen;
+        return t->downgraded ? CURL_PREREQFUNC_ABORT : CURL_PREREQFUNC_OK;
+    }
+    if (strncasecmp(url, "https://", 8) == 0) {
+        t->secureSeen = true;
+    } else if (t->secureSeen) {
+        t->downgraded = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    return CURL_PREREQFUNC_OK;
+}
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     Transfer* t = static_cast<Transfer*>(user);
@@ -470,7 +495,10 @@ HttpResponse Http::perform(Job& job, void* handle) {
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // time-outs without SIGALRM on a worker
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // An https address is never downgraded: its redirects may lead to https only (an http
+    // address may still be redirected to https).
+    const bool secure = startsWithNoCase(req.url, "https://");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -491,6 +519,9 @@ HttpResponse Http::perform(Job& job, void* handle) {
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+    t.curl = curl;
+    curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, onPrerequest);
+    curl_easy_setopt(curl, CURLOPT_PREREQDATA, &t);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
     if (req.method == HttpMethod::Head) curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
@@ -504,7 +535,9 @@ HttpResponse Http::perform(Job& job, void* handle) {
         if (!r.succeeded) r.error = "HTTP status " + std::to_string(r.status);
         return r;
     }
-    if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+    if (t.downgraded || (secure && rc == CURLE_UNSUPPORTED_PROTOCOL)) {
+        r.error = "a redirect from https to another scheme is refused";
+    } else if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
         r.error = "the body is larger than " + std::to_string(kMaxBodyBytes) + " bytes";
     } else {
         r.error = errorText[0] ? errorText : curl_easy_strerror(rc);

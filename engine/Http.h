@@ -4,7 +4,8 @@
 // main-thread queue, so it runs at the start of the next frame, like any other posted function.
 //
 // What the client allows: http and https only (certificates and host names are checked), at
-// most 5 redirects and only to http or https, a body of at most 1 MiB (a longer one fails the
+// most 5 redirects, from an http address to http or https and from an https address to https
+// only (a redirect to http fails the request), a body of at most 1 MiB (a longer one fails the
 // request), a connect time-out, a read time-out and a total time-out per request. A file:// URL is
 // read from the local file system instead (the static host may be a folder): the request succeeds
 // when the file was read; a HEAD on a file has no Date header.

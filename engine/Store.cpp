@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <limits>
 #include <set>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/Device.h"
@@ -99,6 +101,37 @@ bool fileExists(const std::string& path) {
     return true;
 }
 
+// Whether the file's write-ahead journal is absent or empty: then the file alone is the save,
+// and opening it immutable reads all of it.
+bool journalEmpty(const std::string& path) {
+    struct stat st {};
+    std::string wal = path + "-wal";
+    if (::stat(wal.c_str(), &st) != 0) return errno == ENOENT;
+    return st.st_size == 0;
+}
+
+// Why the folder of `path` cannot be written (EROFS, EACCES...), or 0 when it can.
+int folderErrno(const std::string& path) {
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    return ::access(dir.c_str(), W_OK) == 0 ? 0 : errno;
+}
+
+// `path` as a read-only SQLite file URI (characters outside the unreserved set escaped).
+std::string readOnlyUri(const std::string& path, bool immutable) {
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || std::strchr("/-._~", c)) {
+            uri += static_cast<char>(c);
+        } else {
+            char esc[4];
+            std::snprintf(esc, sizeof esc, "%%%02X", c);
+            uri += esc;
+        }
+    }
+    return uri + (immutable ? "?mode=ro&immutable=1" : "?mode=ro");
+}
+
 }  // namespace
 
 Store& Store::instance() {
@@ -145,8 +178,10 @@ void Store::close() {
     batchFailed_ = false;
     blind_ = false;
     protectSave_ = false;
+    readOnly_ = false;
     retryClock_ = 0;
     error_.clear();
+    errorCode_ = errorErrno_ = 0;
     reason_.clear();
     // A new file is a new beginning: its troubles are told again.
     for (int k = 0; k < 2; ++k) {
@@ -162,47 +197,146 @@ bool Store::open(const std::string& path) {
     if (reopen()) return true;
     // The game reads its values now: they are defaults, not the save.
     blind_ = true;
-    report(Trouble::Unusable, reason_);
+    report(troubleOf(errorCode_, errorErrno_), reason_);
     return false;
 }
 
 bool Store::reopen() {
-    std::string reason;
-    bool broken = false;
-    if (tryOpen(path_, reason, broken)) {
+    readOpenFault();
+    Failure f;
+    if (tryOpen(path_, Access::ReadWrite, f)) {
         openFailed_ = false;
         return true;
     }
-    if (broken) {
+    if (!f.broken && troubleOf(f.code, f.sysErrno) == Trouble::Unusable &&
+        (f.code & 0xff) != SQLITE_FULL && f.sysErrno != ENOSPC) {
+        // SQLite's errno is that of its last system call, often a look for a journal file;
+        // the folder itself tells whether it can be written.
+        if (int e = folderErrno(path_)) f.sysErrno = e;
+    }
+    if (!f.broken && fileExists(path_)) {
+        // A save that can be read but not written (a full disk, a read-only folder) is shown
+        // as it is; this run's writes wait in memory until the file takes them.
+        Failure ro;
+        if (openReadOnly(f, ro)) return true;
+        if (ro.broken) f = ro;
+    }
+    if (f.broken) {
         std::string aside = moveAside(path_);
         if (!aside.empty()) {
             VLOGE(kTag, "%s: not a usable database (%s); moved aside to %s, starting a fresh store",
-                  path_.c_str(), reason.c_str(), aside.c_str());
+                  path_.c_str(), f.reason.c_str(), aside.c_str());
             report(Trouble::Damaged, aside);
-            if (tryOpen(path_, reason, broken)) {
+            if (tryOpen(path_, Access::ReadWrite, f)) {
                 openFailed_ = false;
                 return true;
             }
         } else {
             VLOGE(kTag, "%s: not a usable database (%s) and it could not be moved aside",
-                  path_.c_str(), reason.c_str());
+                  path_.c_str(), f.reason.c_str());
         }
     }
     if (!openFailed_) {
         VLOGE(kTag, "%s: cannot open the store: %s; the game goes on in memory", path_.c_str(),
-              reason.c_str());
+              f.reason.c_str());
     }
-    reason_ = reason;
+    reason_ = f.reason;
+    error_ = f.reason;
+    errorCode_ = f.code;
+    errorErrno_ = f.sysErrno;
     openFailed_ = true;
     return false;
 }
 
-bool Store::tryOpen(const std::string& path, std::string& reason, bool& broken) {
-    broken = false;
-    int rc =
-        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+bool Store::openReadOnly(const Failure& cause, Failure& why) {
+    bool ok = tryOpen(path_, Access::ReadOnly, why);
+    // Without write access SQLite may not be able to make the journal's shared memory; a file
+    // whose journal holds nothing is then read as it is.
+    if (!ok && !why.broken && journalEmpty(path_)) ok = tryOpen(path_, Access::Immutable, why);
+    if (!ok) {
+        if (!why.broken) {
+            VLOGE(kTag, "%s: cannot be opened for writing (%s) nor read (%s)", path_.c_str(),
+                  cause.reason.c_str(), why.reason.c_str());
+        }
+        return false;
+    }
+    readOnly_ = true;
+    openFailed_ = false;
+    error_ = cause.reason;
+    errorCode_ = cause.code;
+    errorErrno_ = cause.sysErrno;
+    VLOGE(kTag,
+          "%s: cannot be opened for writing (%s); the save is read and this run's writes are "
+          "kept in memory and retried",
+          path_.c_str(), cause.reason.c_str());
+    report(troubleOf(cause.code, cause.sysErrno), cause.reason);
+    return true;
+}
+
+bool Store::reopenWritable() {
+    // The read-only connection keeps answering until a writable one is there.
+    sqlite3* db = db_;
+    sqlite3_stmt* stmts[3] = {getStmt_, putStmt_, removeStmt_};
+    db_ = nullptr;
+    getStmt_ = putStmt_ = removeStmt_ = nullptr;
+    Failure f;
+    if (tryOpen(path_, Access::ReadWrite, f)) {
+        for (sqlite3_stmt* st : stmts) sqlite3_finalize(st);
+        sqlite3_close_v2(db);
+        readOnly_ = false;
+        VLOGI(kTag, "%s: can be written again", path_.c_str());
+        return true;
+    }
+    db_ = db;
+    getStmt_ = stmts[0];
+    putStmt_ = stmts[1];
+    removeStmt_ = stmts[2];
+    return false;
+}
+
+Store::Trouble Store::troubleOf(int code, int sysErrno) {
+    int primary = code & 0xff;
+    if (primary == SQLITE_FULL || sysErrno == ENOSPC || sysErrno == EDQUOT)
+        return Trouble::Unusable;
+    if (primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_AUTH ||
+        sysErrno == EROFS || sysErrno == EACCES || sysErrno == EPERM)
+        return Trouble::Unwritable;
+    return Trouble::Unusable;
+}
+
+void Store::readOpenFault() {
+    if (openFaultRead_) return;
+    openFaultRead_ = true;
+    const char* env = std::getenv("VORN_STORE_OPEN_FAULT");
+    if (!env || !*env) return;
+    if (std::strcmp(env, "full") == 0) {
+        openFault_ = OpenFault::Full;
+    } else if (std::strcmp(env, "readonly") == 0) {
+        openFault_ = OpenFault::ReadOnly;
+    } else {
+        VLOGW(kTag, "VORN_STORE_OPEN_FAULT=%s is neither full nor readonly; ignored", env);
+    }
+}
+
+bool Store::tryOpen(const std::string& path, Access access, Failure& why) {
+    why = Failure();
+    const bool writable = access == Access::ReadWrite;
+    if (writable && openFault_ != OpenFault::None) {
+        // As there, the file is not even created.
+        const bool full = openFault_ == OpenFault::Full;
+        why.code = full ? SQLITE_FULL : SQLITE_CANTOPEN;
+        why.sysErrno = full ? ENOSPC : EROFS;
+        why.reason = std::string("journal mode: ") + sqlite3_errstr(why.code) + " (test hook)";
+        return false;
+    }
+    int rc = writable ? sqlite3_open_v2(path.c_str(), &db_,
+                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+                      : sqlite3_open_v2(readOnlyUri(path, access == Access::Immutable).c_str(),
+                                        &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
-        reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        why.reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        why.code = db_ ? sqlite3_extended_errcode(db_) : rc;
+        why.sysErrno = db_ ? sqlite3_system_errno(db_) : 0;
         // SQLite opens files lazily, so a failure here is the file system's, not the content's.
         sqlite3_close(db_);
         db_ = nullptr;
@@ -211,10 +345,12 @@ bool Store::tryOpen(const std::string& path, std::string& reason, bool& broken) 
     sqlite3_extended_result_codes(db_, 1);
     applyBusyTimeout();
 
-    auto fail = [&](const std::string& why, int code) {
-        reason = why;
+    auto fail = [&](const std::string& text, int code, int sysErrno = 0) {
+        why.reason = text;
+        why.code = code;
+        why.sysErrno = sysErrno;
         int primary = code & 0xff;
-        broken = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+        why.broken = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
         sqlite3_finalize(getStmt_);
         sqlite3_finalize(putStmt_);
         sqlite3_finalize(removeStmt_);
@@ -223,15 +359,26 @@ bool Store::tryOpen(const std::string& path, std::string& reason, bool& broken) 
         db_ = nullptr;
         return false;
     };
+    auto failed = [&](const char* step, int code) {
+        return fail(std::string(step) + ": " + sqlite3_errmsg(db_), code,
+                    sqlite3_system_errno(db_));
+    };
 
-    // The first statement reads the header: a file that is not a database fails here.
-    std::string mode = pragmaText(db_, "PRAGMA journal_mode=WAL", rc);
-    if (rc != SQLITE_OK) return fail(std::string("journal mode: ") + sqlite3_errmsg(db_), rc);
+    std::string mode = "wal";
+    if (writable) {
+        // The first statement reads the header: a file that is not a database fails here. It
+        // writes too, so a full disk or a folder that cannot be written fails here as well.
+        mode = pragmaText(db_, "PRAGMA journal_mode=WAL", rc);
+        if (rc != SQLITE_OK) return failed("journal mode", rc);
+        // A file the system lets us read only is opened read-only without an error.
+        if (sqlite3_db_readonly(db_, "main") == 1)
+            return fail("the file cannot be written", SQLITE_READONLY, EACCES);
+    }
     // The full check: besides the pages, every index must match its table, or a lookup by key
     // would miss a value that is there.
     std::string check = pragmaText(db_, "PRAGMA integrity_check", rc);
-    if (rc != SQLITE_OK) return fail(std::string("integrity check: ") + sqlite3_errmsg(db_), rc);
-    if (check != "ok" && onlyIndexFaults(db_)) {
+    if (rc != SQLITE_OK) return failed("integrity check", rc);
+    if (writable && check != "ok" && onlyIndexFaults(db_)) {
         VLOGW(kTag, "%s: an index does not match its table (%s); rebuilding the indexes",
               path.c_str(), check.c_str());
         char* err = nullptr;
@@ -244,6 +391,13 @@ bool Store::tryOpen(const std::string& path, std::string& reason, bool& broken) 
         if (check == "ok") VLOGI(kTag, "%s: indexes rebuilt", path.c_str());
     }
     if (check != "ok") return fail("integrity check: " + check, SQLITE_CORRUPT);
+    if (!writable) {
+        // Reading needs the table only; a file without it holds no save.
+        rc = sqlite3_prepare_v3(db_, kGetSql, -1, SQLITE_PREPARE_PERSISTENT, &getStmt_, nullptr);
+        if (rc != SQLITE_OK) return failed("statement", rc);
+        VLOGI(kTag, "%s: opened read-only", path.c_str());
+        return true;
+    }
     if (mode != "wal") {
         // WAL needs shared memory beside the file; without it a rollback journal with full
         // syncs still keeps every committed set.
@@ -253,14 +407,14 @@ bool Store::tryOpen(const std::string& path, std::string& reason, bool& broken) 
     } else {
         pragmaText(db_, "PRAGMA synchronous=NORMAL", rc);
     }
-    if (rc != SQLITE_OK) return fail(std::string("synchronous: ") + sqlite3_errmsg(db_), rc);
+    if (rc != SQLITE_OK) return failed("synchronous", rc);
 
     char* err = nullptr;
     rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
-        std::string why = std::string("schema: ") + (err ? err : sqlite3_errstr(rc));
+        std::string text = std::string("schema: ") + (err ? err : sqlite3_errstr(rc));
         sqlite3_free(err);
-        return fail(why, rc);
+        return fail(text, rc, sqlite3_system_errno(db_));
     }
     struct {
         const char* sql;
@@ -331,17 +485,21 @@ void Store::setTroubleHandler(TroubleHandler handler) {
         if (pendingReport_[k] && handler_ && !reported_[k]) {
             pendingReport_[k] = false;
             reported_[k] = true;
-            handler_(static_cast<Trouble>(k), pendingDetail_[k]);
+            handler_(pendingKind_[k], pendingDetail_[k]);
         }
     }
 }
 
 void Store::report(Trouble kind, const std::string& detail) {
-    int k = static_cast<int>(kind);
+    int k = slotOf(kind);
     if (reported_[k]) return;
     if (!handler_) {
-        pendingReport_[k] = true;
-        pendingDetail_[k] = detail;
+        // The first cause is the one told.
+        if (!pendingReport_[k]) {
+            pendingReport_[k] = true;
+            pendingKind_[k] = kind;
+            pendingDetail_[k] = detail;
+        }
         return;
     }
     reported_[k] = true;
@@ -364,17 +522,17 @@ void Store::keep(const std::vector<Write>& unit) {
               error_.empty() ? "no database" : error_.c_str());
     }
     applyBusyTimeout();
-    report(Trouble::Unusable, error_);
+    report(troubleOf(errorCode_, errorErrno_), error_);
 }
 
-bool Store::planWriteFault(long long at, int sqliteCode) {
-    long long after = faultPlan_.size() > planNext_ ? faultPlan_.back().first : attempts_;
+bool Store::planWriteFault(long long at, int sqliteCode, int sysErrno) {
+    long long after = faultPlan_.size() > planNext_ ? faultPlan_.back().at : attempts_;
     if (at <= after) return false;
     if (planNext_ == faultPlan_.size()) {
         faultPlan_.clear();
         planNext_ = 0;
     }
-    faultPlan_.emplace_back(at, sqliteCode);
+    faultPlan_.push_back(PlannedFault{at, sqliteCode, sysErrno});
     return true;
 }
 
@@ -403,8 +561,10 @@ void Store::readFileFault() {
 bool Store::faulted() {
     ++attempts_;
     // A replay's planned changes take effect at their attempt.
-    while (planNext_ < faultPlan_.size() && faultPlan_[planNext_].first <= attempts_) {
-        fault_ = faultPlan_[planNext_++].second;
+    while (planNext_ < faultPlan_.size() && faultPlan_[planNext_].at <= attempts_) {
+        const PlannedFault& p = faultPlan_[planNext_++];
+        fault_ = p.code;
+        faultErrno_ = p.sysErrno;
         faultAllowed_ = 0;
     }
     if (fault_) {
@@ -412,27 +572,35 @@ bool Store::faulted() {
             --faultAllowed_;
         } else {
             error_ = sqlite3_errstr(fault_);
+            errorCode_ = fault_;
+            errorErrno_ = faultErrno_;
             return true;
         }
     }
     if (fileFault_ < 0) readFileFault();
     if (fileFault_ && attempts_ >= fileFaultFrom_ && (!fileFaultTo_ || attempts_ < fileFaultTo_)) {
         error_ = sqlite3_errstr(fileFault_);
+        errorCode_ = fileFault_;
+        errorErrno_ = 0;
         return !wrote(false, fileFault_);
     }
     return false;
 }
 
 bool Store::wrote(bool ok, int code) {
+    int sysErrno = 0;
     if (ok) {
         code = 0;
-    } else if (code < 0) {
-        code = db_ ? sqlite3_extended_errcode(db_) : SQLITE_CANTOPEN;
+    } else {
+        if (code < 0) code = db_ ? sqlite3_extended_errcode(db_) : SQLITE_CANTOPEN;
         if (code == SQLITE_OK) code = SQLITE_ERROR;
+        // The environment's file fault answers before SQLite is asked: no errno of its own.
+        if (db_ && !(fileFault_ > 0 && code == fileFault_)) sysErrno = sqlite3_system_errno(db_);
     }
-    if (code != fileAnswer_) {
+    if (code != fileAnswer_ || sysErrno != fileErrno_) {
         fileAnswer_ = code;
-        if (observer_) observer_(attempts_, code);
+        fileErrno_ = sysErrno;
+        if (observer_) observer_(attempts_, code, sysErrno);
     }
     return ok;
 }
@@ -455,6 +623,8 @@ bool Store::run(const Write& w) {
     sqlite3_clear_bindings(s);
     if (!wrote(rc == SQLITE_DONE, rc)) {
         error_ = sqlite3_errmsg(db_);
+        errorCode_ = sqlite3_extended_errcode(db_);
+        errorErrno_ = sqlite3_system_errno(db_);
         return false;
     }
     countWrite();
@@ -462,7 +632,7 @@ bool Store::run(const Write& w) {
 }
 
 bool Store::writeWithKept(const std::vector<Write>& unit) {
-    if (!db_ || protectSave_) return false;
+    if (!db_ || protectSave_ || readOnly_) return false;
     if (faulted() || !wrote(exec("BEGIN IMMEDIATE"))) return false;
     bool ok = true;
     for (const auto& [key, w] : kept_) {
@@ -484,6 +654,8 @@ bool Store::writeWithKept(const std::vector<Write>& unit) {
 
 bool Store::retry() {
     if (depth_ > 0) return kept_.empty();  // the batch's commit retries
+    // The save was read: once the file can be written, it takes this run's values.
+    if (readOnly_ && !reopenWritable()) return false;
     if (!db_) {
         if (path_.empty() || !reopen()) return false;
         if (blind_) {
@@ -547,7 +719,7 @@ bool Store::put(const Write& w) {
         }
         return true;
     }
-    if (!ensureOpen() || blind_ || protectSave_) {
+    if (!ensureOpen() || blind_ || protectSave_ || readOnly_) {
         keep({w});
         return false;
     }
@@ -581,6 +753,8 @@ bool Store::exec(const char* sql) {
     int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
         error_ = err ? err : sqlite3_errstr(rc);
+        errorCode_ = sqlite3_extended_errcode(db_);
+        errorErrno_ = sqlite3_system_errno(db_);
         // While writes are kept every retry would say the same.
         if (kept_.empty()) VLOGE(kTag, "%s: %s failed: %s", path_.c_str(), sql, error_.c_str());
         sqlite3_free(err);
@@ -613,7 +787,7 @@ bool Store::startTransaction() {
     // Opening closes what was open before, which marks a batch still open as deferred: it
     // begins here.
     deferred_ = false;
-    if (!opened || blind_ || protectSave_) return false;
+    if (!opened || blind_ || protectSave_ || readOnly_) return false;
     // IMMEDIATE takes the write lock now, so the batch's sets cannot fail half-way for it.
     inTransaction_ = !faulted() && wrote(exec("BEGIN IMMEDIATE"));
     if (!inTransaction_) return false;
@@ -734,6 +908,13 @@ int32_t Store::getInt(const std::string& key, int32_t def) {
     return static_cast<int32_t>(n);
 }
 
+int64_t Store::getInt64(const std::string& key, int64_t def) {
+    std::string text;
+    int64_t n = 0;
+    if (!fetch(key, Type::Int, text, n)) return def;
+    return n;
+}
+
 std::string Store::getString(const std::string& key, const std::string& def) {
     std::string text;
     int64_t n = 0;
@@ -746,6 +927,10 @@ bool Store::setBool(const std::string& key, bool value) {
 }
 
 bool Store::setInt(const std::string& key, int32_t value) {
+    return put(Write{key, Type::Int, std::string(), value, false});
+}
+
+bool Store::setInt64(const std::string& key, int64_t value) {
     return put(Write{key, Type::Int, std::string(), value, false});
 }
 

@@ -21,7 +21,10 @@
 // opened at all, nothing the game sets is lost: a write that fails is kept in memory (a batch
 // whole, never half), gets answer the kept values, and every kept write is retried in one
 // transaction at the next write and each minute of frames (step()), until the file takes
-// them. A save that could not be read when the game started is never written over: if it
+// them. A save that can be read but not written when the store opens (a full disk, a folder
+// that cannot be written: the journal mode cannot be set) is opened read-only: gets answer the
+// save, every write is kept, and each minute of frames tries the file for writing again. A
+// save that could not be read when the game started is never written over: if it
 // becomes readable later in the run, the run's values stay in memory and the file keeps the
 // save the game never saw (a fresh file, without keys, takes them). Each kind of trouble is
 // reported once per run to the trouble handler, which the game turns into a native alert.
@@ -53,11 +56,17 @@ class Store {
 
     bool getBool(const std::string& key, bool def = false);
     int32_t getInt(const std::string& key, int32_t def = 0);
+    // A 64-bit integer (points in time: seconds since 1970). It shares the integer type with
+    // getInt(): a row written by setInt() (every 32-bit value of an older save) reads here as
+    // the same number; a value beyond 32 bits read through getInt() is logged and reads as that
+    // caller's default.
+    int64_t getInt64(const std::string& key, int64_t def = 0);
     std::string getString(const std::string& key, const std::string& def = "");
 
     // Each set writes and commits one value; false (logged) when it could not be stored.
     bool setBool(const std::string& key, bool value);
     bool setInt(const std::string& key, int32_t value);
+    bool setInt64(const std::string& key, int64_t value);
     bool setString(const std::string& key, const std::string& value);
 
     bool has(const std::string& key);
@@ -132,14 +141,20 @@ class Store {
         // The file was not a usable database and was moved aside (detail: its new name): the
         // game starts a new park.
         Damaged,
+        // As Unusable, but the cause is a file or folder that cannot be written (read-only),
+        // which free space would not cure.
+        Unwritable,
     };
     using TroubleHandler = std::function<void(Trouble, const std::string& detail)>;
-    // The handler hears each kind of trouble once per process (a trouble seen before a handler
-    // exists is handed to it when it is set). Called on the main thread, inside the get or set
-    // that met the trouble.
+    // The handler hears once per process that the save cannot be kept (Unusable or Unwritable,
+    // whichever came first) and once that it was damaged (a trouble seen before a handler exists
+    // is handed to it when it is set). Called on the main thread, inside the get or set that met
+    // the trouble.
     void setTroubleHandler(TroubleHandler handler);
     // Keys whose last write is kept in memory because the file did not take it.
     size_t keptCount() const { return kept_.size(); }
+    // Whether the save is open for reading only (it could not be opened for writing).
+    bool readOnly() const { return readOnly_; }
     // Retries now: opens the file if it could not be opened, then writes every kept value in
     // one transaction. True when nothing is kept any more.
     bool retry();
@@ -156,10 +171,26 @@ class Store {
     // With a SQLite result code (SQLITE_FULL, SQLITE_BUSY...), every write of the store (a
     // statement, the start or the commit of a transaction) fails as if SQLite had answered it,
     // after the first `allowed` writes from now succeed; 0 turns the fault off.
+    // 0 also ends the open fault below.
     void setWriteFault(int sqliteCode, int allowed = 0) {
         fault_ = sqliteCode;
         faultAllowed_ = allowed;
+        faultErrno_ = 0;
         faultPlan_.clear();
+        if (!sqliteCode) setOpenFault(OpenFault::None);
+    }
+
+    // --- the open-fault hook (tests of a full disk or a read-only folder at start; tests run as
+    // root, whom a read-only mode does not stop)
+    // While set, opening the file for writing fails as it would there, at the journal mode, with
+    // SQLITE_FULL (errno ENOSPC) or SQLITE_CANTOPEN (errno EROFS), and creates no file. Reading
+    // still works, so the store opens an existing save read-only. The environment variable
+    // VORN_STORE_OPEN_FAULT=full|readonly sets it for the process (read at the first open);
+    // setWriteFault(0) ends it too.
+    enum class OpenFault { None, Full, ReadOnly };
+    void setOpenFault(OpenFault fault) {
+        openFault_ = fault;
+        openFaultRead_ = true;
     }
 
     // --- write attempts and the file's own answers (recordings)
@@ -167,16 +198,18 @@ class Store {
     // attempt, counted since the process started, whether it succeeded or not.
     long long writeAttempts() const { return attempts_; }
     // Hears when the file's own answers change: `code` is SQLite's extended result code of the
-    // first attempt that failed (or of one that failed otherwise than the one before), 0 for the
-    // first that succeeded again. Faults of the write-fault hook are the test's, not the file's,
-    // and are not told. Called on the main thread, inside the write. Null turns it off.
-    using WriteObserver = std::function<void(long long attempt, int code)>;
+    // first attempt that failed (or of one that failed otherwise than the one before) and
+    // `sysErrno` the system's errno with it, 0 for the first that succeeded again. Faults of the
+    // write-fault hook are the test's, not the file's, and are not told. Called on the main
+    // thread, inside the write. Null turns it off.
+    using WriteObserver = std::function<void(long long attempt, int code, int sysErrno)>;
     void setWriteObserver(WriteObserver observer) { observer_ = std::move(observer); }
     // The write-fault hook on a plan (a recording's replay): from attempt `at` on (as
     // writeAttempts() will count it), every write fails with `sqliteCode`, or succeeds again
-    // for 0. Planned changes are taken in order; false when `at` is not after the attempts
-    // already made and the changes already planned.
-    bool planWriteFault(long long at, int sqliteCode);
+    // for 0, the failures saying `sysErrno` as the system's errno. Planned changes are taken in
+    // order; false when `at` is not after the attempts already made and the changes already
+    // planned.
+    bool planWriteFault(long long at, int sqliteCode, int sysErrno = 0);
     // The environment variable VORN_STORE_FILE_FAULT=full|locked:FROM[:TO] (tests of a real
     // failure) makes the file itself answer attempts FROM to TO-1 (to the end without TO) as a
     // full disk or another process's lock does: unlike the write-fault hook, the store and its
@@ -186,9 +219,30 @@ class Store {
     Store() = default;
     ~Store();
     bool ensureOpen();
-    // One attempt at opening `path` and checking it. On failure the connection is closed,
-    // `reason` says why and `broken` tells whether the content (not the file system) is at fault.
-    bool tryOpen(const std::string& path, std::string& reason, bool& broken);
+    // Why an open failed: the text, whether the content (not the file system) is at fault, and
+    // SQLite's extended result code and the system's errno of the failing step.
+    struct Failure {
+        std::string reason;
+        bool broken = false;
+        int code = 0;
+        int sysErrno = 0;
+    };
+    // How a file is opened: for writing, read-only (SQLite may still create the journal's
+    // shared memory), or immutable (nothing beside the file is touched; only for a file without
+    // a journal to read).
+    enum class Access { ReadWrite, ReadOnly, Immutable };
+    // One attempt at opening `path` and checking it. On failure the connection is closed and
+    // `why` says why.
+    bool tryOpen(const std::string& path, Access access, Failure& why);
+    // After `cause` kept the file from opening for writing: opens it read-only; false when it
+    // cannot be read either (`why` then says why).
+    bool openReadOnly(const Failure& cause, Failure& why);
+    // In read-only mode: opens the file for writing, keeping the read-only connection until that
+    // works. True when the store can write again.
+    bool reopenWritable();
+    // The trouble a failure of this kind is.
+    static Trouble troubleOf(int code, int sysErrno);
+    void readOpenFault();
     // Renames a broken file (and its journal files) to "<path>.broken-<time>"; the new name, or
     // "" when it could not be moved.
     static std::string moveAside(const std::string& path);
@@ -246,6 +300,7 @@ class Store {
     // reads answer kept values or defaults, and a save found later is not written over.
     bool blind_ = false;
     bool protectSave_ = false;  // a save was found after a blind start: never written this run
+    bool readOnly_ = false;     // the save is open for reading only: every write is kept
     float retryClock_ = 0;
     int busyMs_ = 2000;
     int fault_ = 0;
@@ -258,17 +313,31 @@ class Store {
     bool wrote(bool ok, int code = -1);
     void readFileFault();
     long long attempts_ = 0;
-    std::vector<std::pair<long long, int>> faultPlan_;  // (attempt, code), in order
+    struct PlannedFault {
+        long long at;
+        int code;
+        int sysErrno;
+    };
+    std::vector<PlannedFault> faultPlan_;  // in order
+    int faultErrno_ = 0;                   // the errno the write-fault hook's failures say
     size_t planNext_ = 0;
     WriteObserver observer_;
     int fileAnswer_ = 0;  // the result code of the file's last answer (0: it wrote)
+    int fileErrno_ = 0;   // and its errno
     int fileFault_ = -1;  // the environment's file fault (-1: not read yet, 0: none)
     long long fileFaultFrom_ = 0, fileFaultTo_ = 0;
-    std::string error_;   // why the last statement failed
-    std::string reason_;  // why the file could not be opened
+    OpenFault openFault_ = OpenFault::None;
+    bool openFaultRead_ = false;  // the environment was read
+    std::string error_;           // why the last statement failed
+    int errorCode_ = 0;           // its extended result code
+    int errorErrno_ = 0;          // and the system's errno
+    std::string reason_;          // why the file could not be opened
     TroubleHandler handler_;
+    // Two slots: 0 the save cannot be kept (Unusable, Unwritable), 1 Damaged.
+    static int slotOf(Trouble kind) { return kind == Trouble::Damaged ? 1 : 0; }
     bool reported_[2] = {false, false};       // handed to the handler
     bool pendingReport_[2] = {false, false};  // seen before a handler existed
+    Trouble pendingKind_[2] = {Trouble::Unusable, Trouble::Damaged};
     std::string pendingDetail_[2];
 };
 

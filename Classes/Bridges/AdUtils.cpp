@@ -18,6 +18,20 @@ namespace {
 
 AdUtils* s_instance = nullptr;
 unsigned s_interstitials = 0;
+// A rewarded video asked for by showMovie() and not yet answered. Advertising networks report
+// twice, late, or for a video the game did not ask for: only the first answer to a request
+// counts.
+bool s_moviePending = false;
+
+// Takes the pending request for an answer of the Java side; false (logged) when there is none.
+bool takeRequest(const char* entry) {
+    if (!s_moviePending) {
+        VLOGW("AdUtils", "%s without a pending video request: ignored", entry);
+        return false;
+    }
+    s_moviePending = false;
+    return true;
+}
 
 // A balance edited into the store by hand may be negative; the game never shows one.
 int loadBalance() {
@@ -71,6 +85,9 @@ bool AdUtils::showMovie() {
     if (data->getInReview()) return false;
     AdMovieData weights = data->getAdMovieData();
     unsigned index = Random::getRandomCheatNum({weights.chartboost, weights.ad});
+    // Pending before the call: the Java side may answer at once.
+    if (s_moviePending) VLOGW("AdUtils", "showMovie while a video is pending: one reward for both");
+    s_moviePending = true;
     showMovie(static_cast<int>(index));
     if (GameManager* gm = GameManager::getInstance()) gm->stop();
     return true;
@@ -101,6 +118,7 @@ unsigned AdUtils::getInterstitialCounter() {
 void AdUtils::registerEntries() {
     JavaBridge::setHandler(JavaBridge::kMovieCallback, [](const platform::EntryArgs&) {
         VLOGI("AdUtils", "onMovieCallback");
+        if (!takeRequest(JavaBridge::kMovieCallback)) return;
         if (GameManager* gm = GameManager::getInstance()) {
             // The video's pause may not have taken effect yet (an answer within the frame of
             // the request): it must not outlive the video.
@@ -110,6 +128,7 @@ void AdUtils::registerEntries() {
     });
     // A video closed before its end: the park, paused for it, resumes without a reward.
     JavaBridge::setHandler(JavaBridge::kMovieClosed, [](const platform::EntryArgs&) {
+        if (!takeRequest(JavaBridge::kMovieClosed)) return;
         if (GameManager* gm = GameManager::getInstance()) {
             gm->cancelStop();
             gm->restart();
@@ -117,6 +136,11 @@ void AdUtils::registerEntries() {
     });
 }
 
+bool AdUtils::isMoviePending() {
+    return s_moviePending;
+}
+
 void AdUtils::reloadForTesting() {
+    s_moviePending = false;
     ensure()->goldSmile_ = loadBalance();
 }

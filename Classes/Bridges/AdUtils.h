@@ -13,6 +13,12 @@
 // runs GameManager::movie(), which pays the reward and resumes the park; "onMovieClosed"
 // (closed before its end) only resumes it. registerEntries() installs both handlers.
 //
+// One reward per request: a request is pending from showMovie() until its first answer,
+// finished or closed. An answer with nothing pending (a network reporting twice or late, a
+// video the game did not ask for) is logged and ignored: it pays nothing, opens nothing,
+// pauses and resumes nothing. A second request while one is pending stays one request. The
+// pending request lives in this process only (an answer after a restart is ignored).
+//
 // Interstitials: every trip to the background after the tutorial is one opportunity; the
 // counter of this process advances at each, and every "interstitialcount"-th passes (never with
 // a count of 0 or below). The network index of a passing opportunity is 0, which reaches no Java
@@ -43,12 +49,14 @@ class AdUtils {
     // Whether a rewarded video is ready ("loadMovieCheck" ()Z); false when the call is skipped.
     static bool loadMovieCheck();
 
-    // Requests a rewarded video: nothing at all in review (false); otherwise "showMovie" (I)V
-    // with the index drawn from the movie weights (chartboost 0, ad 1) and the park pauses at
-    // its next frame (true).
+    // Requests a rewarded video: nothing at all in review (false); otherwise the request is
+    // pending, "showMovie" (I)V is called with the index drawn from the movie weights
+    // (chartboost 0, ad 1) and the park pauses at its next frame (true).
     static bool showMovie();
-    // "showMovie" (I)V with the network `index`.
+    // "showMovie" (I)V with the network `index` (the bare call: no request is made pending).
     static void showMovie(int index);
+    // Whether a requested video has not been answered yet.
+    static bool isMoviePending();
     // An interstitial opportunity: the counter advances; every "interstitialcount"-th one, or a
     // forced one, passes while the tutorial is done and shows the interstitial of network 0.
     static void showInterstitial(bool force);
@@ -62,7 +70,8 @@ class AdUtils {
     // again after platform::JavaBridge::reset().
     static void registerEntries();
 
-    // Reloads the balance from the store (tests that switch stores).
+    // Reloads the balance from the store and drops a pending video request (tests that start
+    // over with another store).
     static void reloadForTesting();
 
   private:

@@ -5,6 +5,10 @@
 // the Java side's native banner ("createBanner" (I)V with network 0), and the web view then
 // stays empty. The choice is made once per main scene.
 //
+// On the desktop no page is shown: a host banner is a drawn placeholder card reading "広告"
+// (the child label "title") with the page's file name small beneath it (the web view's child
+// label "page", which checks read).
+//
 // Ownership and lifecycle: a node held by the main scene for its whole life. Main thread only.
 #pragma once
 
@@ -30,8 +34,18 @@ class AdWebView : public engine::WebView {
     static void showBanner(int index = 0);
 
     void step(float dt) override;
+    void draw(engine::Renderer& renderer, const engine::Affine& world,
+              engine::Color4 color) override;
+
+  protected:
+    void sizeChanged() override {
+        engine::WebView::sizeChanged();
+        placeCard();
+    }
 
   private:
     bool init();
+    // The placeholder's "広告" and the page name under it.
+    void placeCard();
     int index_ = -1;
 };

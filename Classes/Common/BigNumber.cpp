@@ -35,6 +35,17 @@ const cpp_dec_float_50& beyondBound() {
     return beyond;
 }
 
+cpp_int clampToBound(cpp_int x) {
+    const cpp_int& bound = bigBound();
+    if (x > bound) return bound;
+    if (x < -bound) return -bound;
+    return x;
+}
+
+cpp_int addBounded(const cpp_int& a, const cpp_int& b) {
+    return clampToBound(a + b);
+}
+
 cpp_int getConvertCppint(double m, int e) {
     if (!std::isfinite(m)) {
         VLOGW("BigNumber", "mantissa is not a finite number, using 0");

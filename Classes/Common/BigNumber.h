@@ -43,6 +43,14 @@ const cpp_dec_float_50& beyondBound();
 // Digits of the bound.
 constexpr int kBigBoundDigits = 90;
 
+// `x` held within -bigBound()..bigBound(). Every sum of the economy (money, smiles, takings,
+// scores, the bonuses) goes through this or addBounded, so no balance passes the bound however
+// long the park runs: a sum that would is the bound (not logged: a park at the bound meets it
+// every cycle).
+cpp_int clampToBound(cpp_int x);
+// a + b held within the bound (either sign).
+cpp_int addBounded(const cpp_int& a, const cpp_int& b);
+
 // m * 1000^e as an integer: for e > 0 three decimals of m survive (m is multiplied by 1000.0 in
 // double precision and e lowered by one), then m is truncated toward zero and multiplied by
 // 1000 e times. A negative e does not divide. (1.5, 2) -> 1500000, (1.2345, 1) -> 1234,

@@ -58,6 +58,13 @@ class Human : public engine::Sprite {
     Human();
     ~Human() override;
     static std::shared_ptr<Human> create();
+
+    // The tint of the park's drawn things at night (the attractions, their bases, the guests,
+    // the awning): a blue dusk that keeps them readable; what shines (lamps, the lit stands
+    // and gate) is not tinted. White by day.
+    static engine::Color3 nightTint(bool night) {
+        return night ? engine::Color3(150, 160, 215) : engine::Color3::white();
+    }
     const char* typeName() const override { return "Human"; }
 
     // A new guest of `kind` entering the park `root` (the park layout's root): placed at the

@@ -7,7 +7,10 @@
 #include "ItemShop.h"
 #include "MasterData.h"
 #include "Popup.h"
+#include "PopupBG.h"
 #include "PopupList.h"
+#include "PopupTutorial.h"
+#include "Tutorial.h"
 #include "TutorialScript.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
@@ -30,6 +33,34 @@ const char* const kUpgradeOn = "buildmenubutton_1.png";
 void styleMessage(engine::Text* text, float outlineWidth) {
     text->setShadow(kShadowColor, kShadowOffset);
     text->setOutline(kOutlineColor, outlineWidth);
+}
+
+// The parts of a message layout that carry it (its ribbon and plate): they stay opaque.
+bool isBacking(const engine::Node& n) {
+    return n.name() == "plate" || n.name() == "ribbon";
+}
+
+// A message's sequence: `in` s in, `hold` s, `in` s out, then it removes itself. The root's
+// opacity runs the fades (it draws nothing itself and passes none on); the ribbon and plate
+// open and close by their height in the first and last 0.2 s, and the words, pictures and
+// arrow fade inside them, so a half-faded message never lets the park show through.
+void runMessageSequence(engine::Node* root, float in, float hold) {
+    namespace a = engine::actions;
+    constexpr float kOpen = 0.2f;
+    root->setCascadeOpacity(false);
+    for (const engine::NodePtr& c : root->children()) {
+        if (isBacking(*c)) {
+            c->setScaleY(0);
+            c->runAction(a::sequence({a::scaleTo(kOpen, c->scaleX(), 1.0f),
+                                      a::delay(in + hold + in - 2 * kOpen),
+                                      a::scaleTo(kOpen, c->scaleX(), 0.0f)}));
+        } else {
+            c->setOpacity(0);
+            c->runAction(a::sequence(
+                {a::delay(kOpen), a::fadeIn(in - kOpen), a::delay(hold), a::fadeOut(in - kOpen)}));
+        }
+    }
+    root->runAction(a::sequence({a::fadeIn(in), a::delay(hold), a::fadeOut(in), a::removeSelf()}));
 }
 
 void setShown(engine::Node* node, bool on) {
@@ -215,6 +246,59 @@ void GUIMenu::step(float /*dt*/) {
     showNumber(parts_.money.get(common), shownMoney_, displayedMoney_);
 
     showNumber(parts_.goldSmile.get(common), shownGoldSmiles_, AdUtils::getItemNum());
+    stepMessages();
+}
+
+bool GUIMenu::messageHeld() const {
+    for (const engine::NodePtr& c : popupLayer_->children()) {
+        if (dynamic_cast<const PopupTutorial*>(c.get())) return true;
+    }
+    GameManager* gm = GameManager::getInstance();
+    return gm && Tutorial::lineComing(*gm);
+}
+
+void GUIMenu::endMessage() {
+    if (engine::NodePtr old = message_.lock()) {
+        if (old->parent()) old->removeFromParent();
+    }
+    message_.reset();
+}
+
+void GUIMenu::stepMessages() {
+    engine::NodePtr shown = message_.lock();
+    if (shown && !shown->parent()) shown.reset();
+    if (!shown && !hasPending_) return;  // most frames: no message, nothing to ask
+    if (messageHeld()) {
+        if (shown) {
+            // Taken back while Rida speaks; it plays again in full when he is done.
+            endMessage();
+            pending_ = showing_;
+            hasPending_ = true;
+        }
+        return;
+    }
+    if (hasPending_) {
+        hasPending_ = false;
+        playMessage(pending_);
+    }
+    placeMessage();
+}
+
+void GUIMenu::placeMessage() {
+    engine::NodePtr shown = message_.lock();
+    if (!shown || !shown->parent() || showing_.big) return;
+    // The one-line message keeps clear of the list and of the return popup's amount.
+    float plateY = messagePlateY_;
+    auto* list = dynamic_cast<PopupList*>(ui("etc_menu"));
+    if (list && list->isVisible()) {
+        plateY = list->getCurrentTab() == PopupList::kSettingsTab ? kMessageOverSettingsY
+                                                                  : kMessageOverListY;
+    } else {
+        for (const engine::NodePtr& c : popupLayer_->children()) {
+            if (dynamic_cast<const PopupBG*>(c.get())) plateY = kMessageOverReturnY;
+        }
+    }
+    shown->setPosition(0, plateY - messagePlateY_);
 }
 
 void GUIMenu::openMessage(const engine::NodePtr& root) {
@@ -234,32 +318,72 @@ void GUIMenu::openMessage(const engine::NodePtr& root) {
 }
 
 void GUIMenu::StartLevelupBonusInfo(const std::string& text, bool playSound) {
+    MessageRequest r;
+    r.text = text;
+    r.playSound = playSound;
+    requestMessage(r);
+}
+
+void GUIMenu::StartBigInfo(const std::string& text, const std::string& title,
+                           const std::string& picture0, const std::string& picture1,
+                           bool playSound) {
+    MessageRequest r;
+    r.big = true;
+    r.text = text;
+    r.title = title;
+    r.picture0 = picture0;
+    r.picture1 = picture1;
+    r.playSound = playSound;
+    requestMessage(r);
+}
+
+void GUIMenu::requestMessage(const MessageRequest& r) {
+    if (messageHeld()) {
+        // A newer message replaces one still waiting, as it would one still showing.
+        endMessage();
+        pending_ = r;
+        hasPending_ = true;
+        return;
+    }
+    hasPending_ = false;
+    playMessage(r);
+}
+
+void GUIMenu::playMessage(const MessageRequest& r) {
+    if (r.big) {
+        playBigMessage(r);
+        return;
+    }
+    const std::string& text = r.text;
+    const bool playSound = r.playSound;
     engine::NodePtr root = engine::Layout::load("ShortPopup.csb");
     if (!root) {
         VLOGE("GUIMenu", "ShortPopup.csb: the message could not be loaded: %s", text.c_str());
         return;
     }
+    if (engine::Node* plate = root->child("plate")) messagePlateY_ = plate->y();
     openMessage(root);
+    showing_ = r;
     if (auto* bonus = root->childAs<engine::Text>("BonusText")) {
         bonus->setAutoSize(false);
         bonus->setText(text);
         styleMessage(bonus, kMessageOutlineWidth);
     }
     if (playSound) engine::Audio::instance().playEffect("sound/level.mp3", 0.6f, 1.0f, 0.0f);
-    namespace a = engine::actions;
-    root->runAction(
-        a::sequence({a::fadeIn(0.5f), a::delay(2.7f), a::fadeOut(0.5f), a::removeSelf()}));
+    runMessageSequence(root.get(), 0.5f, 2.7f);
+    placeMessage();
 }
 
-void GUIMenu::StartBigInfo(const std::string& text, const std::string& title,
-                           const std::string& picture0, const std::string& picture1,
-                           bool playSound) {
+void GUIMenu::playBigMessage(const MessageRequest& r) {
+    const std::string& text = r.text;
+    const std::string& title = r.title;
     engine::NodePtr root = engine::Layout::load("BigPopup.csb");
     if (!root) {
         VLOGE("GUIMenu", "BigPopup.csb: the message could not be loaded: %s", title.c_str());
         return;
     }
     openMessage(root);
+    showing_ = r;
     if (auto* t = root->childAs<engine::Text>("title")) {
         t->setText(title);
         styleMessage(t, kMessageOutlineWidth);
@@ -269,12 +393,10 @@ void GUIMenu::StartBigInfo(const std::string& text, const std::string& title,
         bonus->setText(text);
         styleMessage(bonus, kMessageOutlineWidth);
     }
-    if (auto* icon = root->childAs<engine::Sprite>("icon0")) icon->setFrame(picture0);
-    if (auto* icon = root->childAs<engine::Sprite>("icon1")) icon->setFrame(picture1);
-    if (playSound) engine::Audio::instance().playEffect("sound/level.mp3", 0.6f, 1.0f, 0.0f);
-    namespace a = engine::actions;
-    root->runAction(
-        a::sequence({a::fadeIn(0.5f), a::delay(3.3f), a::fadeOut(0.5f), a::removeSelf()}));
+    if (auto* icon = root->childAs<engine::Sprite>("icon0")) icon->setFrame(r.picture0);
+    if (auto* icon = root->childAs<engine::Sprite>("icon1")) icon->setFrame(r.picture1);
+    if (r.playSound) engine::Audio::instance().playEffect("sound/level.mp3", 0.6f, 1.0f, 0.0f);
+    runMessageSequence(root.get(), 0.5f, 3.3f);
 }
 
 void GUIMenu::DeadComment(const std::string& text, int face) {
@@ -289,7 +411,10 @@ void GUIMenu::DeadComment(const std::string& text, int face) {
     if (auto* description = dead->childAs<engine::Text>("description")) {
         description->setAutoSize(false);
         description->setText(text);
-        styleMessage(description, kBubbleOutlineWidth);
+        // Dark words on the light bubble read best plain: an outline or a shadow only muddies
+        // them.
+        description->clearShadow();
+        description->clearOutline();
     }
 }
 

@@ -5,7 +5,20 @@
 // ("dead"); and two self-removing messages (a one-line message from "ShortPopup.csb" and a big
 // one with a title and two pictures from "BigPopup.csb"). A new message of either kind removes
 // a message still showing at once, so two never draw over each other (quick level-ups would
-// otherwise stack two fading texts into one unreadable one). It owns the popup container
+// otherwise stack two fading texts into one unreadable one).
+//
+// A message never covers what it announces or what the player reads:
+// - while Rida speaks (a speech popup is open, or the tutorial's next row says a line) a
+//   message waits, and one already showing is taken back; it plays in full once he is done
+//   (the one exception to "no popup queue": the opening of the first attraction would
+//   otherwise show as a sliver under his first line);
+// - the one-line message lies over the list's view switch while the list is shown (never on a
+//   row, a price or the collection rate), and below the amount while the return popup is open;
+//   a tab switch or closing the list ends it (PopupList calls endMessage());
+// - its ribbon stays opaque: the ribbon opens and closes by its height, only the words fade,
+//   so nothing behind shows through a half-faded ribbon.
+//
+// It owns the popup container
 // "popupmenu" (every popup is its child, the newest last) and the list popup "etc_menu" (a
 // hidden child of "menu_ui").
 //
@@ -40,9 +53,15 @@ class GUIMenu : public engine::Node {
         cpp_int value = 0;
     };
 
-    // The messages' and the bubble's text style.
+    // The messages' text style.
     static constexpr int kMessageOutlineWidth = 1;
-    static constexpr int kBubbleOutlineWidth = 2;
+    // Where the one-line message's ribbon lies (its centre, in the menu's coordinates) while
+    // the list is shown (over the view switch of List.csb, between the tabs and the first row;
+    // on the settings tab, which has its values there, over the balances at the top) and while
+    // the return popup is open (in ReturnPopup.csb's window below its note).
+    static constexpr float kMessageOverListY = 768;
+    static constexpr float kMessageOverSettingsY = 980;
+    static constexpr float kMessageOverReturnY = 340;
 
     GUIMenu();
     ~GUIMenu() override;
@@ -70,8 +89,14 @@ class GUIMenu : public engine::Node {
     // and `picture1` on "icon0" and "icon1"; 0.5 s in, 3.3 s, 0.5 s out, then removed.
     void StartBigInfo(const std::string& text, const std::string& title,
                       const std::string& picture0, const std::string& picture1, bool playSound);
-    // Rida's bubble with `text` and the face picture "tutorialdead_<face>.png"; it stays until
-    // hidden or replaced.
+    // Ends the message showing now, if any (a tab switch or closing the list).
+    void endMessage();
+    // A message waits for Rida's speech: a speech popup is open or the tutorial is about to
+    // say a line.
+    bool messageHeld() const;
+
+    // Rida's bubble with `text` and the face picture "tutorialdead_<face>.png", dark words on
+    // the light bubble (no outline); it stays until hidden or replaced.
     void DeadComment(const std::string& text, int face);
     void DeadCommentVisible(bool show);
 
@@ -101,9 +126,22 @@ class GUIMenu : public engine::Node {
     engine::Node* ui(const std::string& path) const;
     void onUpgradeButton(engine::TouchPhase phase);
     void onItemButton(engine::TouchPhase phase);
+    // What a message shows, kept while it waits or plays so it can be played again in full.
+    struct MessageRequest {
+        bool big = false;
+        std::string text, title, picture0, picture1;
+        bool playSound = false;
+    };
+    // Plays `r` now or, while messages are held, keeps it for later (replacing a kept one).
+    void requestMessage(const MessageRequest& r);
+    void playMessage(const MessageRequest& r);
+    void playBigMessage(const MessageRequest& r);
     // Removes the message still showing, if any, and adds a message root to the container
     // through the game manager (sound included).
     void openMessage(const engine::NodePtr& root);
+    // Holds back or releases messages and places the one-line message (every frame).
+    void stepMessages();
+    void placeMessage();
 
     engine::NodePtr menuUi_;
     // The parts every frame changes, remembered (and checked still in place at every read)
@@ -117,6 +155,12 @@ class GUIMenu : public engine::Node {
     engine::NodePtr popupLayer_;
     // The message last opened; it removes itself when its sequence ends.
     std::weak_ptr<engine::Node> message_;
+    MessageRequest showing_;
+    // A message waiting for Rida to finish.
+    bool hasPending_ = false;
+    MessageRequest pending_;
+    // The ribbon's place in the short message's layout, as loaded.
+    float messagePlateY_ = 0;
     cpp_int displayedResource_ = 0;
     cpp_int displayedResourceTemp_ = 0;
     cpp_int displayedMoney_ = 0;

@@ -8,6 +8,20 @@
 
 PopupBG::PopupBG() = default;
 
+std::string PopupBG::awayText(long long seconds) {
+    if (seconds < 0) seconds = 0;
+    const long long minutes = seconds / 60;
+    std::string text = "留守にしていた時間 ";
+    if (minutes >= 60) text += std::to_string(minutes / 60) + "時間";
+    return text + std::to_string(minutes % 60) + "分";
+}
+
+void PopupBG::setAway(long long seconds) {
+    engine::Node* popup = root();
+    if (auto* away = popup ? popup->childAs<engine::Text>("away") : nullptr)
+        away->setText(awayText(seconds));
+}
+
 void PopupBG::step(float /*dt*/) {
     engine::Node* popup = root();
     if (!popup) return;

@@ -10,7 +10,7 @@
 
 std::string PopupGold::offerText(const cpp_int& amount) {
     return "動画を見ると、" + numSeparate(amount) +
-           "コインもらえます。閉じたらDeadは去ってしまいます。";
+           "コインもらえます。閉じたらリダは去ってしまいます。";
 }
 
 bool PopupGold::Setting(const cpp_int& amount, TouchHandler onDecide, TouchHandler onClose) {

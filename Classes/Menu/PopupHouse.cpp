@@ -16,6 +16,7 @@
 #include "engine/Automation.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
+#include "engine/ui/Text.h"
 
 int PopupHouse::unlockLevel(int version) {
     return rules::versionLevel(RulesData::tables(), version);
@@ -30,6 +31,20 @@ std::string PopupHouse::description(int plot, int version, int type, int rank, b
            "でリニューアル";
 }
 
+std::string PopupHouse::details(int type, int level, int rank, const cpp_int& takings,
+                                int cycleFrames, const cpp_int& openingPrice) {
+    if (type < 0) return "オープン価格 " + numSeparate(openingPrice);
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", cycleFrames / 60.0);
+    std::string out = "レベル " + std::to_string(level) + "\n1回の売上 " + numSeparate(takings) +
+                      "\n1周 " + seconds + "秒";
+    // The next renewal is the first level of the version after the one shown; none past the
+    // last version.
+    const int next = unlockLevel(rank + 1);
+    if (next > level) out += "\n次のリニューアル Lv " + std::to_string(next);
+    return out;
+}
+
 bool PopupHouse::Setting(int plot, int version) {
     VCHECK(plot >= 0 && plot < House::kPlots, return false);
     plot_ = plot;
@@ -38,11 +53,15 @@ bool PopupHouse::Setting(int plot, int version) {
 
     int type = -1;
     int rank = 0;
+    std::string facts;
     GameManager* gm = GameManager::getInstance();
     if (gm && plot < gm->getHouseCount()) {
         if (House* h = gm->getHouse(plot)) {
             type = h->getType();
             rank = h->getRank();
+            facts = type >= 0 ? details(type, h->getLevel(), rank, h->cycleTakings(1.0),
+                                        h->cycleFramesNow(), 0)
+                              : details(type, 0, 0, 0, 0, h->openingPrice());
         }
     } else {
         VLOGW("PopupHouse", "plot %d does not exist yet: shown as not open", plot);
@@ -56,6 +75,7 @@ bool PopupHouse::Setting(int plot, int version) {
     if (!unlocked_) {
         if (engine::Node* icon = root()->child("icon")) icon->setColor(engine::Color3(0, 0, 0));
     }
+    if (auto* t = root()->childAs<engine::Text>("details")) t->setText(facts);
     ButtonOff();
     return true;
 }

@@ -2,7 +2,10 @@
 // collection of the list popup (and by the automation's `open house P V`). It shows the
 // attraction's name in that version and its picture; a version the attraction has reached
 // shows its description, any other version a silhouette and what the player must do to reach
-// it (open the plot, or level it up to the version's level). It has no action of its own:
+// it (open the plot, or level it up to the version's level). Below, in "details", the plot as
+// it stands: an open one its level ("レベル 120"), one cycle's takings ("1回の売上 1.23M"), the
+// cycle's length ("1周 3.0秒") and the level of its next renewal ("次のリニューアル Lv 200",
+// none past the last); an empty one its opening price. It has no action of its own:
 // the decide button is hidden and the layout's close button closes it.
 //
 // Each plot has one attraction, so the plot index is also the row of the "house" table.
@@ -16,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "BigNumber.h"
 #include "Popup.h"
 
 class PopupHouse : public Popup {
@@ -38,6 +42,11 @@ class PopupHouse : public Popup {
     // The card's text for a plot of `type` (-1: not open) at `rank` asked for `version`,
     // and whether that version counts as reached.
     static std::string description(int plot, int version, int type, int rank, bool& unlocked);
+    // The "details" lines of a plot of `type` (-1: not open) at `level` and look `rank`:
+    // `takings` a cycle's takings, `cycleFrames` its length, `openingPrice` the price of an
+    // empty plot.
+    static std::string details(int type, int level, int rank, const cpp_int& takings,
+                               int cycleFrames, const cpp_int& openingPrice);
 
   private:
     int plot_ = 0;

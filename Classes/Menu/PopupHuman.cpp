@@ -45,17 +45,23 @@ void PopupHuman::step(float /*dt*/) {
     showsMet_ = met;
 
     engine::Node* icon = popup->child("icon");
+    // Below the flavour text of a met kind (where the card's button would be); in its place
+    // while there is none.
+    if (engine::Node* details = popup->child("details")) details->setPosition(320, met ? 290 : 390);
     char text[256];
+    std::snprintf(text, sizeof text, "%sのレベルが%d以上で来客", house.c_str(), level);
     if (!met) {
         if (icon) icon->setColor(engine::Color3(0, 0, 0));
         setText(popup, "title", "???");
-        std::snprintf(text, sizeof text, "%sのレベルが%d以上で来客", house.c_str(), level);
         setText(popup, "description", text);
+        // What a touch on it will do is told before the first meeting too.
+        setText(popup, "details", Human::speedupText(kind_));
         return;
     }
     if (icon) icon->setColor(engine::Color3(255, 255, 255));
     setText(popup, "title", convertString(row, "name"));
     setText(popup, "description", Human::speedupText(kind_));
+    setText(popup, "details", text);
     if (engine::Node* sub = popup->child("subdescription")) {
         sub->setVisible(true);
         if (auto* t = dynamic_cast<engine::Text*>(sub))

@@ -2,8 +2,10 @@
 // (and by the automation's `open human K`). A kind the player has met (the game manager's
 // guest history) shows its name, its picture, what touching it does and its description; a
 // kind not met yet shows "???", a black silhouette and the condition under which it starts to
-// visit. The card reads the history every frame, so a first meeting in the park while the card
-// is open shows in the next frame. The decide button is hidden; the close button closes it.
+// visit. Either way "details" tells the other half: the condition of a met kind, what touching
+// a kind not met yet will do. The card reads the history every frame, so a first meeting in the
+// park while the card is open shows in the next frame. The decide button is hidden; the close
+// button closes it.
 //
 // Lifecycle and ownership: create it with Popup::create<PopupHuman>(), fill it with
 // Setting(kind), then hand it to GameManager::setPopup(popup, false); the popup container holds

@@ -5,6 +5,7 @@
 #include <ios>
 
 #include "AdUtils.h"
+#include "GUIMenu.h"
 #include "GameManager.h"
 #include "Helpers.h"
 #include "House.h"
@@ -147,10 +148,8 @@ void PopupList::Setting(int tab) {
         onPhase(root_->findPath(numbered("tab_button/button_", i)), engine::TouchPhase::Began, weak,
                 [i](PopupList& self) { self.onTab(i); });
     }
-    onPhase(root_->child("close"), engine::TouchPhase::Ended, weak, [](PopupList& self) {
-        self.setVisible(false);
-        play("sound/pat.mp3", 0.5f);
-    });
+    onPhase(root_->child("close"), engine::TouchPhase::Ended, weak,
+            [](PopupList& self) { self.close(); });
     for (int t = 0; t < kShopTabs; ++t) listcreate(t);
     guestlist();
     engine::Node* settings = page(kSettingsTab);
@@ -167,14 +166,46 @@ void PopupList::Setting(int tab) {
             SaveKeys::setPush(false);
             play("sound/tab.mp3", 0.7f);
         });
+        // The sound switches act at once; switching effects off is silent, as it should be.
+        for (int on = 1; on >= 0; --on) {
+            onPhase(settings->child(on ? "sebutton00" : "sebutton01"), engine::TouchPhase::Ended,
+                    weak, [on](PopupList&) {
+                        SaveKeys::setSoundEffects(on != 0);
+                        engine::Audio::instance().setEffectsOn(on != 0);
+                        play("sound/tab.mp3", 0.7f);
+                    });
+            onPhase(settings->child(on ? "musicbutton00" : "musicbutton01"),
+                    engine::TouchPhase::Ended, weak, [on](PopupList&) {
+                        SaveKeys::setSoundMusic(on != 0);
+                        engine::Audio::instance().setMusicOn(on != 0);
+                        play("sound/tab.mp3", 0.7f);
+                    });
+        }
     }
     step(0);
+}
+
+void PopupList::close() {
+    setVisible(false);
+    play("sound/pat.mp3", 0.5f);
+    endMessage();
+}
+
+void PopupList::endMessage() {
+    for (engine::Node* n = parent(); n; n = n->parent()) {
+        if (auto* menu = dynamic_cast<GUIMenu*>(n)) {
+            menu->endMessage();
+            return;
+        }
+    }
 }
 
 void PopupList::onTab(int tab) {
     currentTab_ = tab;
     change();
     play("sound/tab.mp3", 0.7f);
+    // A message about the page left behind does not follow to the next one.
+    endMessage();
 }
 
 void PopupList::change() {
@@ -496,26 +527,39 @@ void PopupList::refreshBadges() {
     setShown(buttons->child("badge_2"), b.goldSmiles);
 }
 
+namespace {
+
+// An ON / OFF pair of "<stem>00" and "<stem>01": the side in force lit, the other dimmed;
+// `shown` keeps the side drawn (-1: none yet), so the pictures are set only on a change.
+void showSwitch(engine::Node* page, const std::string& stem, bool on, int& shown) {
+    const int side = on ? 1 : 0;
+    if (side == shown) return;
+    const char* onPicture = on ? "NotificationON_0.png" : "NotificationON_1.png";
+    const char* offPicture = on ? "NotificationOFF_1.png" : "NotificationOFF_0.png";
+    bool done = true;
+    if (auto* b = page->childAs<engine::Button>(stem + "00"))
+        done = b->loadNormal(onPicture) && b->loadPressed(onPicture) && done;
+    if (auto* b = page->childAs<engine::Button>(stem + "01"))
+        done = b->loadNormal(offPicture) && b->loadPressed(offPicture) && done;
+    if (done) shown = side;
+}
+
+}  // namespace
+
 void PopupList::refreshSettings() {
     GameManager* gm = GameManager::getInstance();
     engine::Node* p = page(kSettingsTab);
     if (!p) return;
     setText(p->child("smile"), gm->getGoldBonus().str(2, std::ios_base::fixed) + "%");
     setText(p->child("allsmile"), numSeparate(decFloatToCppint(gm->getBonus())) + "%");
-    const int push = SaveKeys::getPush() ? 1 : 0;
-    if (push == shownPush_) return;
-    struct Pictures {
-        const char* on;
-        const char* off;
-    };
-    const Pictures pictures = push ? Pictures{"NotificationON_0.png", "NotificationOFF_1.png"}
-                                   : Pictures{"NotificationON_1.png", "NotificationOFF_0.png"};
-    bool done = true;
-    if (auto* on = p->childAs<engine::Button>("pushbutton00"))
-        done = on->loadNormal(pictures.on) && on->loadPressed(pictures.on) && done;
-    if (auto* off = p->childAs<engine::Button>("pushbutton01"))
-        done = off->loadNormal(pictures.off) && off->loadPressed(pictures.off) && done;
-    if (done) shownPush_ = push;
+    showSwitch(p, "pushbutton", SaveKeys::getPush(), shownPush_);
+    showSwitch(p, "sebutton", engine::Audio::instance().effectsOn(), shownEffects_);
+    showSwitch(p, "musicbutton", engine::Audio::instance().musicOn(), shownMusic_);
+}
+
+void PopupList::applySoundSwitches() {
+    engine::Audio::instance().setEffectsOn(SaveKeys::getSoundEffects());
+    engine::Audio::instance().setMusicOn(SaveKeys::getSoundMusic());
 }
 
 void PopupList::refreshCollection() {

@@ -6,8 +6,10 @@
 //   3        the collection: a grid of 36 cells (nine lines of "guestline.csb") showing every
 //            version of the nine attractions or every guest kind, reached ones in colour, the
 //            rest black, with the share collected;
-//   4        the value of a smile, the whole smile bonus, the ranking button and the
-//            notification switch.
+//   4        the value of a smile, the whole smile bonus, the ranking button, the
+//            notification switch and the sound-effect and music switches (stored, on by
+//            default, applied to the audio at once; applySoundSwitches() applies the stored
+//            ones at start).
 // Pages 0 to 3 have a two-way switch ("button_0" / "button_1"): for sale / owned on the shop
 // tabs, attractions / guests on the collection; `listMode` keeps each page's choice.
 //
@@ -30,10 +32,11 @@
 // `open list T` shows the list on tab T as the item button and tab button T would.
 //
 // Lifecycle and ownership: GUIMenu::Setting() creates one list with Setting(0), names it
-// "etc_menu", hides it and adds it to "menu_ui" (not to the popup container, so the back key
-// does not close it); its close button hides it again. It lives until the menu is rebuilt
-// (time skip, smile change). The cards it opens go into the popup container above it. Main
-// thread only.
+// "etc_menu", hides it and adds it to "menu_ui" (below the popup container, so the cards it
+// opens lie above it); its close button and the back key (when no popup lies above it) hide it
+// again with the close sound. A tab switch or closing the list ends the menu's message. It lives
+// until the menu is rebuilt (time skip, smile change). The cards it opens go into the popup
+// container above it. Main thread only.
 #pragma once
 
 #include <memory>
@@ -71,6 +74,9 @@ class PopupList : public engine::Node {
     // Wires the tab buttons, "close", the ranking button and the notification switch, builds
     // every page and runs the step once; shows tab `tab` (0..4). Called once by the menu.
     void Setting(int tab);
+    // Hides the list with the close sound ("sound/pat.mp3", gain 0.5) and ends the menu's
+    // message (the close button, the back key).
+    void close();
     // Shows the page of the current tab and highlights its button (scale 1.2, z 2).
     void change();
     // (Re)builds the shop list of tab `t` (0..2) in its current view.
@@ -94,6 +100,8 @@ class PopupList : public engine::Node {
     // their sounds. "" on success, or why not: no park, no list, the item button hidden or
     // not acting (smile change), `tab` outside 0..4.
     static std::string openByCommand(int tab);
+    // Gives the audio the stored sound-effect and music switches (the game does at start).
+    static void applySoundSwitches();
     // The list of the running park's menu, or null.
     static PopupList* current();
 
@@ -104,6 +112,8 @@ class PopupList : public engine::Node {
     bool init();
     engine::Node* page(int t) const;
     void onTab(int tab);
+    // Ends the message of the menu this list belongs to.
+    void endMessage();
     // The switch of page `t` set to side `mode`, then the page rebuilt.
     void onSwitch(int t, int mode);
     void addShopRow(int t, int item, bool forSale);
@@ -120,5 +130,7 @@ class PopupList : public engine::Node {
     int listMode_[4] = {0, 0, 0, 0};
     int slides_[kShopTabs] = {0, 0, 0};  // rows of each shop tab sliding out now
     int shownPush_ = -1;                 // the notification pictures as last set (-1: not yet)
+    int shownEffects_ = -1;              // the sound-effect switch's pictures as last set
+    int shownMusic_ = -1;                // the music switch's pictures as last set
     int shownCollectionMode_ = -1;       // the collection background as last set (-1: not yet)
 };

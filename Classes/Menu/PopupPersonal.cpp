@@ -1,5 +1,7 @@
 #include "PopupPersonal.h"
 
+#include "GameManager.h"
+#include "ItemShop.h"
 #include "MasterData.h"
 #include "engine/Audio.h"
 #include "engine/Layout.h"
@@ -62,6 +64,10 @@ bool PopupPersonal::Setting(const std::string& file, int item) {
         description->setLineHeight(40);
         description->setAutoSize(false);
         description->setText(convertString(row, "description"));
+    }
+    if (auto* effect = root->childAs<engine::Text>("effect")) {
+        GameManager* gm = GameManager::getInstance();
+        effect->setText(ItemShop::effectText(item, gm ? gm->getPowerup() : 1));
     }
     if (auto* profile = root->childAs<engine::Sprite>("profile")) {
         profile->setTexture("human_" + std::to_string(item) + ".png");

@@ -1,7 +1,8 @@
 // PopupPersonal: the profile card of one item of the item list (the list popup opens it from an
-// item's portrait, the automation with `open personal I`). It shows the item's name, its
-// description, its portrait "human_<item>.png" and a card background for the currency the item
-// is sold for: coins "rirekisyo.png", smiles "rirekisyo_1.png", gold smiles "rirekisyo_2.png".
+// item's portrait, the automation with `open personal I`). It shows the item's name, its effect
+// under the name (as the shop row words it), its description, its portrait "human_<item>.png" and a
+// card background for the currency the item is sold for: coins "rirekisyo.png", smiles
+// "rirekisyo_1.png", gold smiles "rirekisyo_2.png".
 //
 // It is a plain layer, not a Popup: it loads the layout it is given (the list passes
 // "Personal.csb"), names the layout's root "popup" and wires the layout's close button itself.

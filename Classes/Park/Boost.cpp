@@ -1,6 +1,5 @@
 #include "Boost.h"
 
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -12,10 +11,13 @@
 #include "Random.h"
 #include "SaveKeys.h"
 #include "ShareUtils.h"
+#include "engine/Action.h"
 #include "engine/Device.h"
 #include "engine/Layout.h"
 #include "engine/Log.h"
+#include "engine/Numbers.h"
 #include "engine/Sprite.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -62,12 +64,12 @@ bool Boost::isRunning() {
 
 bool Boost::start() {
     double now = engine::Device::instance().now();
-    if (!std::isfinite(now) || now < 0 || now + kSeconds > static_cast<double>(INT32_MAX)) {
+    if (!engine::isUsableTime(now) || !engine::isUsableTime(now + kSeconds)) {
         VLOGW("Boost", "the device clock reads %f: no boost can be stored", now);
         return false;
     }
     SaveKeys::Batch batch;
-    SaveKeys::setBoost(static_cast<int32_t>(now) + kSeconds);
+    SaveKeys::setBoost(static_cast<int64_t>(now) + kSeconds);
     GameManager::s_dirtyBoost = true;
     return true;
 }
@@ -95,6 +97,60 @@ void Boost::showEffects(engine::Node* root) {
                 },
                 delay));
         }
+    }
+}
+
+// ---- the banner (display only)
+
+namespace {
+constexpr int kBannerBreathTag = 0xb0057;
+float g_bannerScale = 1;  // the banner's scale as the layout set it, kept while it breathes
+}  // namespace
+
+int Boost::secondsLeft() {
+    if (!isRunning()) return 0;
+    const double left = static_cast<double>(g_end) - engine::Device::instance().now();
+    return left > 0 ? static_cast<int>(std::ceil(left)) : 0;
+}
+
+std::string Boost::bannerText(int seconds) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "残り %d:%02d", seconds / 60, seconds % 60);
+    return text;
+}
+
+void Boost::showBanner(engine::Node* band) {
+    if (!band) return;
+    const int left = secondsLeft();
+    auto* text = band->childAs<engine::Text>("left");
+    if (left <= 0) {
+        if (text) text->setVisible(false);
+        if (band->actionByTag(kBannerBreathTag)) {
+            band->stopAllActionsByTag(kBannerBreathTag);
+            band->setScale(g_bannerScale);
+        }
+        return;
+    }
+    if (!text) {
+        auto made = engine::Text::create("", "res/fonts/rounded-x-mplus-1p-bold.ttf", 40);
+        made->setName("left");
+        made->setAnchor(engine::Vec2(0, 0.5f));
+        made->setTextColor(engine::Color4(255, 255, 255, 255));
+        made->setOutline(engine::Color4(106, 48, 40, 255), 3);
+        // Right of the banner, on the fence above the top row's takings.
+        made->setPosition(band->contentSize().width + 6, band->contentSize().height / 2);
+        band->addChild(made);
+        text = made.get();
+    }
+    text->setVisible(true);
+    const std::string shown = bannerText(left);
+    if (text->text() != shown) text->setText(shown);
+    if (!band->actionByTag(kBannerBreathTag)) {
+        namespace a = engine::actions;
+        g_bannerScale = band->scaleX();
+        engine::Action* breath = band->runAction(a::forever(a::sequence(
+            {a::scaleTo(0.5f, g_bannerScale * 1.08f), a::scaleTo(0.5f, g_bannerScale)})));
+        if (breath) breath->setTag(kBannerBreathTag);
     }
 }
 

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace engine {
 class Node;
@@ -38,9 +39,10 @@ class Boost {
     // GameManager::s_dirtyBoost is set (which it clears).
     static bool isRunning();
 
-    // Stores the end now + 300 s (one store batch) and marks the clock for re-reading. A new
-    // boost restarts the five minutes; it adds nothing to a running one. False (logged, nothing
-    // stored) when the device clock gives no end that the store can hold.
+    // Stores the end now + 300 s (one store batch, 64-bit seconds) and marks the clock for
+    // re-reading. A new boost restarts the five minutes; it adds nothing to a running one. False
+    // (logged, nothing stored) when the device clock reads before 1970, after the year 9999 or
+    // no finite time.
     static bool start();
 
     // The music notes on the park root `root`: its "boost/boost0" and "boost/boost1" lose their
@@ -48,6 +50,15 @@ class Boost {
     // note j after s x 15 + j x 0.25 s), each with a random note picture and its timeline
     // looped. Notes still pending from an earlier call are cancelled. Null does nothing.
     static void showEffects(engine::Node* root);
+
+    // The park's boost banner `band` (its sprite, which opens the offer) as the boost clock
+    // stands: while a boost runs it breathes and shows the time left on its child "left"
+    // ("残り 4:59"); otherwise it is as the layout drew it. Null does nothing. Every frame.
+    static void showBanner(engine::Node* band);
+    // Whole seconds left of the running boost, rounded up (0 when none runs), and its text
+    // "残り M:SS".
+    static int secondsLeft();
+    static std::string bannerText(int seconds);
 
     // Opens the boost offer on `gm` with its callbacks: the shares on Twitter and Facebook, the
     // video (reward kind 1), the close button; each closes the popup. Null (nothing opened)

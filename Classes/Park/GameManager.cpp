@@ -18,6 +18,7 @@
 #include "MasterData.h"
 #include "Popup.h"
 #include "PopupHouse.h"
+#include "PopupList.h"
 #include "Random.h"
 #include "RidaBonus.h"
 #include "RulesData.h"
@@ -124,6 +125,7 @@ void GameManager::init(const engine::NodePtr& root) {
     // The game never stores a negative balance or a tutorial step outside 0..5; a value edited
     // by hand that does is logged and brought into range, so the park cannot run backwards or
     // stay in a step that does not exist.
+    PopupList::applySoundSwitches();
     d_.money = nonNegative(SaveKeys::getMoney(), "money");
     d_.resource = nonNegative(SaveKeys::getResource(), "resource");
     d_.moneyMax = nonNegative(SaveKeys::getMoneyMax(), "money_max");
@@ -203,19 +205,20 @@ void runFrameLoop(engine::Node* node, const char* pattern, int count, float dela
     sprite->runAction(engine::actions::animate(frames, delay, false, 0));
 }
 
-// A touch-began listener on `node` that runs `fn` when `accept(touch)` holds; it always takes
-// the touch and never swallows it.
+// A touch-began listener on `node` that runs `fn` for a touch inside the visible node and
+// swallows that touch; other touches pass.
 void onTouchInside(engine::Node* node, std::function<void()> fn) {
     auto listener = std::make_shared<engine::TouchListener>();
+    // A touch inside is this node's alone: the park behind it (a plot's takings, a guest)
+    // does not hear it too.
     listener->began = [node, fn](const engine::Touch& t) {
         engine::Node* parent = node->parent();
-        if (node->isVisible() && parent) {
-            engine::Vec2 p = parent->toLocal(t.location);
-            if (node->boundingBox().contains(p)) fn();
-        }
+        if (!node->isVisible() || !parent) return false;
+        if (!node->boundingBox().contains(parent->toLocal(t.location))) return false;
+        fn();
         return true;
     };
-    listener->swallow = false;
+    listener->swallow = true;
     node->addTouchListener(listener);
 }
 
@@ -302,8 +305,10 @@ void GameManager::update() {
     } else if (dead) {
         dead->setVisible(false);
     }
-    if (engine::Node* band = sceneBand_.get(mainscene_.get()))
+    if (engine::Node* band = sceneBand_.get(mainscene_.get())) {
         band->setVisible(!upgradeMode_ && resetStep_ == 0 && d_.tutorial == 5);
+        Boost::showBanner(band);
+    }
     if (engine::Node* boost = sceneBoost_.get(mainscene_.get()))
         boost->setVisible(isBoost() && !upgradeMode_ && resetStep_ == 0);
     // Guests drop out of the list as they leave (they tell dieHuman() themselves); this catches
@@ -323,6 +328,22 @@ void GameManager::update() {
 }
 
 void GameManager::handleBackKey() {
+    // The list lies below the popup container: with no popup above it, it is the topmost layer
+    // the player sees, and the back key closes it (a message over it goes with it).
+    PopupList* list = nullptr;
+    if (GUIMenu* m = menu()) {
+        engine::Node* ui = m->getMenuUi();
+        list = ui ? ui->childAs<PopupList>("etc_menu") : nullptr;
+        if (list && !list->isVisible()) list = nullptr;
+    }
+    const bool popupAbove =
+        popupLayer_ &&
+        std::any_of(popupLayer_->children().begin(), popupLayer_->children().end(),
+                    [](const engine::NodePtr& c) { return dynamic_cast<Popup*>(c.get()); });
+    if (list && !popupAbove) {
+        list->close();
+        return;
+    }
     if (!popupLayer_ || popupLayer_->childCount() == 0) {
         AlertViewManager::getInstance()->showAlertView(
             "アプリを終了しますか？", "",
@@ -411,7 +432,7 @@ void GameManager::shuffle(std::vector<int>& list) {
 // ---------------------------------------------------------------- balances
 
 void GameManager::addMoney(cpp_int x) {
-    d_.money += x;
+    d_.money = addBounded(d_.money, x);
     if (d_.money < 0) d_.money = 0;
     if (d_.money > d_.moneyMax) {
         d_.moneyMax = d_.money;
@@ -423,7 +444,7 @@ void GameManager::addMoney(cpp_int x) {
 }
 
 void GameManager::addResource(cpp_int x) {
-    d_.resource += x;
+    d_.resource = addBounded(d_.resource, x);
     if (d_.resource < 0) d_.resource = 0;
     if (d_.resource > d_.resourceMax) {
         d_.resourceMax = d_.resource;
@@ -435,14 +456,14 @@ void GameManager::addResource(cpp_int x) {
 }
 
 void GameManager::addResourceTemp(cpp_int x) {
-    d_.resourceTemp += x;
+    d_.resourceTemp = addBounded(d_.resourceTemp, x);
     if (d_.resourceTemp < 0) d_.resourceTemp = 0;
 }
 
 cpp_int GameManager::getScore() const {
     cpp_int score = 0;
     for (const auto& h : houses_) {
-        if (h->getType() >= 0) score += h->getScore();
+        if (h->getType() >= 0) score = addBounded(score, h->getScore());
     }
     return score;
 }
@@ -471,8 +492,10 @@ void GameManager::createHuman(int kind) {
     // Whether the kind was met is taken now: a first meeting during the fade-in does not
     // take the "new" balloon back.
     bool met = isHumanHistory(kind);
-    if (std::shared_ptr<Human> human = Human::enterPark(mainscene_.get(), kind, met))
+    if (std::shared_ptr<Human> human = Human::enterPark(mainscene_.get(), kind, met)) {
+        human->setColor(Human::nightTint(d_.nightShown));
         humans_.push_back(human);
+    }
 }
 // ---- end of createHuman ----
 
@@ -564,6 +587,9 @@ void GameManager::firstMeeting(Human* human) {
         popup->SettingF("NewPopup.csb", Human::speedupText(kind), numSeparate(credited),
                         Human::frameName(kind, 4), name,
                         [](engine::Widget*, engine::TouchPhase) {});
+        // The name sits on a plate, which takes no touch.
+        if (auto* plate = popup->findPathAs<engine::Widget>("popup/decide"))
+            plate->setTouchEnabled(false);
         setPopup(popup);
     }
     human->setNextMental(9);
@@ -696,6 +722,18 @@ void GameManager::timeChange() {
         setShown(root, "area/candy_1/light", n);
         setShown(root, "gate/light", n);
         setShown(root, "gatesign/light", n);
+        // The drawn things take the night's tint; the lights above stay bright.
+        const engine::Color3 tint = Human::nightTint(n);
+        for (const auto& h : houses_) {
+            if (engine::Node* board = h ? h->board() : nullptr) {
+                for (const char* part : {"square", "house"})
+                    if (engine::Node* node = board->child(part)) node->setColor(tint);
+            }
+        }
+        for (const auto& human : humans_) human->setColor(tint);
+        if (GUIMenu* m = menu()) {
+            if (engine::Node* bar = m->findPath("menu_ui/CommonStatus/bar")) bar->setColor(tint);
+        }
     }
     playNowSound();
 }
@@ -716,7 +754,7 @@ void GameManager::setBackgroundTime() {
 
 void GameManager::timeskip(int hours) {
     for (const auto& h : houses_) {
-        if (h->getType() >= 0) h->ResourceUpdate(hours * 3600, 1.0, true, 0);
+        if (h->getType() >= 0) h->ResourceUpdate(rules::timeskipSeconds(hours), 1.0, true, 0);
     }
     if (hours > 3) {
         SaveKeys::setBoost(0);
@@ -772,7 +810,7 @@ void GameManager::movie() {
     if (kind == 2) {
         if (awaySeconds_ > 0) TimeAway::doubleTakings(*this);
         StartShortPopup(TimeAway::kDoubledText, true);
-        bonusnum_ *= 2;
+        bonusnum_ = clampToBound(bonusnum_ * 2);
     }
     if (kind == 3) resetStep_ = 1;
     GoogleAnalyticsTracker::sendEvent("UI", "Movie", kEvents[kind], 0);
@@ -841,7 +879,7 @@ int GameManager::getPowerup() const {
 }
 
 void GameManager::addPowerup(int n) {
-    d_.powerup = getPowerup() + n;
+    d_.powerup = rules::addedPowerups(d_.powerup, n);
     SaveKeys::setPowerup(d_.powerup);
 }
 

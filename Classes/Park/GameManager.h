@@ -138,11 +138,12 @@ class GameManager {
     cpp_int getResourceTemp() const { return d_.resourceTemp; }
     cpp_int getMoneyMax() const { return d_.moneyMax; }
     cpp_int getResourceMax() const { return d_.resourceMax; }
-    // Adds a signed amount, clamps at 0, raises and stores the maximum (a new maximum of at
-    // least 10^15 coins / 1000 smiles is reported to the ranking) and stores the balance.
+    // Adds a signed amount, clamps at 0 and at the bound of big numbers, raises and stores the
+    // maximum (a new maximum of at least 10^15 coins / 1000 smiles is reported to the ranking)
+    // and stores the balance.
     void addMoney(cpp_int x);
     void addResource(cpp_int x);
-    // The smile-change total: adds and clamps at 0; nothing is stored.
+    // The smile-change total: adds and clamps at 0 and at the bound; nothing is stored.
     void addResourceTemp(cpp_int x);
     // Sum of the smile scores of the open plots.
     cpp_int getScore() const;
@@ -207,6 +208,8 @@ class GameManager {
     void timeChange();
     void setBackgroundTimeInit();
     void setBackgroundTime();
+    // Credits every open plot `hours` of whole cycles (rules::timeskipSeconds: 64-bit, held),
+    // then rebuilds the park.
     void timeskip(int hours);
     void setLoginTime() {}
     int getAwaySeconds() const { return awaySeconds_; }
@@ -251,6 +254,8 @@ class GameManager {
     const std::vector<bool>& ownedItems() const { return items_; }
     unsigned ownedRevision() const { return itemsRevision_; }
     int getPowerup() const;
+    // Adds `n` power-ups to the count (rules::addedPowerups: held within 1..INT_MAX) and
+    // stores it.
     void addPowerup(int n);
     // The value of one smile: owned type-3 items aimed at every plot plus "gold_bonus".
     cpp_dec_float_50 getGoldBonus() const;

@@ -485,6 +485,8 @@ void House::levelupPress() {
         return;
     holdLevelup_ = true;
     holdCount_ = 0;
+    // The price, the new level and the tutorial step it may complete, together.
+    SaveKeys::Batch batch;
     addLevel();
     levelupAnime();
     playEffect("sound/switch1.mp3", 0.5f);
@@ -875,6 +877,28 @@ void House::resetUpdate() {
     }
     setSquare("attractionbase.png");
     holdLevelup_ = false;
+    showTouchesLeft();
+}
+
+void House::showTouchesLeft() {
+    const int left = isResetOK() ? 0 : kResetTouches - resetTouchCount_;
+    auto* text = board_->childAs<engine::Text>("touchesLeft");
+    if (left <= 0) {
+        if (text) text->setVisible(false);
+        return;
+    }
+    if (!text) {
+        auto made = engine::Text::create("", "res/fonts/bear.ttf", 28);
+        made->setName("touchesLeft");
+        made->setTextColor(engine::Color4(255, 255, 255, 255));
+        made->setOutline(engine::Color4(106, 48, 40, 255), 3);
+        made->setPosition(board_->contentSize().width / 2, 176);
+        board_->addChild(made, 5);
+        text = made.get();
+    }
+    text->setVisible(true);
+    const std::string shown = "あと" + std::to_string(left) + "回";
+    if (text->text() != shown) text->setText(shown);
 }
 
 void House::startInEffect(bool withSound) {

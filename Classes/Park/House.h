@@ -155,6 +155,8 @@ class House : public engine::Node {
     cpp_int openingPrice();
     // One cycle's takings at `rate` with the factors of this moment.
     cpp_int cycleTakings(double rate);
+    // One cycle's length in frames with the factors of this moment (a boost included).
+    int cycleFramesNow() { return currentRates().cycleFrames; }
 
     // --- the player's actions (the board's touch and button handlers call these)
     // Collects the waiting takings (not in the smile change); false when there is nothing.
@@ -181,6 +183,9 @@ class House : public engine::Node {
     void resourceResetGetAnime();
     // The smile-change look of the board.
     void resetUpdate();
+    // The touches still needed in the smile change's touching phase ("あと5回") on the board's
+    // "touchesLeft" (made on first use, over the takings' place); hidden once done.
+    void showTouchesLeft();
     // The board's root ("stageparts"), null before createHouse() or when it failed to load.
     engine::Node* board() const { return board_.get(); }
     // The frame animation of the attraction picture, null when there is none.

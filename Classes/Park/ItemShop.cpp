@@ -33,6 +33,13 @@ int price32(const Item& it) {
 }
 
 void logUnsellable(const Item& it) {
+    if (it.refused()) {
+        VLOGW("ItemShop",
+              "item.csv: row %d (item_type %d) is refused (%s): listed without a buy "
+              "button, never sold",
+              it.row, it.itemType, it.refusal.c_str());
+        return;
+    }
     VLOGW("ItemShop",
           "item.csv: row %d (item_type %d) costs %s, which %s: listed without a buy button, "
           "never sold",
@@ -101,7 +108,7 @@ Purchase buy(GameManager& gm, int row) {
                 p.message = effectText(row, gm.getPowerup());
                 gm.addPowerup(value);
                 AdUtils::addItemNum(-g);
-            } else if (it.effectType == kTimeSkipEffect) {
+            } else if (it.effectType == kTimeSkipEffect && value >= 1) {
                 AdUtils::addItemNum(-g);
                 gm.timeskip(value);
                 p.outcome = Outcome::TimeSkipped;

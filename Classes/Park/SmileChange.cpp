@@ -1,6 +1,7 @@
 #include "SmileChange.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <climits>
 #include <cstdio>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "engine/Audio.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
+#include "engine/Numbers.h"
 
 namespace {
 
@@ -25,12 +27,13 @@ namespace {
 bool g_resetLoaded = false;
 int64_t g_resetTime = 0;
 
-// The device clock in whole seconds, held inside what the store's 32-bit times can take.
+// The device clock in whole seconds (range-checked by the device; an unusable clock, before
+// 1970 or not finite, is told apart by isUsableTime()).
 int64_t nowSeconds() {
-    double now = engine::Device::instance().now();
-    if (!(now > INT32_MIN)) return INT32_MIN;
-    if (!(now < INT32_MAX)) return INT32_MAX;
-    return static_cast<int64_t>(now);
+    return engine::Device::instance().nowSeconds();
+}
+bool clockUsable() {
+    return engine::isUsableTime(engine::Device::instance().now());
 }
 
 void closePopup(const std::weak_ptr<engine::Node>& weak) {
@@ -51,10 +54,28 @@ std::string SmileChange::resultBonusText(const cpp_int& bonus) {
     return numSeparate(bonus) + "%";
 }
 
+std::string SmileChange::multiplierText(const cpp_dec_float_50& bonus) {
+    std::string shown;
+    if (bonus < 1000) {
+        const cpp_int hundredths = decFloatToCppint(bonus * 100);
+        const cpp_int cents = hundredths % 100;
+        shown = to_string_big(hundredths / 100) + "." + (cents < 10 ? "0" : "") +
+                to_string_big(cents < 0 ? cpp_int(-cents) : cents);
+    } else {
+        shown = numSeparate(decFloatToCppint(bonus));
+    }
+    return "稼ぎが" + shown + "倍になった！";
+}
+
 // ---------------------------------------------------------------- the clock
 
 void SmileChange::setSmileChange() {
-    SaveKeys::setResetTime(static_cast<int32_t>(nowSeconds()));
+    if (clockUsable()) {
+        SaveKeys::setResetTime(nowSeconds());
+    } else {
+        VLOGW("SmileChange", "the device clock reads %f: the change's time is not stored",
+              engine::Device::instance().now());
+    }
     GameManager::s_smileChange = true;
 }
 
@@ -64,7 +85,20 @@ int SmileChange::nowSmileChangeTime() {
         g_resetLoaded = true;
         GameManager::s_smileChange = false;
     }
-    return rules::secondsUntilFree(g_resetTime, nowSeconds());
+    const int64_t now = nowSeconds();
+    if (g_resetTime > now) {
+        // A change stored ahead of the clock (a clock set back, a value edited by hand) counts
+        // as one made now, and is stored so, so that the wait runs from here and never freezes
+        // at a full day. An unusable clock changes nothing that is stored.
+        if (!clockUsable()) return rules::secondsUntilFree(now, now);
+        VLOGW("SmileChange",
+              "\"reset_time\" %" PRId64 " lies ahead of the clock (%" PRId64
+              "): counting it as now",
+              g_resetTime, now);
+        g_resetTime = now;
+        SaveKeys::setResetTime(now);
+    }
+    return rules::secondsUntilFree(g_resetTime, now);
 }
 
 // ---------------------------------------------------------------- the steps
@@ -145,6 +179,11 @@ void SmileChange::step(GameManager& gm) {
     }
 }
 
+namespace {
+// The park is rebuilt this long after the reset (behind the fade overlay).
+constexpr float kRebuildSeconds = 2.0f;
+}  // namespace
+
 void SmileChange::reset(GameManager& gm) {
     {
         // Everything the reset changes in the store commits together: a kill leaves the park
@@ -169,7 +208,14 @@ void SmileChange::reset(GameManager& gm) {
     }
     if (MainScene* scene = gm.getMainScene()) {
         scene->FadeIn();
-        scene->rebuildAfter(2.0f);
+        scene->rebuildAfter(kRebuildSeconds);
+        // The rebuilt park announces its new multiplier once its fade-out is over.
+        scene->scheduleOnce(
+            [] {
+                if (GameManager* g = GameManager::getInstance())
+                    g->StartShortPopup(multiplierText(g->getBonus()), true);
+            },
+            kRebuildSeconds + MainScene::kFadeSeconds);
     }
     engine::Audio::instance().playEffect("sound/sceneswitch.mp3", 0.3f, 1.0f, 0.0f);
     gm.stop();

@@ -14,6 +14,8 @@
 // refreshes), "around" (changes so far), "bonus_add" (the smile count of the bonus). The reset
 // writes all it changes in one store batch, so a process killed in the middle leaves the park
 // as it was before the change or as it is after it.
+// Once the park has been rebuilt after a change (its fade-out over), a one-line message tells
+// the new takings multiplier.
 //
 // The offer (PopupChange) and the result (PopupGet) are popups of the menu's container; the
 // result popup is tagged against the back key, so from step 1 on only its button leads on.
@@ -45,13 +47,20 @@ class SmileChange {
     static std::string smileValueText(double goldBonus);
     // The result's total: numSeparate of `bonus` and "%" ("2%").
     static std::string resultBonusText(const cpp_int& bonus);
+    // The message of the rebuilt park: "稼ぎが%s倍になった！" with the takings multiplier
+    // `bonus` to two decimals below 1000 ("3.82", cut, not rounded, as every shown number) and
+    // through numSeparate of its whole part from 1000 on ("1.23K").
+    static std::string multiplierText(const cpp_dec_float_50& bonus);
 
     // --- the clock
-    // Stores "reset_time" = now and tells the cache to read it again.
+    // Stores "reset_time" = now (in 64 bits; nothing, logged, while the clock reads before 1970
+    // or no finite time) and tells the cache to read it again.
     static void setSmileChange();
     // Seconds until the next free change (secondsUntilFree of the cached "reset_time"; the
     // cache loads the stored value, default 0, on first use and whenever
     // GameManager::s_smileChange is set, and clears the flag). A fresh install answers <= 0.
+    // A stored change ahead of the clock counts as now: it is stored as now (logged), so the
+    // wait counts down from a full day instead of staying there until the clock catches up.
     static int nowSmileChangeTime();
 
     // --- the steps, on the running park

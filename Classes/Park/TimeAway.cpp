@@ -1,9 +1,5 @@
 #include "TimeAway.h"
 
-#include <algorithm>
-#include <climits>
-#include <cmath>
-
 #include "AdUtils.h"
 #include "GameData.h"
 #include "GameManager.h"
@@ -15,13 +11,18 @@
 #include "engine/Audio.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
+#include "engine/Numbers.h"
 
 void TimeAway::leave() {
     double now = engine::Device::instance().now();
-    if (std::isfinite(now) && now >= 0 && now <= static_cast<double>(INT32_MAX)) {
-        SaveKeys::setBackgroundTime(static_cast<int32_t>(now));
+    if (engine::isUsableTime(now)) {
+        SaveKeys::setBackgroundTime(static_cast<int64_t>(now));
     } else {
-        VLOGW("TimeAway", "the device clock reads %f: the time away is not stored", now);
+        // An older trip's time left in the store would credit the time since then: without the
+        // key the return reads now, and nothing is credited.
+        VLOGW("TimeAway",
+              "the device clock reads %f: the time away is not stored, none is credited", now);
+        SaveKeys::clearBackgroundTime();
     }
     if (SaveKeys::getPush()) {
         LocalNotification::cancel(kNotificationId);
@@ -49,7 +50,7 @@ cpp_int TimeAway::credit(const GameManager& gm, int seconds, double rate) {
         House* h = gm.getHouse(i);
         if (!h || h->getType() < 0) continue;
         h->ResourceUpdate(seconds, rate, false, 0);
-        total += h->getResource();
+        total = addBounded(total, h->getResource());
     }
     return total;
 }
@@ -76,6 +77,7 @@ std::shared_ptr<PopupBG> TimeAway::openReturnPopup(GameManager& gm, const cpp_in
                                  if (auto self = weak.lock()) self->ButtonOff();
                              });
     if (!ok) return nullptr;
+    popup->setAway(gm.getAwaySeconds());
     gm.setPopup(popup);
     return popup;
 }

@@ -10,7 +10,9 @@
 // (awaySeconds, bonusnum).
 //
 // A clock set back, a time before 1970 or a value that is not finite credits nothing; a stored
-// "background_time" that does not read as an integer reads as now (SaveKeys).
+// "background_time" that does not read as an integer reads as now (SaveKeys). The leave time is
+// kept in 64 bits; when the clock gives none that can be stored, the stored one is forgotten,
+// so that the return credits nothing rather than the time since an older trip.
 //
 // No state; main thread only.
 #pragma once
@@ -29,12 +31,13 @@ class TimeAway {
     static constexpr int kPopupSeconds = 900;
     static constexpr int kNotificationId = 1;
     static constexpr const char* kNotificationText = "お金が貯まったよ! 売上を回収しよう!";
-    static constexpr const char* kDoubledText = "回収金が2倍がなったよ！";
+    static constexpr const char* kDoubledText = "回収金が2倍になったよ！";
 
     // (The seconds credited, rules::awaySeconds and rules::capSeconds, are the rules
     // module's.)
 
-    // Going to the background with the tutorial done: "background_time" = now; with "push" on,
+    // Going to the background with the tutorial done: "background_time" = now (removed when the
+    // clock reads no usable time); with "push" on,
     // notification 1 cancelled and scheduled again for the cap; an interstitial opportunity.
     static void leave();
 

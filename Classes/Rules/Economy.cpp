@@ -39,7 +39,7 @@ bool RateInputs::sameAs(const RateInputs& o) const {
 PlotRates plotRates(const Tables& t, const RateInputs& in) {
     PlotRates r;
     for (const ItemRow& item : t.items) {
-        if (!owns(in.owned, item.row)) continue;
+        if (!owns(in.owned, item.row) || item.refused()) continue;
         if (aimsOnlyAt(item, in.plot) && item.effectType == kAutoCollectEffect)
             r.autoCollect = true;
         if (!aimsAt(item, in.plot)) continue;
@@ -125,7 +125,7 @@ cpp_int cappedAddition(const cpp_int& resource, const cpp_int& amount, const cpp
 cpp_dec_float_50 discountSum(const Tables& t, int plot, const Owned& owned, bool logBad) {
     cpp_dec_float_50 d = 0;
     for (const ItemRow& item : t.items) {
-        if (!owns(owned, item.row)) continue;
+        if (!owns(owned, item.row) || item.refused()) continue;
         if (item.effectType != kDiscountEffect || !aimsAt(item, plot)) continue;
         if (!item.discountFinite) {
             if (logBad) {
@@ -238,7 +238,7 @@ float levelBarScale(const Tables& t, int level) {
 cpp_dec_float_50 getGoldBonus(const Tables& t, const Owned& owned) {
     cpp_dec_float_50 s = 0;
     for (const ItemRow& item : t.items) {
-        if (!owns(owned, item.row)) continue;
+        if (!owns(owned, item.row) || item.refused()) continue;
         if (item.target == -1 && item.effectType == kSmileValueEffect)
             s += cpp_dec_float_50(item.effectValue);
     }
@@ -251,7 +251,7 @@ cpp_dec_float_50 getBonus(const Tables& t, const Owned& owned, const cpp_dec_flo
 
 cpp_int levelupSum(const std::vector<cpp_int>& nextPrices) {
     cpp_int sum = 0;
-    for (const cpp_int& p : nextPrices) sum += p;
+    for (const cpp_int& p : nextPrices) sum = addBounded(sum, p);
     return sum;
 }
 
@@ -266,19 +266,28 @@ cpp_int ridaBonus(const cpp_int& sum, double multiple) {
 // ---------------------------------------------------------------- time away
 
 int capSeconds(double capHours) {
-    double cap = capHours * 3600;
-    if (!std::isfinite(cap) || cap <= 0) return 0;
-    if (cap >= static_cast<double>(INT_MAX)) return INT_MAX;
-    return static_cast<int>(cap);
+    if (!(capHours > 0)) return 0;  // NaN too
+    return static_cast<int>(std::min(capHours, kMaxAwayHours) * 3600);
 }
 
 int awaySeconds(double now, int64_t stored, double capHours) {
     if (!std::isfinite(now) || now < 0 || stored < 0) return 0;
     double away = now - static_cast<double>(stored);
     if (away <= 0) return 0;  // the clock went back: nothing is credited
-    double cap = capHours * 3600;
-    if (std::isfinite(cap) && away <= cap) return static_cast<int>(std::min(away, 2147483647.0));
-    return capSeconds(capHours);
+    const int cap = capSeconds(capHours);
+    return away < static_cast<double>(cap) ? static_cast<int>(away) : cap;
+}
+
+// ---------------------------------------------------------------- gold-smile items
+
+int addedPowerups(int stored, int n) {
+    const int64_t sum = static_cast<int64_t>(std::max(stored, 1)) + n;
+    return static_cast<int>(std::min<int64_t>(std::max<int64_t>(sum, 1), INT_MAX));
+}
+
+int timeskipSeconds(int hours) {
+    if (hours <= 0) return 0;
+    return static_cast<int>(std::min<int64_t>(static_cast<int64_t>(hours) * 3600, INT_MAX));
 }
 
 // ---------------------------------------------------------------- smile change

@@ -171,12 +171,24 @@ cpp_int levelupSum(const std::vector<cpp_int>& nextPrices);
 cpp_int ridaBonus(const cpp_int& levelupSum, double multiple);
 
 // --- time away
-// trunc(capHours x 3600) within 0..INT_MAX (0 for a value that is not finite).
+// The largest time-away cap, hours (a week): the configuration check refuses a larger one, and
+// a larger (or infinite) cap that reaches the rules anyway is held at it, never read as none.
+constexpr double kMaxAwayHours = 168.0;
+// trunc(capHours x 3600), the cap held within 0..kMaxAwayHours (0 for NaN and for a cap of 0 or
+// less; +infinity is the largest cap).
 int capSeconds(double capHours);
 // The seconds credited for an absence from `stored` to `now` (seconds since 1970) under the
 // cap: the time away, at most capSeconds(capHours); 0 when the clock went back, either time is
 // before 1970 or a value is not finite.
 int awaySeconds(double now, int64_t stored, double capHours);
+
+// --- gold-smile items
+// The stored power-up count after a purchase of `n` more: the count as the takings use it (at
+// least 1) plus `n`, in 64 bits, held within 1..INT_MAX, so earlier power-ups are never lost.
+int addedPowerups(int stored, int n);
+// The seconds a time skip of `hours` credits: hours x 3600 in 64 bits, held within 0..INT_MAX
+// (0 for no hours or fewer).
+int timeskipSeconds(int hours);
 
 // --- smile change
 constexpr int kFreeEverySeconds = 86400;

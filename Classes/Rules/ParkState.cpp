@@ -55,7 +55,7 @@ void addTakings(PlotState& s, cpp_int amount, const CycleFactors& f, bool multi)
         // The cap limits what this cycle adds; takings already waiting above it stay.
         amount = cappedAddition(s.resource, amount, f.takings(1.0));
     }
-    s.resource += amount;
+    s.resource = addBounded(s.resource, amount);
     if (s.resource < 0) s.resource = 0;
 }
 
@@ -98,7 +98,7 @@ cpp_int nextLevelupCost(const Tables& t, const Owned& owned, int plot, PlotState
 namespace {
 
 void addMoney(Park& park, const cpp_int& x) {
-    park.money += x;
+    park.money = addBounded(park.money, x);
     if (park.money < 0) park.money = 0;
 }
 
@@ -168,9 +168,9 @@ bool buy(const Tables& t, Park& park, int row) {
             break;
         case kGoldSmiles:
             if (it.effectType == kIncomeEffect) {
-                park.powerup = park.powerups() + it.effectCount;
+                park.powerup = addedPowerups(park.powerup, it.effectCount);
                 park.goldSmiles -= price32(it);
-            } else if (it.effectType == kTimeSkipEffect) {
+            } else if (it.effectType == kTimeSkipEffect && it.effectCount >= 1) {
                 park.goldSmiles -= price32(it);
                 timeskip(t, park, it.effectCount);
             } else {
@@ -245,7 +245,7 @@ void advanceFrames(const Tables& t, Park& park, int64_t frames) {
         if (s.autoCollect) {
             const int64_t count = 1 + (n - first) / cycle;
             const int64_t rest = n - (first + (count - 1) * cycle);
-            s.resource += f.takings(1.0) * cpp_int(count);
+            s.resource = addBounded(s.resource, f.takings(1.0) * cpp_int(count));
             s.ready = false;
             s.progress = static_cast<int>(1 + rest);
         } else {
@@ -266,7 +266,7 @@ cpp_int timeAway(const Tables& t, Park& park, int seconds) {
         autocheck(s, r);
         updateCycle(s, factorsOf(t, park, p, r), r.cycleFrames, seconds, t.config.backgroundBlend,
                     false, 0);
-        total += s.resource;
+        total = addBounded(total, s.resource);
     }
     return total;
 }
@@ -277,7 +277,8 @@ void timeskip(const Tables& t, Park& park, int hours) {
         if (s.type < 0) continue;
         const PlotRates r = ratesOf(t, park, p);
         autocheck(s, r);
-        updateCycle(s, factorsOf(t, park, p, r), r.cycleFrames, hours * 3600, 1.0, true, 0);
+        updateCycle(s, factorsOf(t, park, p, r), r.cycleFrames, timeskipSeconds(hours), 1.0, true,
+                    0);
     }
     // A skip of more than three hours ends a running boost.
     if (hours > 3) park.boost = false;
@@ -301,7 +302,7 @@ cpp_int parkScore(const Tables& t, const Park& park) {
     cpp_int total = 0;
     for (int p = 0; p < kPlots; ++p) {
         const PlotState& s = park.plots[static_cast<size_t>(p)];
-        if (s.type >= 0) total += score(t.plot(p), s.level);
+        if (s.type >= 0) total = addBounded(total, score(t.plot(p), s.level));
     }
     return total;
 }
@@ -316,7 +317,7 @@ cpp_int nextLevelupSum(const Tables& t, Park& park) {
 cpp_int smileChange(const Tables& t, Park& park) {
     const cpp_int gained = parkScore(t, park);
     park.money = 0;
-    park.smiles += gained;
+    park.smiles = addBounded(park.smiles, gained);
     if (park.smiles < 0) park.smiles = 0;
     park.bonusAdd = cpp_dec_float_50(park.smiles);
     for (PlotState& s : park.plots) s = PlotState();

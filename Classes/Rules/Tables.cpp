@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
 
 #include "engine/Log.h"
@@ -26,6 +28,81 @@ bool readFile(const std::string& path, std::string& out) {
     text << in.rdbuf();
     out = text.str();
     return static_cast<bool>(in) || in.eof();
+}
+
+// The column's whole text as a number: optional white space, sign, digits with an optional
+// decimal point and exponent, white space (a carriage return of the last column included);
+// false for anything else ("nan", "inf", hexadecimal, an empty field) and for a value beyond a
+// double.
+bool numberText(const MasterRow& row, const char* column, double& out) {
+    const std::string text = convertString(row, column);
+    const char* s = text.c_str();
+    while (*s == ' ' || *s == '\t') ++s;
+    const char* p = s;
+    if (*p == '+' || *p == '-') ++p;
+    bool digits = false;
+    while (*p >= '0' && *p <= '9') ++p, digits = true;
+    if (*p == '.') {
+        ++p;
+        while (*p >= '0' && *p <= '9') ++p, digits = true;
+    }
+    if (!digits) return false;
+    if (*p == 'e' || *p == 'E') {
+        ++p;
+        if (*p == '+' || *p == '-') ++p;
+        if (!(*p >= '0' && *p <= '9')) return false;
+        while (*p >= '0' && *p <= '9') ++p;
+    }
+    const char* end = p;
+    while (*p == ' ' || *p == '\t' || *p == '\r') ++p;
+    if (*p != '\0') return false;
+    out = std::strtod(std::string(s, end).c_str(), nullptr);
+    return std::isfinite(out);
+}
+
+// The tables are built several times a start (the configuration check, the game's rules): each
+// refusal is logged once a process.
+void logRefusalOnce(int row, const std::string& refusal) {
+    static std::mutex mutex;
+    static std::set<std::string> logged;
+    const std::string line = "item.csv: row " + std::to_string(row) + " refused: " + refusal +
+                             "; listed without a buy button, no effect";
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!logged.insert(line).second) return;
+    }
+    VLOGW(kTag, "%s", line.c_str());
+}
+
+// Why the item row cannot be sold or used, "" when it can.
+std::string checkItem(const MasterRow& row, const ItemRow& it) {
+    double price = 0, effect = 0;
+    // (a price beyond a float is as infinite as one beyond a double: it converts as a float)
+    if (!numberText(row, "price", price) || !std::isfinite(convertFloat(row, "price"))) {
+        return "price \"" + convertString(row, "price") + "\" is no finite number";
+    }
+    if (it.price > bigBound()) {
+        return "price \"" + convertString(row, "price") + "\" x 1000^" +
+               std::to_string(convertInteger(row, "price_sub")) +
+               " is beyond the bound of big numbers";
+    }
+    if (!numberText(row, "effect_value", effect) || !std::isfinite(it.effectValue)) {
+        return "effect_value \"" + it.effectValueText + "\" is no finite number";
+    }
+    if (it.effectType == kSmileValueEffect && !(it.effectValue >= 0 && it.effectValue <= 1)) {
+        return "a smile value of " + it.effectValueText + ", outside 0..1";
+    }
+    if (it.itemType == kGoldSmiles && it.effectType == kIncomeEffect &&
+        (it.effectCount < 1 || it.effectCount > kMaxPowerupEffect)) {
+        return "a power-up of " + it.effectValueText + ", outside 1.." +
+               std::to_string(kMaxPowerupEffect);
+    }
+    if (it.itemType == kGoldSmiles && it.effectType == kTimeSkipEffect &&
+        (it.effectCount < 1 || it.effectCount > kMaxTimeSkipHours)) {
+        return "a time skip of " + it.effectValueText + " hours, outside 1.." +
+               std::to_string(kMaxTimeSkipHours);
+    }
+    return "";
 }
 
 }  // namespace
@@ -122,6 +199,11 @@ ItemRow itemRow(const MasterRow& row, int index) {
         it.discount = decimalOf(it.effectValue);
     it.name = convertString(row, "name");
     it.effect = convertString(row, "effect");
+    it.refusal = checkItem(row, it);
+    if (it.refused()) {
+        it.sellable = false;
+        logRefusalOnce(index, it.refusal);
+    }
     return it;
 }
 

@@ -69,6 +69,13 @@ constexpr int kSmileValueEffect = 3;
 constexpr int kDiscountEffect = 4;
 constexpr int kTimeSkipEffect = 5;
 
+// The ranges the item table's check allows a gold-smile item's "effect_value": the power-ups
+// one purchase adds and the hours one time skip credits (a week at most, like the time-away
+// cap). A smile-value item (effect type 3) adds 0..1 to the value of one smile, as
+// "gold_bonus" may be.
+constexpr int kMaxPowerupEffect = 1000;
+constexpr int kMaxTimeSkipHours = 168;
+
 // One row of the item table.
 struct ItemRow {
     int row = -1;
@@ -90,6 +97,14 @@ struct ItemRow {
     bool discountFinite = false;
     std::string name;
     std::string effect;  // the text the shop shows ("effect")
+    // Why the table's check refused the row, "" when it passed: a price that is no finite
+    // number (or beyond the bound of big numbers), an "effect_value" that is no finite number,
+    // a smile value outside 0..1, or a power-up count or time skip outside
+    // 1..kMaxPowerupEffect / 1..kMaxTimeSkipHours. A
+    // refused row keeps its place (and its owned flag), is never sold and has no effect, even
+    // when a save marks it owned.
+    std::string refusal;
+    bool refused() const { return !refusal.empty(); }
 };
 
 struct Tables {
@@ -114,6 +129,7 @@ cpp_dec_float_50 decimalOf(float v);
 
 PlotConfig plotConfig(const HouseData& h);
 LevelMilestone levelMilestone(const MasterRow& row);
+// Row `index` of the item table, checked: a refused row is logged with the file and the row.
 ItemRow itemRow(const MasterRow& row, int index);
 
 // The typed tables of the item and level rows and the configuration.

@@ -39,12 +39,15 @@ bool AppDelegate::start() {
     engine::Files::instance().setSearchPaths(searchPaths());
     // A watched video pays its reward, one closed before its end only resumes the park.
     AdUtils::registerEntries();
-    // A store that cannot keep the save is told to the player once, as is a damaged save that
-    // had to be set aside; the game goes on either way.
+    // A store that cannot keep the save is told to the player once, naming the cause (no free
+    // space, or a folder that cannot be written), as is a damaged save that had to be set
+    // aside; the game goes on either way.
     engine::Store::instance().setTroubleHandler(
         [](engine::Store::Trouble trouble, const std::string&) {
             const char* message = trouble == engine::Store::Trouble::Damaged ? kSaveDamagedMessage
-                                                                             : kSaveUnusableMessage;
+                                  : trouble == engine::Store::Trouble::Unwritable
+                                      ? kSaveUnwritableMessage
+                                      : kSaveUnusableMessage;
             AlertViewManager::getInstance()->showAlertView("", message, nullptr, ButtonCount::One,
                                                            "OK", "", "");
         });

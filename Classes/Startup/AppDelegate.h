@@ -3,8 +3,9 @@
 // overlay) and replaces the resource search paths, then runs the splash scene. Going to the
 // background pauses the engine and the music and tells the game manager, if one exists;
 // coming back undoes that. The start-up also installs the store's trouble handler: a store that
-// cannot keep the save, or a damaged save set aside, is told to the player once with a native
-// alert (the game goes on in memory, or with a new park).
+// cannot keep the save (for want of space, or because its folder cannot be written), or a
+// damaged save set aside, is told to the player once with a native alert (the game goes on in
+// memory, or with a new park).
 //
 // Lifecycle: constructed before the stage runs a frame; start() once; the background and
 // foreground handlers any number of times, in any state. Main thread only.
@@ -30,6 +31,8 @@ class AppDelegate : public engine::Application {
     // The alerts of the store's troubles (empty title, one button "OK").
     static constexpr const char* kSaveUnusableMessage =
         "セーブデータを保存できませんでした\n端末の空き容量を確認してください";
+    static constexpr const char* kSaveUnwritableMessage =
+        "セーブデータを保存できませんでした\n保存先に書き込めません";
     static constexpr const char* kSaveDamagedMessage =
         "セーブデータが壊れていたため、新しく始めます";
 };

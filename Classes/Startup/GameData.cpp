@@ -24,6 +24,9 @@ namespace {
 
 constexpr const char* kTag = "GameData";
 
+static_assert(GameData::kMaxBackgroundHours == rules::kMaxAwayHours,
+              "the check's time-away cap is the one the rules hold a cap at");
+
 // The per-plot arrays, in the order they are read, and the field each fills.
 using PlotArray = rules::PlotArray;
 const auto& kPlotArrays = rules::kPlotArrays;
@@ -201,6 +204,8 @@ struct ItemEffects {
 ItemEffects itemEffects(const std::vector<rules::ItemRow>& items, int plot) {
     ItemEffects e;
     for (const rules::ItemRow& item : items) {
+        // Every row counts, also one the item table's check refused: the park ignores such a
+        // row, so counting it can only make this check stricter.
         if (!rules::aimsAt(item, plot)) continue;
         const float v = item.effectValue;
         if (item.effectType == rules::kIncomeEffect) {
@@ -330,6 +335,17 @@ bool GameData::checkEconomy(const GameData& d, std::string& reason) {
                                                       {"background_blend", d.backgroundBlend_}};
     for (const auto& [key, v] : factors) {
         if (v < 0) return fail(std::string("key \"") + key + "\" is negative");
+    }
+    // One smile adds at most 100 % to the takings (the shipped value is 2 %): larger values
+    // pay the bound within a cycle and overflow the result popup's texts.
+    if (!(d.goldBonus_ <= kMaxGoldBonus)) {
+        return fail("key \"gold_bonus\" is " + show(d.goldBonus_) + ", above " +
+                    show(kMaxGoldBonus));
+    }
+    // The time-away cap lies within a week; an infinite cap would read as no cap at all.
+    if (!(d.backgroundTime_ >= 0 && d.backgroundTime_ <= kMaxBackgroundHours)) {
+        return fail("key \"background_time\" is " + show(d.backgroundTime_) +
+                    " hours, outside 0.." + show(kMaxBackgroundHours));
     }
     const double awayRate = std::max(1.0, d.backgroundBlend_);
 

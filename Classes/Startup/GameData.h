@@ -22,8 +22,9 @@
 // takings with every item, the boost and the time-away rate, the smile score, and the bonuses
 // made of the nine prices (4 x their sum at a first meeting, "dead_bonus" x their sum for Rida)
 // all stay within the bound of big numbers (BigNumber.h: 1000^30 - 1); "dead_bonus",
-// "gold_bonus" and "background_blend" are not negative. A body that breaks one is refused
-// like any other, the reason naming the keys.
+// "gold_bonus" and "background_blend" are not negative; "gold_bonus" is at most 1 (+100 % a
+// smile) and "background_time" lies within 0..168 hours (a week). A body that breaks one is
+// refused like any other, the reason naming the keys.
 //
 // The automation interface's state key "config" shows what the game took: every value above
 // under its key in the file, once a body was taken (null before).
@@ -62,6 +63,10 @@ class GameData {
     // The configuration is a few kilobytes; a body above this is refused unread.
     static constexpr size_t kMaxBodyBytes = 1 << 20;
     static constexpr const char* kFileName = "init.json";
+    // The largest "gold_bonus" (the value of one smile, 1 = +100 %) and "background_time" (the
+    // time-away cap, hours) a body may have.
+    static constexpr double kMaxGoldBonus = 1.0;
+    static constexpr double kMaxBackgroundHours = 168.0;
 
     static GameData* getInstance();
 

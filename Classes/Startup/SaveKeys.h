@@ -2,14 +2,17 @@
 // through which every class of the game reads and writes the store (nothing else names a key).
 //
 // The saved game is the engine's key-value store (engine::Store): one flat namespace of keys,
-// each a boolean, a 32-bit integer or a string. Big numbers are strings holding their plain
-// decimal text; points in time are integers holding seconds since 1970 (UTC, device clock).
+// each a boolean, an integer or a string. Big numbers are strings holding their plain decimal
+// text; points in time are 64-bit integers holding seconds since 1970 (UTC, device clock), so
+// clocks past 2038 keep every time rule (a time an older save wrote in 32 bits reads as the
+// same number).
 // A missing key reads as its default; a stored big number that is not a decimal number (it
 // cannot come from the game itself) is logged with the store file and reads as the default.
 // Every set is handed to the store at once; a set outside a batch is committed on its own, and
 // the writes of one player action (a level-up, an opening, a collection, a first meeting...)
 // are grouped in one `SaveKeys::Batch`, so a crash keeps the whole action or none of it.
-// Nothing is deleted or flushed here.
+// Nothing is flushed here, and the one key ever deleted is a leave time that could not be
+// stored (clearBackgroundTime).
 //
 // No state of its own; main thread only (as the store).
 #pragma once
@@ -29,7 +32,7 @@ namespace SaveKeys {
 // One player action's writes as one store transaction, for the scope it lives in (batches nest).
 using Batch = engine::Store::Batch;
 
-enum class Type { Bool, Int, BigNumber };
+enum class Type { Bool, Int, Time, BigNumber };  // Time: a 64-bit integer
 
 // One family of keys: its name (a printf pattern for the indexed ones, as the key is built),
 // type and default ("now" for the current time).
@@ -39,7 +42,7 @@ struct Family {
     const char* def;
 };
 
-// The nineteen families; the game uses no other keys.
+// The twenty-one families; the game uses no other keys.
 inline constexpr Family kFamilies[] = {
     {"money", Type::BigNumber, "0"},
     {"resource", Type::BigNumber, "0"},
@@ -51,15 +54,17 @@ inline constexpr Family kFamilies[] = {
     {"tutorial", Type::Int, "0"},
     {"tutorial_etc%d", Type::Int, "0"},          // side-tutorial index (only 0 is used)
     {"human_history__%d", Type::Bool, "false"},  // "%s_%d" of "human_history_" and the kind
-    {"background_time", Type::Int, "now"},       // seconds since 1970
+    {"background_time", Type::Time, "now"},      // seconds since 1970
     {"push", Type::Bool, "true"},
-    {"boost", Type::Int, "0"},       // end of the boost, seconds since 1970
-    {"reset_time", Type::Int, "0"},  // last smile change, seconds since 1970
+    {"boost", Type::Time, "0"},       // end of the boost, seconds since 1970
+    {"reset_time", Type::Time, "0"},  // last smile change, seconds since 1970
     {"around", Type::Int, "0"},
     {"house_save_%d", Type::Int, "-1"},                // plot 0..8: attraction type
     {"house_level_save_%d", Type::Int, "0"},           // plot 0..8: level
     {"house_resource_save_%d", Type::BigNumber, "0"},  // plot 0..8: takings waiting
     {"gold_smile", Type::Int, "0"},
+    {"sound_effects", Type::Bool, "true"},  // the settings' sound-effect switch
+    {"sound_music", Type::Bool, "true"},    // the settings' music switch
 };
 
 // --- key names
@@ -123,6 +128,12 @@ inline int32_t getInt(const std::string& key, int32_t def) {
 }
 inline bool setInt(const std::string& key, int32_t value) {
     return engine::Store::instance().setInt(key, value);
+}
+inline int64_t getTime(const std::string& key, int64_t def) {
+    return engine::Store::instance().getInt64(key, def);
+}
+inline bool setTime(const std::string& key, int64_t value) {
+    return engine::Store::instance().setInt64(key, value);
 }
 
 // --- balances (big numbers)
@@ -195,12 +206,17 @@ inline bool setHumanHistory(int kind, bool met) {
 
 // --- clocks and switches (times in seconds since 1970)
 
-// When the app last went to the background; the current time when never.
-inline int32_t getBackgroundTime() {
-    return getInt("background_time", engine::clampToInt32(engine::Device::instance().nowSeconds()));
+// When the app last went to the background; the current time when never (or when the last
+// trip's time could not be stored, see TimeAway::leave).
+inline int64_t getBackgroundTime() {
+    return getTime("background_time", engine::Device::instance().nowSeconds());
 }
-inline bool setBackgroundTime(int32_t t) {
-    return setInt("background_time", t);
+inline bool setBackgroundTime(int64_t t) {
+    return setTime("background_time", t);
+}
+// Forgets the last leave time, so that the next return credits nothing.
+inline bool clearBackgroundTime() {
+    return engine::Store::instance().remove("background_time");
 }
 inline bool getPush() {
     return getBool("push", true);
@@ -208,17 +224,29 @@ inline bool getPush() {
 inline bool setPush(bool on) {
     return setBool("push", on);
 }
-inline int32_t getBoost() {
-    return getInt("boost", 0);
+inline bool getSoundEffects() {
+    return getBool("sound_effects", true);
 }
-inline bool setBoost(int32_t endTime) {
-    return setInt("boost", endTime);
+inline bool setSoundEffects(bool on) {
+    return setBool("sound_effects", on);
 }
-inline int32_t getResetTime() {
-    return getInt("reset_time", 0);
+inline bool getSoundMusic() {
+    return getBool("sound_music", true);
 }
-inline bool setResetTime(int32_t t) {
-    return setInt("reset_time", t);
+inline bool setSoundMusic(bool on) {
+    return setBool("sound_music", on);
+}
+inline int64_t getBoost() {
+    return getTime("boost", 0);
+}
+inline bool setBoost(int64_t endTime) {
+    return setTime("boost", endTime);
+}
+inline int64_t getResetTime() {
+    return getTime("reset_time", 0);
+}
+inline bool setResetTime(int64_t t) {
+    return setTime("reset_time", t);
 }
 inline int32_t getAround() {
     return getInt("around", 0);

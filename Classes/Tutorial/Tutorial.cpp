@@ -21,17 +21,37 @@ namespace {
 constexpr int kHandZ = 1000;
 }  // namespace
 
-void drawHand(engine::Node* target) {
+namespace {
+
+void addHand(engine::Node* target, bool below) {
     engine::Node* parent = target ? target->parent() : nullptr;
     if (!parent || parent->child("hand")) return;
     auto hand = engine::Sprite::create("tutorial_arrow.png");
     if (!hand) return;
     hand->setName("hand");
     hand->setAnchor(engine::Vec2(0.5f, 0.5f));
-    hand->setPosition(target->x(), target->y() + target->contentSize().height / 2);
+    const float half = target->contentSize().height / 2;
+    float bob = 30;
+    if (below) {
+        hand->setFlipY(true);
+        hand->setPosition(target->x(), target->y() - half - hand->contentSize().height / 2);
+        bob = -30;
+    } else {
+        hand->setPosition(target->x(), target->y() + half);
+    }
     parent->addChild(hand, kHandZ);
     hand->runAction(act::forever(act::sequence(
-        {act::moveBy(0.5f, engine::Vec2(0, 30)), act::moveBy(0.5f, engine::Vec2(0, -30))})));
+        {act::moveBy(0.5f, engine::Vec2(0, bob)), act::moveBy(0.5f, engine::Vec2(0, -bob))})));
+}
+
+}  // namespace
+
+void drawHand(engine::Node* target) {
+    addHand(target, false);
+}
+
+void drawHandBelow(engine::Node* target) {
+    addHand(target, true);
 }
 
 void drawHandRemove(engine::Node* target) {
@@ -94,8 +114,10 @@ void update(GameManager& gm) {
     if (sub < 0 || sub >= script.count) return;  // waiting for the bonus alert's button
     const Row& row = script.rows[sub];
     if (row.handOff != HandAt::None) drawHandRemove(handTarget(gm, row.handOff));
+    if (row.commentOff) gm.DeadCommentVisible(false);
     if (row.line) gm.TutorialPopup(row.line, row.face);
-    if (row.handOn != HandAt::None) drawHand(handTarget(gm, row.handOn));
+    if (row.handOn == HandAt::Square) drawHandBelow(handTarget(gm, row.handOn));
+    if (row.handOn == HandAt::UpgradeButton) drawHand(handTarget(gm, row.handOn));
     if (row.comment) gm.DeadComment(row.comment, row.commentFace);
     switch (row.then) {
         case Then::NextSub:
@@ -108,6 +130,19 @@ void update(GameManager& gm) {
             break;
     }
     if (row.bonusTitle) bonusAlert(step, gm.getSubTutorial(), row.bonusTitle);
+}
+
+bool lineComing(const GameManager& gm) {
+    if (gm.getTutorialstop()) return true;
+    const int step = gm.getTutorial();
+    if (step >= 0 && step < kFinished) {
+        const int sub = gm.getSubTutorial();
+        if (sub >= 0 && sub < kScript[step].count && kScript[step].rows[sub].line) return true;
+    }
+    // The hints run while the mascot offers the smile change (GameManager::update).
+    const int said = gm.getEtcTutorial(0);
+    return said >= 0 && said < kSmileChangeHintCount && !gm.getUpgradeMode() &&
+           gm.getResetStep() == 0 && gm.isReset();
 }
 
 void updateHints(GameManager& gm) {

@@ -10,8 +10,10 @@
 // step is being repeated) pays nothing.
 //
 // The pointing hand is a sprite "hand" ("tutorial_arrow.png") added to the target's parent, in
-// front of its siblings, and bobbing above the target; at most one per parent node. It lives with its parent (a rebuilt
-// park has none).
+// front of its siblings, and bobbing above the target; at most one per parent node. It lives with
+// its parent (a rebuilt park has none). On an attraction's square it stands below the square and
+// points up, so it never covers the numbers drawn above and on the square (the takings, the board's
+// "Lv").
 //
 // No state of its own; main thread only.
 #pragma once
@@ -28,6 +30,9 @@ class Node;
 // units up and down in 0.5 s each way, unless the target's parent already has a child "hand".
 // Nothing for null or a target without parent.
 void drawHand(engine::Node* target);
+// The same hand turned over: below `target` (its top edge at the target's bottom edge),
+// pointing up and bobbing 30 units down and back.
+void drawHandBelow(engine::Node* target);
 // Removes the child "hand" of the target's parent, if there is one. Nothing for null.
 void drawHandRemove(engine::Node* target);
 
@@ -35,6 +40,9 @@ namespace Tutorial {
 
 // The row of the current step and sub-step, once (GameManager::updateTutorial).
 void update(GameManager& gm);
+// Rida is about to speak: the tutorial's current row says a line, or a smile-change hint is
+// due. Messages wait meanwhile (GUIMenu), so none opens under his speech.
+bool lineComing(const GameManager& gm);
 // The next smile-change hint, while fewer than four were said (GameManager::updateEtcTutorial).
 void updateHints(GameManager& gm);
 // One line of speech in a PopupTutorial with the face picture "tutorialdead_<face>.png",

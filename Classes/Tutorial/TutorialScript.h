@@ -2,8 +2,9 @@
 // steps (0 welcome, 1 open an attraction, 2 collect, 3 level up, 4 guests; 5 = finished); each
 // main step is a list of rows, one row a sub-step. The game manager runs the row of the current
 // sub-step once per frame while no speech popup is open (Tutorial::update); a row does, in this
-// order: take a pointing hand away, say a line in a speech popup (which then waits for its
-// tap), put a pointing hand up, show Rida's bubble in the menu, open a 5-coin bonus alert; then
+// order: take a pointing hand away, hide Rida's bubble in the menu, say a line in a speech popup
+// (which then waits for its tap), put a pointing hand up, show Rida's bubble, open a 5-coin
+// bonus alert; then
 // it moves on to the next sub-step, to the next main step, or stays (a waiting row runs again
 // every frame until the player's action reports in through GameManager::tutorialCheck). A
 // sub-step beyond the last row does nothing: the tutorial waits for the bonus alert's button.
@@ -11,6 +12,10 @@
 // The reports the attractions and the menu make are named here (kWaitOpen ...), and checked
 // against the rows below when this file is compiled, so a report and the row that waits for it
 // cannot drift apart.
+//
+// Rida's bubble gives the instruction of the step the player is in, or nothing: the opening
+// step's line goes with the step (the collecting and level-up steps start with the bubble
+// hidden; the menu's upgrade switch and a level-up then say their own lines).
 //
 // Also here: the four smile-change hints, said one after the other the first time the mascot
 // offers the smile change.
@@ -53,6 +58,7 @@ enum class Then { NextSub, NextStep, Wait };
 
 struct Row {
     HandAt handOff = HandAt::None;
+    bool commentOff = false;     // Rida's bubble hidden
     const char* line = nullptr;  // said in a speech popup, with face picture `face`
     int face = 0;
     HandAt handOn = HandAt::None;
@@ -64,6 +70,11 @@ struct Row {
     constexpr Row removing(HandAt at) const {
         Row r = *this;
         r.handOff = at;
+        return r;
+    }
+    constexpr Row hidingComment() const {
+        Row r = *this;
+        r.commentOff = true;
         return r;
     }
     constexpr Row pointing(HandAt at) const {
@@ -112,7 +123,7 @@ inline constexpr const char* kBonusButton = "GET";
 
 inline constexpr Row kWelcomeRows[] = {
     say("お、来た来た。ポプラランドにようこソ", 3),
-    say("ポプラランドのマスコット兼アイドルのDeadダ", 0),
+    say("ポプラランドのマスコット兼アイドルのリダだヨ", 0),
     say("神様からお前が新しい園長だって聞いたんだよネ", 2),
     say("神様にポプラランドの経営の仕方を教えるように言われてるんだよネ", 0),
     say("ポプラランドを発展させるのマジで頼んだヨ!", 3),
@@ -129,7 +140,8 @@ inline constexpr Row kCollectRows[] = {
     say("ジェットコースターがオープンしたネ！お金が貯まれば他のアトラクションもオープンできるよう"
         "になるヨ",
         3)
-        .removing(HandAt::Square),
+        .removing(HandAt::Square)
+        .hidingComment(),
     say("次はジェットコースターが稼いだお金を回収しよう。", 0).pointing(HandAt::Square),
     say("ゲージが貯まるのを待って溜まったらジェットコースターをタップかスワイプしてネ", 0),
     waitForReport(),
@@ -137,7 +149,7 @@ inline constexpr Row kCollectRows[] = {
 };
 
 inline constexpr Row kLevelUpRows[] = {
-    say("クフフ。お金を回収出来たネ。", 2).removing(HandAt::Square),
+    say("クフフ。お金を回収出来たネ。", 2).removing(HandAt::Square).hidingComment(),
     say("そのお金を使って今度はアトラクションのレベルを上げよウ！", 3),
     handOn(HandAt::UpgradeButton),
     waitForReport(),
@@ -147,7 +159,7 @@ inline constexpr Row kLevelUpRows[] = {
 };
 
 inline constexpr Row kGuestsRows[] = {
-    say("レベルアップ出来たみたいだね。もう一回Upgradeボタン押すと元に戻るヨ。", 2)
+    say("レベルアップ出来たみたいだね。もう一回UPボタン押すと元に戻るヨ。", 2)
         .removing(HandAt::Square),
     say("アトラクションの稼いだお金を回収してレベルアップをしていけばパークはどんどん成長していく"
         "ヨ。頑張ってネ！！",

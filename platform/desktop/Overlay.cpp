@@ -122,6 +122,37 @@ std::pair<NodePtr, NodePtr> modal(const std::string& name, float height, Color4 
     return {layer, panel};
 }
 
+// A filled rectangle with rounded corners, the size of the node: the corners are drawn as thin
+// strips (plain rectangles), fine enough at a dialog's radius.
+class RoundBox : public engine::Node {
+  public:
+    RoundBox(Color4 fill, float radius) : fill_(fill), radius_(radius) {}
+    const char* typeName() const override { return "Box"; }
+    void draw(engine::Renderer& r, const engine::Affine& world, Color4 color) override {
+        Color4 c(static_cast<uint8_t>(fill_.r * color.r / 255),
+                 static_cast<uint8_t>(fill_.g * color.g / 255),
+                 static_cast<uint8_t>(fill_.b * color.b / 255),
+                 static_cast<uint8_t>(fill_.a * color.a / 255));
+        const Size s = contentSize();
+        const float rad = std::min({radius_, s.width / 2, s.height / 2});
+        r.drawRect(world, Rect(0, rad, s.width, s.height - 2 * rad), c);
+        constexpr int kStrips = 8;
+        const float h = rad / kStrips;
+        for (int i = 0; i < kStrips; ++i) {
+            // The strip's inset at its middle height, measured from the corner's centre.
+            const float dy = rad - (static_cast<float>(i) + 0.5f) * h;
+            const float inset = rad - std::sqrt(std::max(0.0f, rad * rad - dy * dy));
+            const float w = s.width - 2 * inset;
+            r.drawRect(world, Rect(inset, static_cast<float>(i) * h, w, h), c);
+            r.drawRect(world, Rect(inset, s.height - static_cast<float>(i + 1) * h, w, h), c);
+        }
+    }
+
+  private:
+    Color4 fill_;
+    float radius_;
+};
+
 std::string withSeparators(int64_t v) {
     std::string digits = std::to_string(v < 0 ? -(v + 1) + 1ULL : static_cast<uint64_t>(v));
     std::string out;
@@ -202,10 +233,16 @@ void Overlay::updateKeys() {
 
 void Overlay::buildBanner() {
     if (standIn_.banner() < 0) return;
-    auto strip = box("banner", Rect(0, 0, kDesign.width, kBannerHeight), Color4(30, 30, 30, 255));
-    strip->addChild(text("text",
-                         "Native banner (network " + std::to_string(standIn_.banner()) + ")",
-                         Rect(0, 0, kDesign.width, kBannerHeight), kOnDark));
+    // A placeholder card, as the game's own banner strip draws one: "広告" and, small beneath,
+    // what stands here.
+    auto strip = box("banner", Rect(0, 0, kDesign.width, kBannerHeight), Color4(38, 38, 38, 255));
+    auto card = box("card", Rect(10, 10, kDesign.width - 20, kBannerHeight - 20),
+                    Color4(243, 238, 226, 255));
+    card->addChild(text("title", "広告", Rect(0, 30, kDesign.width - 20, 44),
+                        Style{34, Color4(96, 86, 72, 255)}));
+    card->addChild(text("text", "native banner (network " + std::to_string(standIn_.banner()) + ")",
+                        Rect(0, 4, kDesign.width - 20, 26), Style{18, Color4(130, 120, 104, 255)}));
+    strip->addChild(card);
     takeTouchesInside(strip);
     addChild(strip, 0);
 }
@@ -281,24 +318,75 @@ void Overlay::buildAlerts() {
     auto holder = engine::Node::create();
     holder->setName("alerts");
     StandIn* s = &standIn_;
+    // Drawn like a phone's system dialog: a white card with rounded corners on a dimmed
+    // screen, the title and the message left-aligned, text buttons in the accent colour at the
+    // bottom right (the first button rightmost, as the phone puts its positive button); the
+    // card is as tall as its text needs, up to the screen's height.
+    const Style kDialogTitle{34, Color4(33, 33, 33, 255)};
+    const Style kDialogMessage{28, Color4(97, 97, 97, 255)};
+    const Style kDialogButton{28, Color4(0, 121, 107, 255)};
+    constexpr float kWidth = 560, kPad = 40, kTextW = kWidth - 2 * kPad, kButtonH = 80;
+    auto leftText = [](const std::string& name, const std::string& t, const Style& style) {
+        auto label = text(name, t, Rect(0, 0, kTextW, 1), style);
+        label->setHAlign(engine::HAlign::Left);
+        label->setFixedSize(Size(kTextW, 1));  // wraps to the width; measured as tall as it needs
+        const float h = std::ceil(label->textSize().height);
+        label->setFixedSize(Size(kTextW, std::max(h, style.size)));
+        return label;
+    };
     for (const Alert& a : alerts) {
-        // The dialog grows with its message, up to the screen's height.
-        auto message = text("message", a.message, Rect(20, 130, 500, 1), kOnLight);
-        float messageH = std::max(190.0f, message->textSize().height + 20);
-        messageH = std::min(messageH, kDesign.height - 100 - 220);
-        message->setFixedSize(Size(500, messageH));
-        float h = messageH + 230;
-        auto [layer, panel] = modal("alert", h, Color4(0, 0, 0, 120));
-        panel->addChild(text("title", a.title, Rect(20, h - 80, 500, 60), kTitleOnLight));
-        panel->addChild(message);
-        float n = static_cast<float>(a.buttons.size());
-        float gap = 20, w = (500 - gap * (n - 1)) / n;
-        float x = 20;
+        std::shared_ptr<engine::Label> title, message;
+        if (!a.title.empty()) title = leftText("title", a.title, kDialogTitle);
+        if (!a.message.empty()) message = leftText("message", a.message, kDialogMessage);
+        const float maxText = kDesign.height - 200 - kButtonH - 3 * kPad;
+        float titleH = title ? title->contentSize().height : 0;
+        float messageH = message ? std::min(message->contentSize().height, maxText - titleH) : 0;
+        if (message) message->setFixedSize(Size(kTextW, messageH));
+        const float gap = title && message ? 20 : 0;
+        const float h = kPad + titleH + gap + messageH + 24 + kButtonH + 8;
+
+        auto layer = box("alert", Rect(0, 0, kDesign.width, kDesign.height), Color4(0, 0, 0, 130));
+        takeAllTouches(*layer);
+        auto panel = std::make_shared<RoundBox>(Color4(255, 255, 255, 255), 14);
+        panel->setName("panel");
+        panel->setPosition((kDesign.width - kWidth) / 2, std::round((kDesign.height - h) / 2));
+        panel->setContentSize(Size(kWidth, h));
+        layer->addChild(panel);
+        float y = h - kPad;
+        if (title) {
+            y -= titleH;
+            title->setPosition(kPad, y);
+            panel->addChild(title);
+            y -= gap;
+        }
+        if (message) {
+            y -= messageH;
+            message->setPosition(kPad, y);
+            panel->addChild(message);
+        }
+        // Text buttons from the right edge leftwards: b1, b2, b3.
+        float right = kWidth - 16;
         for (const AlertButton& b : a.buttons) {
-            int type = b.type;
-            panel->addChild(button("b" + std::to_string(type + 1), b.text, Rect(x, 30, w, 80),
-                                   [s, type] { s->pressAlert(type); }));
-            x += w + gap;
+            auto measure =
+                engine::Label::create(b.text, engine::Label::kDefaultFont, kDialogButton.size);
+            const float w = std::max(100.0f, std::ceil(measure->textSize().width) + 40);
+            const int type = b.type;
+            auto bn = box("b" + std::to_string(type + 1), Rect(right - w, 8, w, kButtonH),
+                          Color4(255, 255, 255, 0));
+            bn->addChild(text("title", b.text, Rect(0, 0, w, kButtonH), kDialogButton));
+            auto l = std::make_shared<engine::TouchListener>();
+            engine::Node* raw = bn.get();
+            l->began = [raw](const engine::Touch& t) {
+                return raw->worldBoundingBox().contains(t.location);
+            };
+            l->ended = [raw, s, type](const engine::Touch& t) {
+                if (raw->isRunning() && raw->worldBoundingBox().contains(t.location))
+                    s->pressAlert(type);
+            };
+            l->swallow = true;
+            bn->addTouchListener(l);
+            panel->addChild(bn);
+            right -= w + 8;
         }
         holder->addChild(layer);
     }

@@ -611,7 +611,7 @@ std::vector<NodeName> nodeNames() {
         {"BoostPopup.csb", {"description"}, true, true, true},
         {"popupbonus.csb", {"description"}, false, true, false},
         {"dead_big.csb", {"description"}, true, true, false},
-        {"popup.csb", {"title", "description", "subdescription"}, true, true, true},
+        {"popup.csb", {"title", "description", "subdescription", "details"}, true, true, true},
     };
     for (const Popup& p : popups) {
         for (const char* t : p.texts) add(p.file, t, Kind::Text);
@@ -619,7 +619,7 @@ std::vector<NodeName> nodeNames() {
         if (p.decide) add(p.file, "decide", Kind::Button);
         if (p.close) add(p.file, "close", Kind::Button);
     }
-    add("NewPopup.csb", "decide/text", Kind::Text);  // the guest's name on the button
+    add("NewPopup.csb", "decide/text", Kind::Text);  // the guest's name on its plate
     add("ChangePopup.csb", "movie", Kind::Button);
     add("ChangePopup.csb", "movie/nokori", Kind::Text);
     add("ChangePopup.csb", "movie/time", Kind::Text);
@@ -627,6 +627,7 @@ std::vector<NodeName> nodeNames() {
     add("BoostPopup.csb", "facebook", Kind::Button);
     add("Personal.csb", "close", Kind::Button);
     add("Personal.csb", "name", Kind::Text);
+    add("Personal.csb", "effect", Kind::Text);
     add("Personal.csb", "description", Kind::Text);
     add("Personal.csb", "profile", Kind::Sprite);
     add("Personal.csb", "bg", Kind::Sprite);
@@ -654,7 +655,8 @@ std::vector<NodeName> nodeNames() {
     add(list, "tab_3/title", Kind::Text);
     add(list, "tab_4/smile", Kind::Text);
     add(list, "tab_4/allsmile", Kind::Text);
-    for (const char* s : {"ranking_button", "pushbutton00", "pushbutton01"})
+    for (const char* s : {"ranking_button", "pushbutton00", "pushbutton01", "sebutton00",
+                          "sebutton01", "musicbutton00", "musicbutton01"})
         add(list, std::string("tab_4/") + s, Kind::Button);
     const std::string note = "Note.csb";
     add(note, "bg", Kind::Button);

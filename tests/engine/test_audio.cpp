@@ -79,6 +79,8 @@ class AudioTest : public ::testing::Test {
         Audio::instance().shutdown();
         Audio::instance().clearRecord();
         Audio::instance().setMusicVolume(1.0f);
+        Audio::instance().setEffectsOn(true);
+        Audio::instance().setMusicOn(true);
     }
     void TearDown() override {
         Audio::instance().shutdown();
@@ -338,6 +340,36 @@ TEST_F(AudioTest, TheStateShowsTheMusicAndTheEffectsSinceItsLastRead) {
     EXPECT_EQ(logged("nobody reads"), 1);
     automation.removeOwner(&a);
     EXPECT_EQ(automation.state().count("audio"), 0u);
+}
+
+// The player's switches act at once: effects off play and record nothing; music off stops the
+// track (none is shown) and the one asked for last starts again when music is switched on.
+TEST_F(AudioTest, TheSwitchesSilenceEffectsAndMusicAtOnce) {
+    Audio& a = Audio::instance();
+    EXPECT_TRUE(a.effectsOn());
+    EXPECT_TRUE(a.musicOn());
+    a.playMusic("sound/beep.wav");
+    a.setEffectsOn(false);
+    EXPECT_EQ(a.playEffect("sound/short.wav"), -1);
+    EXPECT_TRUE(a.takeEffects().empty());
+    a.setMusicOn(false);
+    EXPECT_EQ(a.currentMusic(), "");
+    EXPECT_FALSE(Mix_PlayingMusic());
+    a.playMusic("sound/short.wav", false);  // asked for while off: waits
+    EXPECT_EQ(a.currentMusic(), "");
+    a.pauseAll();
+    a.resumeAll();
+    EXPECT_EQ(a.currentMusic(), "");
+    a.setMusicOn(true);
+    EXPECT_EQ(a.currentMusic(), "sound/short.wav");
+    a.setEffectsOn(true);
+    EXPECT_GE(a.playEffect("sound/short.wav"), 0);
+    EXPECT_EQ(a.takeEffects().size(), 1u);
+    // A track stopped while off is not started by switching on.
+    a.setMusicOn(false);
+    a.stopMusic();
+    a.setMusicOn(true);
+    EXPECT_EQ(a.currentMusic(), "");
 }
 
 TEST_F(AudioTest, WithoutADeviceEveryCallDoesNothing) {

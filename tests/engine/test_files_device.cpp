@@ -1,6 +1,10 @@
 // Files: the search order, reads and atomic writes; Device: the fake clock and local time,
 // and the seeded random device.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -120,6 +124,30 @@ TEST_F(FilesTest, AtomicWritesReplaceWholeFilesAndLeaveNoTemporary) {
     Files::instance().setWritableDir((root / "made/here").string());
     EXPECT_TRUE(fs::is_directory(root / "made/here"));
     EXPECT_EQ(Files::instance().writableDir().back(), '/');
+}
+
+// A disk that fills during the write: a child process whose files may not grow past 1 KB (the
+// write fails with EFBIG as with ENOSPC) writes 64 KB. The old file stays whole and no part of
+// the new one stays behind.
+TEST_F(FilesTest, AnAtomicWriteThatRunsOutOfSpaceLeavesTheOldFileAndNoTemporary) {
+    std::string path = (root / "init.json").string();
+    ASSERT_TRUE(Files::writeFileAtomic(path, "old"));
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {1024, 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(Files::writeFileAtomic(path, std::string(65536, 'x')) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write did not fail";
+    std::string out;
+    ASSERT_TRUE(Files::readFile(path, out));
+    EXPECT_EQ(out, "old");
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
 }
 
 TEST(DeviceTest, TheFakeClockDefinesNowAndLocalTime) {

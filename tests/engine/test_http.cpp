@@ -468,6 +468,87 @@ TEST_F(HttpTest, TheCertificateFolderIsTheStoreThatIsTrusted) {
     EXPECT_EQ(refused.body, "");
 }
 
+// An https address is never downgraded: a redirect from https to http fails before the http
+// request is sent, also further down a chain that started on http; https to https, and http to
+// https, are followed. The servers' certificate is signed by a test CA made here, the one
+// certificate the client trusts.
+TEST_F(HttpTest, RedirectsFromHttpsStayOnHttps) {
+    std::string trusted = dir_ + "/trusted";
+    fs::create_directories(trusted);
+    const std::string ca = trusted + "/ca.pem", caKey = dir_ + "/ca.key";
+    const std::string cert = dir_ + "/server.pem", key = dir_ + "/server.key";
+    const std::string ext = dir_ + "/san.cnf";
+    std::ofstream(ext) << "subjectAltName=IP:127.0.0.1\n";
+    std::string cmd =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=VornTestCA "
+        "-keyout '" +
+        caKey + "' -out '" + ca + "' >/dev/null 2>&1 && " +
+        "openssl req -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -keyout '" + key + "' -out '" +
+        dir_ + "/server.csr' >/dev/null 2>&1 && " + "openssl x509 -req -days 1 -in '" + dir_ +
+        "/server.csr' -CA '" + ca + "' -CAkey '" + caKey + "' -CAcreateserial -extfile '" + ext +
+        "' -out '" + cert + "' >/dev/null 2>&1 && openssl rehash '" + trusted + "' >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "openssl cannot make a test CA";
+
+    std::atomic<int> plainHits{0};
+    httplib::Server plain;
+    plain.Get("/ok", [&](const httplib::Request&, httplib::Response& res) {
+        ++plainHits;
+        res.set_content("plain", "text/plain");
+    });
+    int plainPort = plain.bind_to_any_port("127.0.0.1");
+    httplib::SSLServer tls(cert.c_str(), key.c_str());
+    ASSERT_TRUE(tls.is_valid());
+    int tlsPort = tls.bind_to_any_port("127.0.0.1");
+    const std::string plainBase = "http://127.0.0.1:" + std::to_string(plainPort);
+    const std::string tlsBase = "https://127.0.0.1:" + std::to_string(tlsPort);
+    tls.Get("/secret", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("secret", "text/plain");
+    });
+    tls.Get("/tohttp", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(plainBase + "/ok", 302);
+    });
+    tls.Get("/tohttps", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(tlsBase + "/secret", 302);
+    });
+    plain.Get("/up", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(tlsBase + "/secret", 302);
+    });
+    plain.Get("/upanddown", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(tlsBase + "/tohttp", 302);
+    });
+    std::thread plainThread([&] { plain.listen_after_bind(); });
+    std::thread tlsThread([&] { tls.listen_after_bind(); });
+    for (int i = 0; i < 500 && !(tls.is_running() && plain.is_running()); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+
+    Http::instance().setCertificateFolder(trusted);
+    HttpResponse direct = get(tlsBase + "/secret");
+    HttpResponse toHttps = get(tlsBase + "/tohttps");
+    HttpResponse toHttp = get(tlsBase + "/tohttp");
+    HttpResponse up = get(plainBase + "/up");
+    HttpResponse upAndDown = get(plainBase + "/upanddown");
+    Http::instance().setCertificateFolder("");
+    Http::instance().shutdown();  // closes the kept-alive connections the servers would wait out
+    tls.stop();
+    plain.stop();
+    tlsThread.join();
+    plainThread.join();
+
+    EXPECT_TRUE(direct.succeeded) << direct.error;
+    EXPECT_TRUE(toHttps.succeeded) << toHttps.error;
+    EXPECT_EQ(toHttps.body, "secret");
+    EXPECT_TRUE(up.succeeded) << up.error;
+    EXPECT_EQ(up.body, "secret");
+    for (const HttpResponse* r : {&toHttp, &upAndDown}) {
+        EXPECT_FALSE(r->succeeded) << r->url;
+        EXPECT_EQ(r->body, "") << r->url;
+        EXPECT_EQ(r->status, 0) << r->url;
+        EXPECT_NE(r->error.find("https"), std::string::npos) << r->url << ": " << r->error;
+    }
+    EXPECT_EQ(plainHits.load(), 0) << "an http request went out after an https hop";
+}
+
 TEST(HttpDate, TheThreeFormsReadAndAnythingElseIsRefused) {
     struct Case {
         const char* text;

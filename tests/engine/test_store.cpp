@@ -46,6 +46,7 @@ class StoreTest : public ::testing::Test {
     }
     void TearDown() override {
         Store::instance().close();
+        Store::instance().setWriteFault(0);
         engine::setLogSink(nullptr);
         fs::remove_all(dir_);
     }
@@ -565,11 +566,12 @@ class Other {
 
 // Counts the troubles the store reports.
 struct Troubles {
-    int unusable = 0, damaged = 0;
+    int unusable = 0, damaged = 0, unwritable = 0;
     std::string damagedDetail;
     void install() {
         Store::instance().setTroubleHandler([this](Store::Trouble t, const std::string& detail) {
             if (t == Store::Trouble::Unusable) ++unusable;
+            if (t == Store::Trouble::Unwritable) ++unwritable;
             if (t == Store::Trouble::Damaged) {
                 ++damaged;
                 damagedDetail = detail;
@@ -721,6 +723,105 @@ TEST_F(StoreTest, ASaveThatCouldNotBeReadAtTheStartIsNeverWrittenOver) {
         }
         s.close();
     }
+}
+
+// A save that can be read but not written when the store opens (a full disk, a folder that
+// cannot be written, through the open-fault hook): the save is read, told once with its cause,
+// every write waits in memory (a batch whole) and the file keeps the save until it can be
+// written; then the retry stores exactly this run's writes.
+TEST_F(StoreTest, ASaveThatCannotBeWrittenAtTheStartIsReadAndTakesTheRunsWritesOnceItCan) {
+    struct Case {
+        const char* what;
+        Store::OpenFault fault;
+        int unusable, unwritable;
+    } cases[] = {{"full disk", Store::OpenFault::Full, 1, 0},
+                 {"read-only folder", Store::OpenFault::ReadOnly, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store& s = Store::instance();
+        fs::remove(path_);
+        ASSERT_TRUE(s.open(path_));
+        ASSERT_TRUE(s.setString("money", "12345"));
+        ASSERT_TRUE(s.setInt("tutorial", 5));
+        ASSERT_TRUE(s.setInt("house_level_save_0", 40));
+        s.close();
+        const std::string saved = readBytes(path_);
+
+        Troubles troubles;
+        troubles.install();
+        s.setOpenFault(c.fault);
+        EXPECT_TRUE(s.open(path_));
+        EXPECT_TRUE(s.readOnly());
+        // The real park, not a new one.
+        EXPECT_EQ(s.getString("money"), "12345");
+        EXPECT_EQ(s.getInt("tutorial"), 5);
+        EXPECT_EQ(s.keys(), (std::vector<std::string>{"house_level_save_0", "money", "tutorial"}));
+        EXPECT_EQ(troubles.unusable, c.unusable);
+        EXPECT_EQ(troubles.unwritable, c.unwritable);
+        // The run goes on in memory.
+        EXPECT_FALSE(s.setString("money", "12000"));
+        {
+            Store::Batch levelUp;
+            s.setString("money", "11000");
+            s.setInt("house_level_save_0", 41);
+        }
+        EXPECT_EQ(s.getString("money"), "11000");
+        EXPECT_EQ(s.getInt("house_level_save_0"), 41);
+        EXPECT_EQ(s.keptCount(), 2u);
+        // While the trouble lasts, the retries leave the file as it was.
+        s.step(Store::kRetrySeconds);
+        EXPECT_TRUE(s.readOnly());
+        EXPECT_EQ(s.getString("money"), "11000");
+        EXPECT_EQ(readBytes(path_), saved);
+        EXPECT_EQ(troubles.unusable + troubles.unwritable, 1);  // told once
+
+        // It clears: within a minute the file takes this run's writes and nothing else.
+        s.setWriteFault(0);
+        s.step(Store::kRetrySeconds);
+        EXPECT_FALSE(s.readOnly());
+        EXPECT_EQ(s.keptCount(), 0u);
+        {
+            Other look(path_);
+            EXPECT_EQ(look.value("money"), "11000");
+            EXPECT_EQ(look.value("house_level_save_0"), "41");
+            EXPECT_EQ(look.value("tutorial"), "5");
+        }
+        EXPECT_TRUE(s.setBool("item_3", true));  // and writes at once again
+        s.close();
+        ASSERT_TRUE(s.open(path_));
+        EXPECT_EQ(s.getString("money"), "11000");
+        EXPECT_TRUE(s.getBool("item_3"));
+        s.close();
+    }
+}
+
+// A run that ends before the trouble clears leaves the save exactly as it was, and one that
+// opens a folder without a save (nothing to read) starts empty and stores its writes once the
+// folder can be written.
+TEST_F(StoreTest, ASaveOpenedReadOnlyIsLeftAsItWasAndAnEmptyFolderStartsFresh) {
+    Store& s = Store::instance();
+    ASSERT_TRUE(s.open(path_));
+    ASSERT_TRUE(s.setString("money", "777"));
+    s.close();
+    const std::string saved = readBytes(path_);
+    s.setOpenFault(Store::OpenFault::ReadOnly);
+    EXPECT_TRUE(s.open(path_));
+    EXPECT_FALSE(s.setString("money", "0"));
+    EXPECT_FALSE(s.setInt("tutorial", 0));
+    s.close();
+    EXPECT_EQ(readBytes(path_), saved);
+    EXPECT_EQ(readBytes(path_ + "-wal"), "");  // nothing waits in a journal either
+
+    const std::string fresh = dir_ + "/fresh.sqlite";
+    EXPECT_FALSE(s.open(fresh));
+    EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_EQ(s.getString("money", "0"), "0");
+    EXPECT_FALSE(s.setString("money", "6"));
+    s.setOpenFault(Store::OpenFault::None);
+    s.step(Store::kRetrySeconds);
+    EXPECT_EQ(s.keptCount(), 0u);
+    Other look(fresh);
+    EXPECT_EQ(look.value("money"), "6");
 }
 
 TEST_F(StoreTest, AnIndexThatNoLongerMatchesItsTableIsRebuiltAndDamageIsReportedOnce) {

@@ -102,6 +102,47 @@ TEST_F(CardsTest, TheAttractionCardShowsReachedVersionsAndWhatTheOthersNeed) {
     EXPECT_EQ(iconFrame(card.get()), "attraction3_2_0.png");
 }
 
+// The lower half of the attraction card: the plot as it stands. The shipped configuration's
+// plot 1 earns 45 coins per level a cycle of 6 s (docs/economy.md); the milestones double the
+// takings at 10 and 75 and make the cycle 0.8 times as long at 25, and versions change at 50,
+// 200 and 500.
+TEST_F(CardsTest, TheAttractionCardTellsLevelTakingsCycleAndNextRenewal) {
+    openPlot(1, 30);
+    openPlot(2, 999);
+    openPlot(0, 120);
+    build();
+    struct Case {
+        int plot, version;
+        const char* details;
+    };
+    const Case cases[] = {
+        // 45 x 30 x 2 = 2,700 coins ("2.7K", as numSeparate writes 1,200 "1.2K") in 6 x 0.8 s;
+        // version 2 from level 50.
+        {1, 1, "レベル 30\n1回の売上 2.7K\n1周 4.8秒\n次のリニューアル Lv 50"},
+        // Asking for another version changes nothing below: it is the plot as it stands.
+        {1, 3, "レベル 30\n1回の売上 2.7K\n1周 4.8秒\n次のリニューアル Lv 50"},
+        // Plot 0 at 120: 6 x 120 x 2 x 1.5 x 3 x 2 = 12,960 coins in 3 x 0.8 x 0.8 s, version
+        // 3 from level 200.
+        {0, 2, "レベル 120\n1回の売上 12.9K\n1周 1.9秒\n次のリニューアル Lv 200"},
+        // An empty plot tells what opening it costs (plot 4: 4M).
+        {4, 1, "オープン価格 4.00M"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.plot) + "/" + std::to_string(c.version));
+        auto card = openHouse(c.plot, c.version);
+        EXPECT_EQ(text(card.get(), "popup/details"), c.details);
+        EXPECT_TRUE(card->findPath("popup/details")->isVisible());
+        card->close();
+    }
+    // Past the last version no renewal line follows.
+    auto card = openHouse(2, 4);
+    const std::string last = text(card.get(), "popup/details");
+    EXPECT_EQ(last.rfind("レベル 999\n1回の売上 ", 0), 0u) << last;
+    EXPECT_EQ(last.find("リニューアル"), std::string::npos) << last;
+    EXPECT_EQ(PopupHouse::details(0, 998, 4, 1234567, 60, 0),
+              "レベル 998\n1回の売上 1.23M\n1周 1.0秒");
+}
+
 TEST_F(CardsTest, TheGuestCardShowsTheSpeedUpOfAMetKind) {
     build();
     ASSERT_EQ(GameData::getInstance()->getHouseData(2).human_speedup, 90);
@@ -129,6 +170,9 @@ TEST_F(CardsTest, TheGuestCardShowsTheSpeedUpOfAMetKind) {
         EXPECT_FALSE(card->findPath("popup/decide")->isVisible());
         card->close();
     }
+    // Below, what brings the kind to the park.
+    auto card = openHuman(10);
+    EXPECT_EQ(text(card.get(), "popup/details"), "観覧車のレベルが120以上で来客");
 }
 
 TEST_F(CardsTest, AGuestNotMetShowsItsConditionAndTheMetTextsFromTheNextFrame) {
@@ -139,6 +183,8 @@ TEST_F(CardsTest, AGuestNotMetShowsItsConditionAndTheMetTextsFromTheNextFrame) {
     EXPECT_EQ(text(card.get(), "popup/title"), "???");
     EXPECT_EQ(text(card.get(), "popup/description"), "観覧車のレベルが30以上で来客");
     EXPECT_EQ(text(card.get(), "popup/subdescription"), "");
+    // What a touch on it will do is told before the meeting too.
+    EXPECT_EQ(text(card.get(), "popup/details"), "キャラに触れると観覧車の時間が1.5秒経過する");
     EXPECT_EQ(iconColour(card.get()), kBlack);
     EXPECT_FALSE(card->findPath("popup/decide")->isVisible());
 
@@ -149,6 +195,7 @@ TEST_F(CardsTest, AGuestNotMetShowsItsConditionAndTheMetTextsFromTheNextFrame) {
     EXPECT_EQ(text(card.get(), "popup/title"), "写真家カメラ子");
     EXPECT_EQ(text(card.get(), "popup/description"), "キャラに触れると観覧車の時間が1.5秒経過する");
     EXPECT_NE(text(card.get(), "popup/subdescription"), "");
+    EXPECT_EQ(text(card.get(), "popup/details"), "観覧車のレベルが30以上で来客");
     EXPECT_EQ(iconColour(card.get()), kWhite);
 }
 
@@ -157,8 +204,13 @@ TEST_F(CardsTest, TheProfileCardShowsTheItemOnItsCurrencysBackground) {
     struct Case {
         int item;
         const char* background;
+        const char* effect;  // as the shop row words it (item.csv "effect")
     };
-    const Case cases[] = {{0, "rirekisyo.png"}, {16, "rirekisyo_1.png"}, {22, "rirekisyo_2.png"}};
+    const Case cases[] = {
+        {0, "rirekisyo.png", "ジェットコースターの稼ぎが2倍"},
+        {16, "rirekisyo_1.png", "スマイル1個あたりの稼ぎボーナス+1％"},
+        // A power-up tells the power-up in force (none bought: 1).
+        {22, "rirekisyo_2.png", "全アトラクションの稼ぎパワーアップ+1(いまは1倍)"}};
     MasterData* md = MasterData::getInstance();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
@@ -170,6 +222,7 @@ TEST_F(CardsTest, TheProfileCardShowsTheItemOnItsCurrencysBackground) {
         EXPECT_EQ(card->root()->name(), "popup");
         EXPECT_EQ(card->contentSize(), card->root()->contentSize());
         EXPECT_EQ(text(card.get(), "popup/name"), convertString(row, "name"));
+        EXPECT_EQ(text(card.get(), "popup/effect"), c.effect);
         auto* description = card->findPathAs<engine::Text>("popup/description");
         EXPECT_EQ(description->text(), convertString(row, "description"));
         EXPECT_EQ(description->label().lineHeight(), 40);

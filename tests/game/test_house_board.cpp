@@ -558,6 +558,8 @@ TEST_F(HouseBoardTest, TheOpeningButtonOpensOnPressDownWithNineCoinBursts) {
 
 TEST_F(HouseBoardTest, OpeningLevelUpsAndRenewalsSayWhatTheyDid) {
     store(0, 0);
+    // A park past the tutorial: at its first step Rida's welcome would hold the messages back.
+    SaveKeys::setTutorial(5);
     build(true);
     gm_->addMoney(cpp_int("1000000000"));
     frames(1);

@@ -13,6 +13,7 @@
 #include "Popup.h"
 #include "Random.h"
 #include "engine/Audio.h"
+#include "engine/ui/Widget.h"
 #include "test_human_support.h"
 
 namespace {
@@ -615,6 +616,13 @@ TEST_F(HumanTest, ATapOnTwoNewGuestsMeetsBothInListOrder) {
         EXPECT_EQ(title, expects[i].title);
         EXPECT_EQ(description, "40.0");
         EXPECT_EQ(label, expects[i].name);
+        // The name sits on a plate, not on a button: the plate takes no touch.
+        auto* plate = popup->root()->childAs<engine::Widget>("decide");
+        ASSERT_NE(plate, nullptr);
+        EXPECT_FALSE(plate->isTouchEnabled());
+        std::string look;
+        EXPECT_TRUE(plate->pictureForTree(look));
+        EXPECT_EQ(look, "nameplate.png");
         auto* icon = popup->root()->childAs<engine::Sprite>("icon");
         ASSERT_TRUE(icon && icon->frame());
         EXPECT_EQ(icon->frame()->name(), Human::frameName(expects[i].guest->getKind(), 4));

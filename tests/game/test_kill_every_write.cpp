@@ -6,7 +6,8 @@
 // wholly there or wholly absent (money paid with the level stored, takings credited with
 // takings cleared, a bonus paid with the meeting stored), and the park starts on it. A second
 // play does the same for a new save up to the tutorial's first bonus: its 5 coins are stored
-// exactly with the next tutorial step. A third plays a whole smile change: killed anywhere in
+// exactly with the next tutorial step, and on to the tutorial's end: its level-up is stored
+// exactly with the step it completes. A last one plays a whole smile change: killed anywhere in
 // its reset, the park restarts before the change or after it.
 #include <gtest/gtest.h>
 #include <picojson.h>
@@ -198,8 +199,10 @@ TEST_F(KillEveryWrite, EveryActionIsWhollyStoredOrAbsentAfterAKillAtAnyWrite) {
 }
 
 // A new save up to the tutorial's first bonus: Rida's lines tapped away, the free opening,
-// one collection (6 coins), and "GET" (5 coins with the next step).
-std::string tutorialPlay(bool dumps) {
+// one collection (6 coins), and "GET" (5 coins with the next step). With `toTheEnd`, on to the
+// end of the tutorial: the level-up he asks for (10 coins, the next step with it), his last
+// lines and the second bonus.
+std::string tutorialPlay(bool dumps, bool toTheEnd = false) {
     Play p(dumps);
     p.start();
     for (int i = 0; i < 6; ++i) p.step("tapnode popupmenu/*[-1]/popup/decide");
@@ -209,6 +212,16 @@ std::string tutorialPlay(bool dumps) {
     p.tap(108, 420);
     p.step("alert 0");
     p.frames(2);
+    if (toTheEnd) {
+        for (int i = 0; i < 2; ++i) p.step("tapnode popupmenu/*[-1]/popup/decide");
+        p.step("tapnode menu/menu_ui/EstateStatus/upgradebutton");
+        p.frames(20);
+        p.step("tapnode MainScene/a0/*/stageparts/levelupBoard/BoardButton");
+        p.frames(2);
+        for (int i = 0; i < 5; ++i) p.step("tapnode popupmenu/*[-1]/popup/decide");
+        p.step("alert 0");
+        p.frames(2);
+    }
     p.line("store writes");
     return p.text();
 }
@@ -245,6 +258,44 @@ TEST_F(KillEveryWrite, TheTutorialBonusIsStoredExactlyWithItsStepAfterAKillAtAny
                                   << failures.front();
 }
 
+// The tutorial's level-up is one action with the step it completes: killed at any write, the
+// restarted park has level 2 paid for (1 coin left) exactly when the stored step is past the
+// level-up, so Rida never asks again for a level-up he has seen.
+TEST_F(KillEveryWrite, TheTutorialLevelUpIsStoredExactlyWithItsStepAfterAKillAtAnyWrite) {
+    const fs::path prepared = prepare("quit\n");
+    const Recording rec = record(prepared, tutorialPlay(true, true));
+    ASSERT_FALSE(HasFailure());
+    const std::vector<std::string>& states = rec.states;
+    const std::set<std::string>& legal = rec.legal;
+    ASSERT_EQ(valueIn(states.back(), "tutorial"), "5");
+    ASSERT_EQ(valueIn(states.back(), "money"), "6");
+    ASSERT_EQ(valueIn(states.back(), "house_level_save_0"), "2");
+
+    auto levelWithStep = [](const std::string& save) -> std::string {
+        const std::string level = valueIn(save, "house_level_save_0");
+        const std::string step = valueIn(save, "tutorial");
+        const bool past = !step.empty() && std::stoi(step) >= 4;
+        if ((level == "2") != past)
+            return "level " + level + " with tutorial step " + step + ":\n" + save;
+        if (level == "2" && step == "4" && valueIn(save, "money") != "1")
+            return "the level-up stored without its price:\n" + save;
+        return "";
+    };
+    for (const std::string& st : states) ASSERT_EQ(levelWithStep(st), "");
+
+    std::vector<std::string> failures = killAtEveryWrite(
+        root_, prepared, tutorialPlay(false, true), rec.writes, [&](const std::string& save) {
+            std::string why = levelWithStep(save);
+            if (why.empty() && !legal.count(save))
+                why = "the save is none the game had between two steps:\n" + save;
+            return why;
+        });
+    std::printf("kill at every write, tutorial level-up: %ld write points, %zu saves recorded\n",
+                rec.writes, legal.size());
+    EXPECT_TRUE(failures.empty()) << failures.size() << " of " << rec.writes << " kills:\n"
+                                  << failures.front();
+}
+
 // The smile change's reset: a park of score 105 with 1,000 smiles changed from Rida's offer to
 // the result's button, rebuilt, its plot 0 opened again and collected. A kill at any write of
 // the reset leaves the park before the change (coins, attractions and items there, the smiles
@@ -252,7 +303,7 @@ TEST_F(KillEveryWrite, TheTutorialBonusIsStoredExactlyWithItsStepAfterAKillAtAny
 std::string smileChange(bool dumps) {
     Play p(dumps);
     p.start();
-    p.tap(586, 998);  // Rida
+    p.tap(592, 900);  // Rida
     p.tap(320, 530);  // the free change
     for (float x : {500.0f, 108.0f, 320.0f}) {
         float y = x == 500.0f ? 900.0f : 458.0f;  // plot 8, plot 0, plot 1

@@ -146,15 +146,42 @@ TEST_F(List, TheMenuMakesOneHiddenListThatTheItemButtonShowsAndItsCloseButtonHid
     engine::Audio::instance().clearRecord();
     tap(ui("OtherButtons/ItemButton"));
     EXPECT_TRUE(l->isVisible());
-    // The back key does not close the list: with no popup open it asks whether to quit.
+    auto askedToQuit = [] {
+        bool asked = false;
+        for (const auto& c : platform::JavaBridge::takeCalls())
+            asked = asked || c.method == "showAlert";
+        return asked;
+    };
+    // The list is the topmost layer the player sees: the back key closes it, with the close
+    // sound, and asks nothing; only with nothing open does it ask whether to quit.
     platform::JavaBridge::takeCalls();
+    engine::Audio::instance().clearRecord();
     gm_->setBackKeyReleasedRequest(true);
     frame();
+    EXPECT_FALSE(l->isVisible());
+    float backGain = 0;
+    EXPECT_EQ(played("sound/pat.mp3", &backGain), 1);
+    EXPECT_FLOAT_EQ(backGain, 0.5f);
+    EXPECT_FALSE(askedToQuit());
+    gm_->setBackKeyReleasedRequest(true);
+    frame();
+    EXPECT_TRUE(askedToQuit());
+    // A card opened from the list lies above it: the back key closes the card first.
+    tap(ui("OtherButtons/ItemButton"));
+    ASSERT_TRUE(l->isVisible());
+    auto card = Popup::create();
+    ASSERT_TRUE(card->SettingF("NewPopup.csb", "", "", "human_003_04.png", "", nullptr));
+    gm_->setPopup(card, true);
+    gm_->setBackKeyReleasedRequest(true);
+    frame();
+    EXPECT_EQ(popups()->childCount(), 0u);
     EXPECT_TRUE(l->isVisible());
-    bool asked = false;
-    for (const auto& c : platform::JavaBridge::takeCalls())
-        asked = asked || c.method == "showAlert";
-    EXPECT_TRUE(asked);
+    gm_->setBackKeyReleasedRequest(true);
+    frame();
+    EXPECT_FALSE(l->isVisible());
+    EXPECT_FALSE(askedToQuit());
+    tap(ui("OtherButtons/ItemButton"));
+    EXPECT_TRUE(l->isVisible());
     engine::Audio::instance().clearRecord();
     showTab(3);
     engine::Audio::instance().clearRecord();
@@ -661,6 +688,64 @@ TEST_F(List, AHiddenListLeavesItsButtonsAsTheyWere) {
     tap(ui("OtherButtons/ItemButton"));
     frame();
     EXPECT_TRUE(buy(0, 0)->isEnabled());
+}
+
+// The one-line message while the list is shown lies clear of what the list shows: on the shop
+// tabs no row (nor its price) and on the collection tab not the collection rate; on the
+// settings tab none of its values. A tab switch or closing the list ends it.
+TEST_F(List, AMessageOverTheListCoversNoRowPriceOrRateAndEndsWithTheTab) {
+    startPark();
+    gm_->addMoney(cpp_int("1000000000000"));
+    gm_->addResource(100000);
+    frame();
+    auto plate = [this]() -> engine::Node* {
+        if (popups()->childCount() == 0) return nullptr;
+        return popups()->children().back()->child("plate");
+    };
+    auto apart = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.maxX() <= b.minX() || b.maxX() <= a.minX() || a.maxY() <= b.minY() ||
+               b.maxY() <= a.minY();
+    };
+    auto clearOf = [&](engine::Node* covered, const std::string& what) {
+        ASSERT_NE(covered, nullptr) << what;
+        ASSERT_NE(plate(), nullptr) << what;
+        const engine::Rect r = plate()->worldBoundingBox();
+        EXPECT_TRUE(apart(r, covered->worldBoundingBox()))
+            << "the message covers " << what << " (" << r.minY() << ".." << r.maxY() << " over "
+            << covered->worldBoundingBox().minY() << ".." << covered->worldBoundingBox().maxY()
+            << ")";
+    };
+    for (int t : {0, 1}) {
+        SCOPED_TRACE(t);
+        showTab(t);
+        ASSERT_NE(buy(t, 0), nullptr);
+        ASSERT_TRUE(buy(t, 0)->isEnabled());
+        tap(buy(t, 0));
+        ASSERT_NE(message(), "");
+        frames(40);  // fully shown; the bought row has slid out and the tab was rebuilt
+        for (size_t i = 0; i < list()->listOf(t)->items().size(); ++i) {
+            clearOf(note(t, i), "row " + std::to_string(i));
+            clearOf(buy(t, i)->child("price"), "the price of row " + std::to_string(i));
+        }
+        showTab(t == 0 ? 1 : 0);
+        EXPECT_EQ(popups()->childCount(), 0u) << "a tab switch ends the message";
+    }
+    showTab(PopupList::kCollectionTab);
+    menu_->StartLevelupBonusInfo("コレクション", false);
+    frames(40);
+    clearOf(node("tab_3/collection_percent"), "the collection rate");
+    clearOf(node("tab_3/title"), "the rate's title");
+    clearOf(list()->listOf(PopupList::kCollectionTab), "the collection grid");
+    tap(node("close"));
+    EXPECT_EQ(popups()->childCount(), 0u) << "closing the list ends the message";
+
+    tap(ui("OtherButtons/ItemButton"));
+    showTab(PopupList::kSettingsTab);
+    menu_->StartLevelupBonusInfo("設定", false);
+    frames(40);
+    for (const engine::NodePtr& c : node("tab_4")->children()) {
+        if (c->isVisible() && dynamic_cast<engine::Widget*>(c.get())) clearOf(c.get(), c->name());
+    }
 }
 
 }  // namespace

@@ -274,10 +274,11 @@ TEST_F(Menu, RidasBubbleShowsTheFaceAndTheWordsUntilHidden) {
     auto* words = dynamic_cast<engine::Text*>(dead->child("description"));
     EXPECT_EQ(words->text(), "こんにちは");
     EXPECT_FALSE(words->isAutoSize());
-    EXPECT_EQ(words->label().shadowColor(), engine::Color4(110, 110, 110, 255));
-    EXPECT_EQ(words->label().shadowOffset(), engine::Vec2(2, -2));
-    EXPECT_EQ(words->label().outlineColor(), engine::Color4(106, 48, 40, 255));
-    EXPECT_FLOAT_EQ(words->label().outlineWidth(), 2);
+    // Dark words on the light bubble, plain: no outline, no shadow to muddy them.
+    const engine::Color4 ink = words->label().textColor();
+    EXPECT_LT(ink.r + ink.g + ink.b, 3 * 128);
+    EXPECT_FALSE(words->label().hasShadow());
+    EXPECT_FALSE(words->label().hasOutline());
 
     seconds(10);
     EXPECT_TRUE(dead->isVisible());
@@ -316,6 +317,36 @@ TEST_F(Menu, ShortMessageFadesInStaysAndRemovesItself) {
     EXPECT_LT(message->opacity(), 255);
     seconds(0.2f);  // 3.8 s
     EXPECT_EQ(popups()->childCount(), 0u);
+}
+
+// A fading message never lets the park show through its ribbon: the ribbon opens and closes
+// by its height at full opacity, only the words fade inside it.
+TEST_F(Menu, AMessagesRibbonStaysOpaqueWhileItsWordsFade) {
+    start();
+    for (bool big : {false, true}) {
+        SCOPED_TRACE(big);
+        if (big) {
+            menu_->StartBigInfo("text", "title", "human_003_04.png", "human_003_04.png", false);
+        } else {
+            menu_->StartLevelupBonusInfo("text", false);
+        }
+        engine::Node* message = popups()->children().back().get();
+        engine::Node* ribbon = message->child("plate");
+        auto* words = message->childAs<engine::Text>("BonusText");
+        ASSERT_TRUE(ribbon && words);
+        seconds(0.3f);  // fading in
+        EXPECT_LT(words->displayedOpacity(), 255);
+        EXPECT_EQ(ribbon->displayedOpacity(), 255);
+        seconds(0.4f);
+        EXPECT_EQ(words->displayedOpacity(), 255);
+        EXPECT_FLOAT_EQ(ribbon->scaleY(), 1.0f);
+        seconds(big ? 3.4f : 2.8f);  // fading out
+        ASSERT_EQ(popups()->childCount(), 1u);
+        EXPECT_LT(words->displayedOpacity(), 255);
+        EXPECT_EQ(ribbon->displayedOpacity(), 255);
+        seconds(0.5f);
+        EXPECT_EQ(popups()->childCount(), 0u);
+    }
 }
 
 // A message still showing is removed at once by the next one, whichever kinds the two are, so

@@ -298,6 +298,33 @@ class ReturnPopup : public PopupTest {
     static std::string shown(PopupBG* p) { return text(p, "description")->text(); }
 };
 
+// The time away as credited: hours and minutes, minutes alone below an hour.
+TEST_F(ReturnPopup, SaysHowLongThePlayerWasAwayAboveTheAmount) {
+    struct Case {
+        long long seconds;
+        const char* text;
+    };
+    const Case cases[] = {
+        {8 * 3600, "留守にしていた時間 8時間0分"},
+        {15 * 60, "留守にしていた時間 15分"},
+        {15 * 60 + 59, "留守にしていた時間 15分"},
+        {3599, "留守にしていた時間 59分"},
+        {3600, "留守にしていた時間 1時間0分"},
+        {3600 + 5 * 60, "留守にしていた時間 1時間5分"},
+        {25 * 3600 + 61, "留守にしていた時間 25時間1分"},
+        {0, "留守にしていた時間 0分"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PopupBG::awayText(c.seconds), c.text) << c.seconds;
+
+    gm_->bonus = 100;
+    auto p = openReturn();
+    p->setAway(8 * 3600);
+    EXPECT_EQ(text(p.get(), "away")->text(), "留守にしていた時間 8時間0分");
+    // Above the amount.
+    EXPECT_GT(text(p.get(), "away")->worldBoundingBox().minY(),
+              text(p.get(), "description")->worldBoundingBox().maxY());
+}
+
 TEST_F(ReturnPopup, CountsUpToTheBonusFromItsFirstStep) {
     gm_->bonus = 100;
     auto p = openReturn();

@@ -195,7 +195,7 @@ TEST_F(RewardScript, TheReturnPopupCountsUpAndItsVideoDoublesTheTakingsForGood) 
     EXPECT_TRUE(methods(s[0]).empty());
     EXPECT_EQ(methods(s[1]), std::vector<std::string>{"showMovie"});
     EXPECT_NE(stdout_.find("decide Button hidden"), std::string::npos);
-    EXPECT_EQ(count(stdout_, "text=\"回収金が2倍がなったよ！\""), 1) << stdout_;
+    EXPECT_EQ(count(stdout_, "text=\"回収金が2倍になったよ！\""), 1) << stdout_;
 
     // Opened again (the clock before the last trip away: nothing more is credited): plot 0 keeps
     // its doubled takings above one cycle's (6); plot 1's 44 lie below its cycle's 45, which
@@ -290,7 +290,7 @@ TEST_F(RewardScript, AClosedVideoResumesWithoutRewardAndALaterVideoDoublesOnlyTh
                   "quit\n"),
               0)
         << stderr_;
-    EXPECT_EQ(count(stdout_, "text=\"回収金が2倍がなったよ！\""), 1);
+    EXPECT_EQ(count(stdout_, "text=\"回収金が2倍になったよ！\""), 1);
 }
 
 TEST_F(RewardScript, GoingToTheBackgroundSchedulesTheReminderUnlessNotificationsAreOff) {
@@ -338,6 +338,125 @@ TEST_F(RewardScript, EveryThirdTripToTheBackgroundIsAnInterstitialThatReachesNoJ
     ASSERT_EQ(s.size(), 2u);
     EXPECT_EQ(s[1].at("interstitials").get<double>(), 3);
     for (const std::string& m : methods(s[1])) EXPECT_NE(m, "showInterstitial");
+}
+
+// A `tree` line: the node's name, whether it is visible, its world box and its text.
+struct TreeLine {
+    std::string name, text;
+    bool visible = false;
+    float x = 0, y = 0, w = 0, h = 0;
+};
+std::vector<TreeLine> treeLines(const std::string& out) {
+    std::vector<TreeLine> lines;
+    static const std::regex kLine(
+        R"(^\s*(\S+) \S+ (visible|hidden) x=(-?[0-9.]+) y=(-?[0-9.]+) w=([0-9.]+) h=([0-9.]+)(.*)$)");
+    static const std::regex kText(R"RE(text="([^"]*)")RE");
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);) {
+        std::smatch m;
+        if (!std::regex_match(l, m, kLine)) continue;
+        TreeLine t;
+        t.name = m[1];
+        t.visible = m[2] == "visible";
+        t.x = std::stof(m[3]);
+        t.y = std::stof(m[4]);
+        t.w = std::stof(m[5]);
+        t.h = std::stof(m[6]);
+        const std::string rest = m[7];
+        std::smatch tm;
+        if (std::regex_search(rest, tm, kText)) t.text = tm[1];
+        lines.push_back(t);
+    }
+    return lines;
+}
+bool apart(const TreeLine& a, const TreeLine& b) {
+    return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+}
+
+// The return popup says how long the player was away as it was credited, capped at the
+// configured eight hours ("8時間0分"), in minutes alone below an hour; and the message of the
+// doubled return lies clear of the amount and the texts around it.
+TEST_F(RewardScript, TheReturnPopupSaysTheTimeAwayAndTheDoubledMessageLeavesItsAmountClear) {
+    prepare({{0, "6"}, {1, "0"}});
+    ASSERT_EQ(run(std::string(kStart) + "video ready on\n"
+                                        "background\nclock advance 40000\nforeground\n"
+                                        "frames 2\n"
+                                        "tree popupmenu/*[-1]/popup/away\n"
+                                        "tapnode popupmenu/*[-1]/popup/decide\n"
+                                        "video finish\n"
+                                        "frames 40\n"
+                                        "tree popupmenu\n"
+                                        "quit\n"),
+              0)
+        << stderr_;
+    std::vector<TreeLine> lines = treeLines(stdout_);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].name, "away");
+    EXPECT_EQ(lines[0].text, "留守にしていた時間 8時間0分");
+    const TreeLine* plate = nullptr;
+    for (const TreeLine& l : lines)
+        if (l.name == "plate" && l.visible) plate = &l;
+    ASSERT_NE(plate, nullptr) << stdout_;
+    int checked = 0;
+    for (auto it = lines.begin() + 1; it != lines.end(); ++it) {  // the `tree popupmenu` part
+        const TreeLine& l = *it;
+        if (l.name != "description" && l.name != "away" && l.name != "note" && l.name != "label")
+            continue;
+        ++checked;
+        EXPECT_TRUE(apart(*plate, l)) << "the doubled message covers " << l.name;
+    }
+    EXPECT_EQ(checked, 4);
+    EXPECT_NE(stdout_.find("text=\"回収金が2倍になったよ！\""), std::string::npos);
+
+    // Twenty minutes away: minutes alone.
+    ASSERT_EQ(run(std::string(kStart) + "background\nclock advance 1200\nforeground\n"
+                                        "frames 2\n"
+                                        "tree popupmenu/*[-1]/popup/away\n"
+                                        "quit\n"),
+              0)
+        << stderr_;
+    lines = treeLines(stdout_);
+    ASSERT_EQ(lines.size(), 1u) << stdout_;
+    EXPECT_EQ(lines[0].text, "留守にしていた時間 20分");
+}
+
+// While a boost runs the banner shows the time left and breathes; once it ends it is as before.
+TEST_F(RewardScript, TheBoostBannerShowsTheTimeLeftWhileTheBoostRuns) {
+    prepare({{0, "0"}});
+    ASSERT_EQ(run(std::string(kStart) + "seconds 1\n"
+                                        "tree MainScene/band\n"
+                                        "video ready on\n"
+                                        "frames 1\n"
+                                        "tapnode MainScene/band\n"
+                                        "tapnode popupmenu/*[-1]/popup/decide\n"
+                                        "clock set 2026-06-01T12:00:00+09:00\n"
+                                        "video finish\n"
+                                        "seconds 1.5\n"
+                                        "tree MainScene/band\n"
+                                        "clock advance 60\n"
+                                        "frames 1\n"
+                                        "tree MainScene/band\n"
+                                        "clock advance 240\n"
+                                        "frames 2\n"
+                                        "expect boost false\n"
+                                        "tree MainScene/band\n"
+                                        "quit\n"),
+              0)
+        << stderr_;
+    std::vector<TreeLine> lines = treeLines(stdout_);
+    std::vector<std::string> left;
+    std::vector<TreeLine> bands;
+    for (const TreeLine& l : lines) {
+        if (l.name == "band") bands.push_back(l);
+        if (l.name == "left") left.push_back(l.visible ? l.text : "(hidden)");
+    }
+    ASSERT_EQ(bands.size(), 4u) << stdout_;
+    EXPECT_EQ(left, (std::vector<std::string>{"残り 4:59", "残り 3:59", "(hidden)"}));
+    // Before and after it looks the same; while it runs it is larger at some moment of its
+    // breath.
+    EXPECT_FLOAT_EQ(bands[3].w, bands[0].w);
+    EXPECT_FLOAT_EQ(bands[3].h, bands[0].h);
+    EXPECT_GT(bands[2].w, bands[0].w);
 }
 
 TEST_F(RewardScript, ABoostBoughtWithAVideoOrAShareRunsFiveMinutes) {

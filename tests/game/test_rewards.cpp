@@ -164,6 +164,7 @@ TEST_F(RewardTest, TheWatchedVideoRewardRunsOnTheMainThreadAtTheNextFrame) {
     build();
     pauseNow();
     gm_->movieRequest(1);
+    ASSERT_TRUE(AdUtils::showMovie());            // the request the answer belongs to
     gm_->setPopup(engine::Node::create(), true);  // a popup is open meanwhile
     std::thread java(
         [] { platform::JavaBridge::deliver(platform::JavaBridge::kMovieCallback, {}); });
@@ -624,7 +625,7 @@ TEST_F(RidaTest, ATapOnRidaOffersTheMultipleOfEveryNextLevelUpPrice) {
     EXPECT_EQ(title->label().shadowOffset(), engine::Vec2(2, -2));
     EXPECT_EQ(offer->root()->childAs<engine::Text>("description")->text(),
               "動画を見ると、" + numSeparate(cpp_int(4936)) +
-                  "コインもらえます。閉じたらDeadは去ってしまいます。");
+                  "コインもらえます。閉じたらリダは去ってしまいます。");
     auto* icon = offer->root()->childAs<engine::Sprite>("icon");
     ASSERT_NE(icon->frame(), nullptr);
     EXPECT_EQ(icon->frame()->name(), "human_036_04.png");

@@ -115,6 +115,25 @@ TEST(SmileChangeRules, TheResultShowsTheValueOfOneSmileAndTheWholeBonus) {
     EXPECT_EQ(SmileChange::resultBonusText(cpp_int(1234)), "1.23K%");
 }
 
+// The rebuilt park's message: the multiplier to two decimals (cut) below 1000, through
+// numSeparate from 1000 on.
+TEST(SmileChangeRules, TheNewMultiplierMessageShowsTwoDecimalsBelowAThousand) {
+    struct Case {
+        const char* bonus;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"1", "稼ぎが1.00倍になった！"},     {"3.82", "稼ぎが3.82倍になった！"},
+        {"3.829", "稼ぎが3.82倍になった！"}, {"23.1", "稼ぎが23.10倍になった！"},
+        {"1.05", "稼ぎが1.05倍になった！"},  {"999.999", "稼ぎが999.99倍になった！"},
+        {"1000", "稼ぎが1.00K倍になった！"}, {"1234567.89", "稼ぎが1.23M倍になった！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bonus);
+        EXPECT_EQ(SmileChange::multiplierText(cpp_dec_float_50(c.bonus)), c.text);
+    }
+}
+
 TEST_F(SmileChangeTest, AChangeAtTenIsFreeAgainAtTenTheNextDayAndNotAMinuteBefore) {
     start();
     // A fresh install offers the free change at once.
@@ -131,10 +150,16 @@ TEST_F(SmileChangeTest, AChangeAtTenIsFreeAgainAtTenTheNextDayAndNotAMinuteBefor
     EXPECT_EQ(gm_->nowSmileChangeTime(), 0);
     EXPECT_TRUE(gm_->isSmileChange());
 
-    // The clock set back before the stored change: never more than a day, at every call.
-    for (double t : {jst(1, 9, 0), jst(1, 3, 0), jst(1, 9, 59)}) {
-        setClock(t);
-        EXPECT_EQ(gm_->nowSmileChangeTime(), 86400);
+    // The clock set back before the stored change: the change counts as made at the clock's
+    // time, never more than a day away, and the wait runs from there.
+    struct Back {
+        double clock;
+        int wait;
+    };
+    for (const Back& b : {Back{jst(1, 9, 0), 86400}, Back{jst(1, 3, 0), 86400},
+                          Back{jst(1, 9, 59), 86400 - (6 * 3600 + 59 * 60)}}) {
+        setClock(b.clock);
+        EXPECT_EQ(gm_->nowSmileChangeTime(), b.wait);
         EXPECT_FALSE(gm_->isSmileChange());
     }
 }

@@ -4,7 +4,9 @@
 // every step of the change; and the paid change, started only by a video watched to its end.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "test_program_runs.h"
 
@@ -66,9 +68,14 @@ TEST_F(SmileChangeScript, AWholeChangeEndsInAParkThatEarnsWithTheNewSmiles) {
                   "tapnode popupmenu/*[-1]/popup/decide\n"
                   "expect resetStep 2\n"
                   "expect popups []\n"
-                  "expect resourceTemp \"1000\"\n" +
+                  "expect resourceTemp \"1000\"\n"
+                  "tree MainScene/a0/*/stageparts/touchesLeft\n"
+                  "tap 108 458\ntap 108 458\n"
+                  "tree MainScene/a0/*/stageparts/touchesLeft\n" +
                   touches(kPlot8) + "expect resourceTemp \"1060\"\n" + touches(kPlot0) +
-                  "expect resourceTemp \"1090\"\n" + touches(kPlot1) +
+                  "tree MainScene/a0/*/stageparts/touchesLeft\n"
+                  "expect resourceTemp \"1090\"\n" +
+                  touches(kPlot1) +
                   "expect resourceTemp \"1105\"\n"
                   "expect resetStep 4\n"
                   "expect popups [{\"class\": \"PopupGet\", \"layout\": \"GetPopup.csb\"}]\n"
@@ -81,7 +88,9 @@ TEST_F(SmileChangeScript, AWholeChangeEndsInAParkThatEarnsWithTheNewSmiles) {
                   "seconds 2.5\n"
                   "expect stopped false\n"
                   "expect resetStep 0\n"
-                  "expect popups []\n"
+                  // Only the new multiplier's message, 1 + 1105 x 0.02 = 23.1.
+                  "expect popups [{\"class\": \"Node\", \"layout\": \"ShortPopup.csb\"}]\n"
+                  "tree popupmenu/popup/BonusText\n"
                   "expect items []\n"
                   "expect houses.0.type -1\n"
                   "expect houses.1.level 0\n"
@@ -98,6 +107,18 @@ TEST_F(SmileChangeScript, AWholeChangeEndsInAParkThatEarnsWithTheNewSmiles) {
                   "quit\n"),
               0)
         << stderr_;
+    EXPECT_NE(stdout_.find("text=\"稼ぎが23.10倍になった！\""), std::string::npos) << stdout_;
+    // Plot 0's touches still needed: five, three after two touches, none once done.
+    std::vector<std::string> left;
+    std::istringstream lines(stdout_);
+    for (std::string l; std::getline(lines, l);) {
+        if (l.rfind("touchesLeft ", 0) != 0) continue;
+        const size_t at = l.find("text=");
+        left.push_back(l.find(" hidden ") != std::string::npos
+                           ? "(hidden)"
+                           : l.substr(at + 6, l.size() - at - 7));
+    }
+    EXPECT_EQ(left, (std::vector<std::string>{"あと5回", "あと3回", "(hidden)"}));
     EXPECT_EQ(stored("around"), "1");
     EXPECT_EQ(stored("bonus_add"), "1105");
     EXPECT_EQ(stored("resource_max"), "1105");

@@ -10,6 +10,7 @@
 
 #include "AdUtils.h"
 #include "AlertViewManager.h"
+#include "GUIMenu.h"
 #include "House.h"
 #include "PopupTutorial.h"
 #include "Tutorial.h"
@@ -130,7 +131,7 @@ TEST_F(TutorialTest, ASpeechPopupShowsItsLineAndFaceAndHoldsTheStepUntilTapped) 
 
     tapSpeech();
     EXPECT_EQ(speechCount(), 1);  // closed, and the next line opened in the frame after
-    EXPECT_EQ(shownText(speech()), "ポプラランドのマスコット兼アイドルのDeadダ");
+    EXPECT_EQ(shownText(speech()), "ポプラランドのマスコット兼アイドルのリダだヨ");
     EXPECT_NE(shownPicture(speech()).find("tutorialdead_0.png"), std::string::npos);
     EXPECT_EQ(gm_->getSubTutorial(), 2);
 }
@@ -142,7 +143,7 @@ TEST_F(TutorialTest, TheBackKeyTakesALineAwayLikeATapAndTheTutorialGoesOn) {
     frame();  // the back key closes it at the start of this frame; the step opens the next
     ASSERT_NE(speech(), nullptr);
     EXPECT_EQ(speechCount(), 1);
-    EXPECT_EQ(shownText(speech()), "ポプラランドのマスコット兼アイドルのDeadダ");
+    EXPECT_EQ(shownText(speech()), "ポプラランドのマスコット兼アイドルのリダだヨ");
     EXPECT_TRUE(gm_->getTutorialstop());
 }
 
@@ -153,7 +154,9 @@ TEST_F(TutorialTest, StepOnePointsAtThePlotAndCommentsUntilAnAttractionOpens) {
     ASSERT_NE(hand, nullptr);
     EXPECT_EQ(speech(), nullptr);
     EXPECT_FLOAT_EQ(hand->x(), square()->x());
-    const float top = square()->y() + square()->contentSize().height / 2;
+    // Below the square, pointing up: its top edge at the square's bottom edge.
+    const float top =
+        square()->y() - square()->contentSize().height / 2 - hand->contentSize().height / 2;
     EXPECT_FLOAT_EQ(hand->anchor().x, 0.5f);
     EXPECT_FLOAT_EQ(hand->anchor().y, 0.5f);
     for (const engine::NodePtr& sibling : hand->parent()->children())
@@ -163,7 +166,7 @@ TEST_F(TutorialTest, StepOnePointsAtThePlotAndCommentsUntilAnAttractionOpens) {
     EXPECT_EQ(bubble->findPathAs<engine::Text>("description")->text(),
               "矢印の先をタップしてアトラクションをオープンしよウ！");
 
-    // From the square's top up 30 in half a second and down again in the next half.
+    // From the square's bottom down 30 in half a second and up again in the next half.
     const float y0 = hand->y();
     float low = y0, high = y0;
     for (int i = 0; i < 60; ++i) {
@@ -172,8 +175,8 @@ TEST_F(TutorialTest, StepOnePointsAtThePlotAndCommentsUntilAnAttractionOpens) {
         low = std::min(low, hand->y());
         high = std::max(high, hand->y());
     }
-    EXPECT_NEAR(low, top, 0.01);
-    EXPECT_NEAR(high, top + 30, 0.01);
+    EXPECT_NEAR(high, top, 0.01);
+    EXPECT_NEAR(low, top - 30, 0.01);
     EXPECT_NEAR(hand->y(), y0, 0.01);
     frames(300);
     EXPECT_EQ(handsIn(square()->parent()), 1);
@@ -203,6 +206,83 @@ TEST_F(TutorialTest, OpeningAnyAttractionEndsStepOne) {
                   "ジェットコースターがオープンしたネ！お金が貯まれば他のアトラクションもオープン"
                   "できるようになるヨ");
     }
+}
+
+// Rida's bubble gives the instruction of the step the player is in, or nothing: the opening
+// step's line goes once an attraction is open and does not stay through collecting and the
+// level-up (where the upgrade switch says its own line).
+TEST_F(TutorialTest, RidasBubbleSaysTheCurrentStepsLineOrNothing) {
+    startAt(Tutorial::kOpen);
+    frame();
+    // Looked up each time: a restart makes a new menu.
+    auto said = [this]() -> std::string {
+        engine::Node* bubble = ui("dead");
+        if (!bubble->isVisible()) return "(hidden)";
+        return bubble->findPathAs<engine::Text>("description")->text();
+    };
+    const std::string openLine = "矢印の先をタップしてアトラクションをオープンしよウ！";
+    EXPECT_EQ(said(), openLine);
+    gm_->addMoney(cpp_int("1000000000"));
+    ASSERT_TRUE(plot(0)->open());
+    frame();
+    // Step 2 (collect): its lines, then the wait for a collection, then the bonus.
+    EXPECT_EQ(said(), "(hidden)");
+    tapLinesAway();
+    ASSERT_EQ(gm_->getSubTutorial(), Tutorial::kWaitCollect);
+    frames(30);
+    EXPECT_EQ(said(), "(hidden)");
+    collectPlot0();
+    EXPECT_EQ(said(), "(hidden)");
+    EXPECT_EQ(StandIn::instance().pressAlert(0), "");
+    frame();
+    // Step 3 (level up): nothing until the upgrade switch says its own line.
+    ASSERT_EQ(gm_->getTutorial(), Tutorial::kLevelUp);
+    tapLinesAway();
+    frames(5);
+    EXPECT_EQ(said(), "(hidden)");
+    tap(upgradeButton());
+    frames(5);
+    EXPECT_EQ(said(), "アトラクションをレベルアップして回収できるお金を増やそう！");
+
+    // A restart in the middle of the collecting step shows no stale line either.
+    SaveKeys::setTutorial(Tutorial::kCollect);
+    restartApp();
+    frames(2);
+    EXPECT_EQ(said(), "(hidden)");
+}
+
+// A message that opens while Rida speaks waits for him: the opening's ribbon of the first
+// attraction is not left under his three lines of the collecting step (where only a sliver of
+// it showed) but plays in full, from its first frame, once the last line is tapped away.
+TEST_F(TutorialTest, AMessageOpenedWhileRidaSpeaksWaitsAndThenPlaysInFull) {
+    startAt(Tutorial::kOpen);
+    frame();
+    gm_->addMoney(cpp_int("1000000000"));
+    ASSERT_TRUE(plot(0)->open());
+    auto message = [this]() -> engine::Node* {
+        for (const engine::NodePtr& c : popups()->children())
+            if (GUIMenu::popupLayoutOf(c.get()) == "ShortPopup.csb") return c.get();
+        return nullptr;
+    };
+    frame();
+    ASSERT_NE(speech(), nullptr);
+    EXPECT_EQ(message(), nullptr) << "the ribbon lies under Rida's line";
+    for (int line = 0; line < 3; ++line) {
+        SCOPED_TRACE(line);
+        ASSERT_NE(speech(), nullptr);
+        frames(60);  // longer than the ribbon's fade-in
+        EXPECT_EQ(message(), nullptr);
+        tapSpeech();
+    }
+    EXPECT_EQ(speech(), nullptr);
+    engine::Node* shown = message();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->childAs<engine::Text>("BonusText")->text(), "ジェットコースターがオープン!");
+    // In full: its whole 3.7 s from now.
+    frames(3 * 60 + 30);
+    EXPECT_EQ(message(), shown);
+    frames(40);
+    EXPECT_EQ(message(), nullptr);
 }
 
 TEST_F(TutorialTest, AMissingSquareShowsNoHandAndTheStepStillWaits) {
@@ -366,7 +446,7 @@ TEST_F(TutorialTest, StepThreePointsAtTheUpgradeButtonThenAtThePlotUntilALevelUp
     EXPECT_EQ(squareHand(), nullptr);
     ASSERT_NE(speech(), nullptr);
     EXPECT_EQ(shownText(speech()),
-              "レベルアップ出来たみたいだね。もう一回Upgradeボタン押すと元に戻るヨ。");
+              "レベルアップ出来たみたいだね。もう一回UPボタン押すと元に戻るヨ。");
 }
 
 TEST_F(TutorialTest, TheLastStepEndsWithTheSecondBonusAndThenTheParkRunsWholly) {

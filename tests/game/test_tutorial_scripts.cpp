@@ -63,24 +63,48 @@ TEST_F(TutorialScript, TheNewSaveScriptPlaysTheWholeTutorialAndLeavesARunningPar
     ASSERT_FALSE(script.empty());
     ASSERT_EQ(run(script), 0) << stderr_.substr(stderr_.size() > 2000 ? stderr_.size() - 2000 : 0);
 
-    // Each hand stands over the middle of its target, its centre between the target's top
-    // edge and 30 units above it (it bobs): on the plot, on the plot again while the gauge
-    // fills, on the upgrade button, and on the plot for the level-up.
+    // The hand on the upgrade button stands over its middle, its centre between the button's
+    // top edge and 30 units above it (it bobs). The hands on the plot (while it opens, while
+    // the gauge fills, for the level-up) stand below its square and point up, their top edge
+    // between the square's bottom edge and 30 units below it, so they never cover the numbers
+    // above and on the square: the takings, the board's "Lv" and level.
     std::vector<Box> boxes = treeLines(stdout_);
     std::vector<std::string> pointedAt;
+    std::vector<Box> hands, numbers;
     Box square, button;
     for (const Box& b : boxes) {
         if (b.name == "square") square = b;
         if (b.name == "upgradebutton") button = b;
+        if ((b.name == "res" || b.name == "lvlabel" || b.name == "Level") && b.visible)
+            numbers.push_back(b);
         if (b.name != "hand") continue;
-        const Box& target = pointedAt.size() == 2 ? button : square;
-        pointedAt.push_back(pointedAt.size() == 2 ? "upgradebutton" : "square");
+        const bool onButton = pointedAt.size() == 2;
+        const Box& target = onButton ? button : square;
+        pointedAt.push_back(onButton ? "upgradebutton" : "square");
         SCOPED_TRACE(pointedAt.back() + " " + std::to_string(pointedAt.size()));
         EXPECT_TRUE(b.visible);
         EXPECT_NEAR(b.x + b.w / 2, target.x + target.w / 2, 1.0);
-        const float top = target.y + target.h;
-        EXPECT_GE(b.y + b.h / 2, top - 1);
-        EXPECT_LE(b.y + b.h / 2, top + 31);
+        if (onButton) {
+            const float top = target.y + target.h;
+            EXPECT_GE(b.y + b.h / 2, top - 1);
+            EXPECT_LE(b.y + b.h / 2, top + 31);
+        } else {
+            EXPECT_LE(b.y + b.h, target.y + 1);
+            EXPECT_GE(b.y + b.h, target.y - 31);
+            // The whole way it bobs.
+            Box reach = b;
+            reach.y = target.y - b.h - 30;
+            reach.h = b.h + 30;
+            hands.push_back(reach);
+        }
+    }
+    EXPECT_EQ(numbers.size(), 3u) << "the takings, \"Lv\" and the level listed";
+    for (const Box& hand : hands) {
+        for (const Box& n : numbers) {
+            const bool apart = hand.x + hand.w <= n.x || n.x + n.w <= hand.x ||
+                               hand.y + hand.h <= n.y || n.y + n.h <= hand.y;
+            EXPECT_TRUE(apart) << "a hand covers " << n.name;
+        }
     }
     EXPECT_EQ(pointedAt.size(), 4u);
     ASSERT_FALSE(boxes.empty());

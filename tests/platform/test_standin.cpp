@@ -12,6 +12,7 @@
 #include "engine/Automation.h"
 #include "engine/Device.h"
 #include "engine/Events.h"
+#include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
 #include "engine/Stage.h"
@@ -379,6 +380,51 @@ TEST_F(OverlayTest, AnAlertIsModalIgnoresTheBackKeyAndItsButtonsReport) {
     back();
     EXPECT_EQ(gameTouches_, 1);
     EXPECT_EQ(gameKeys_, 1);
+}
+
+// The stand-in's alert looks like a phone's system dialog: the title and the message
+// left-aligned at the top, the buttons at the bottom right (the first rightmost), and the card
+// no taller than its text and its button row need, a longer message making it taller.
+TEST_F(OverlayTest, AnAlertIsDrawnLikeAPhonesDialogSizedToItsText) {
+    // The build's fonts, so that the texts measure as they draw.
+    engine::Files& files = engine::Files::instance();
+    const std::string oldRoot = files.resourceRoot();
+    files.setResourceRoot(VORN_TEST_RESOURCES);
+    struct Restore {
+        std::string root;
+        ~Restore() { engine::Files::instance().setResourceRoot(root); }
+    } restore{oldRoot};
+    auto panelOf = []() -> engine::Node* { return overlay()->findPath("alerts/alert/panel"); };
+    alert("アプリを終了しますか？", "", {"はい", "いいえ"}, 0);
+    engine::Node* panel = panelOf();
+    ASSERT_NE(panel, nullptr);
+    const engine::Rect card = panel->worldBoundingBox();
+    const engine::Rect title = panel->child("title")->worldBoundingBox();
+    const engine::Rect yes = panel->child("b1")->worldBoundingBox();
+    const engine::Rect no = panel->child("b2")->worldBoundingBox();
+    EXPECT_EQ(panel->child("message"), nullptr) << "an empty message takes no room";
+    EXPECT_NEAR(title.minX() - card.minX(), 40, 1);  // left-aligned
+    EXPECT_GT(title.minY(), yes.maxY());             // the title above the buttons
+    EXPECT_NEAR(card.maxX() - yes.maxX(), 16, 1);    // b1 at the bottom right
+    EXPECT_LE(no.maxX(), yes.minX());                // b2 left of it
+    EXPECT_LT(yes.minY() - card.minY(), 20);         // at the bottom
+    EXPECT_GT(no.minX(), card.midX() - 100);         // in the right part
+    // No large empty area: the card is its text, the button row and the margins.
+    const float oneLine = card.size.height;
+    EXPECT_LT(oneLine, title.size.height + yes.size.height + 120);
+    EXPECT_TRUE(StandIn::instance().pressAlert(1).empty());
+
+    alert("通信エラー", "端末の日時が正しくありません\n日時を正しく設定してから再試行してください",
+          {"再試行"}, 1);
+    panel = panelOf();
+    ASSERT_NE(panel, nullptr);
+    const engine::Rect longer = panel->worldBoundingBox();
+    const engine::Rect message = panel->child("message")->worldBoundingBox();
+    EXPECT_GT(longer.size.height, oneLine + message.size.height - 1);
+    EXPECT_NEAR(message.minX() - longer.minX(), 40, 1);
+    EXPECT_LT(message.maxY(), panel->child("title")->worldBoundingBox().minY());
+    EXPECT_GT(message.minY(), panel->child("b1")->worldBoundingBox().maxY());
+    EXPECT_TRUE(StandIn::instance().pressAlert(0).empty());
 }
 
 TEST_F(OverlayTest, TheVideoCountsDownWithTheFramesAndItsCloseButtonClosesIt) {

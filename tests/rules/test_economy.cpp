@@ -362,7 +362,7 @@ TEST(RulesTime, TimeAwayAndTheFreeSmileChange) {
         EXPECT_EQ(rules::awaySeconds(c.now, c.stored, c.cap), c.seconds)
             << c.now << " " << c.stored;
     }
-    EXPECT_EQ(rules::capSeconds(1e12), INT32_MAX);
+    EXPECT_EQ(rules::capSeconds(1e12), 604800);  // held at a week
     EXPECT_EQ(rules::secondsUntilFree(1000, 1000), 86400);
     EXPECT_EQ(rules::secondsUntilFree(1000, 87400), 0);
     EXPECT_EQ(rules::secondsUntilFree(5000000, 1000), 86400);  // the clock set back

@@ -38,12 +38,20 @@ TEST(RulesTimeAway, SecondsAwayAreCappedAndNeverTrustAnImpossibleClock) {
         {t + 600, s, kNan, 0},
         {t + 600, s, -1, 0},
         {t + 5000, s, 1e12, 5000},
+        // A cap beyond a week is held at a week, an infinite one too (never read as no cap).
+        {t + 5000, s, kInf, 5000},
+        {t + 1e6, s, kInf, 604800},
+        {t + 1e6, s, 1e308, 604800},
+        {t + 3e9, s, 2147483648.0, 604800},
+        {t + 1e6, s, 168, 604800},
+        {t + 1e6, s, 167.5, 603000},
     };
     for (const Case& c : cases)
         EXPECT_EQ(rules::awaySeconds(c.now, c.stored, c.hours), c.seconds)
             << c.now - t << " " << c.stored << " " << c.hours;
     EXPECT_EQ(rules::capSeconds(8), 28800);
-    EXPECT_EQ(rules::capSeconds(1e9), INT_MAX);
+    EXPECT_EQ(rules::capSeconds(1e9), 604800);
+    EXPECT_EQ(rules::capSeconds(kInf), 604800);
     EXPECT_EQ(rules::capSeconds(kNan), 0);
 }
 

@@ -85,4 +85,24 @@ TEST_F(SimCli, TheSeedDecidesTheRun) {
     EXPECT_NE(a, c);
 }
 
+TEST_F(SimCli, WithoutOutItWritesIntoTheFolderItNamesNotTheCurrentOne) {
+    // Run from an empty folder standing for a checkout, the temporary directory pointed at
+    // another one.
+    const std::filesystem::path here = dir_ / "checkout", tmp = dir_ / "tmp";
+    std::filesystem::create_directories(here);
+    std::filesystem::create_directories(tmp);
+    const std::string cmd = "cd " + here.string() + " && TMPDIR=" + tmp.string() + " " +
+                            VORN_SIM_PROGRAM + " 0.25 --sample 60 >" + (dir_ / "out.txt").string() +
+                            " 2>" + (dir_ / "err.txt").string();
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << read(dir_ / "err.txt");
+    EXPECT_TRUE(std::filesystem::is_empty(here));
+    const std::filesystem::path made = tmp / "vorn-sim" / "greedy-0.25h-seed1";
+    for (const char* file : {"sim.csv", "money.png", "smiles.png", "summary.txt"})
+        EXPECT_TRUE(std::filesystem::exists(made / file)) << file;
+    const std::vector<std::string> out = lines(read(dir_ / "out.txt"));
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), "files: sim.csv, money.png, smiles.png, summary.txt in " + made.string());
+    EXPECT_EQ(read(made / "summary.txt"), read(dir_ / "out.txt"));
+}
+
 }  // namespace

@@ -4,6 +4,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <system_error>
 
 namespace sim {
 
@@ -42,8 +45,9 @@ const char* Options::usage() {
            "                [--config FILE] [--sample SECONDS] [--progress auto|always|never]\n"
            "\n"
            "Plays HOURS of game time of the park's economy without drawing and writes\n"
-           "DIR/sim.csv, DIR/money.png and DIR/smiles.png (DIR: the current directory unless\n"
-           "--out says), and a summary on standard output and in DIR/summary.txt.\n"
+           "DIR/sim.csv, DIR/money.png and DIR/smiles.png, and a summary on standard output\n"
+           "and in DIR/summary.txt; its last line names DIR. Without --out, DIR is\n"
+           "<temporary directory>/vorn-sim/<strategy>-<HOURS>h-seed<N> ($TMPDIR or /tmp).\n"
            "  --strategy  greedy: always plays, buys what pays back fastest (default);\n"
            "              patient: plays a few short sessions a day, away between them\n"
            "  --seed      seeds the only randomness (the patient player's session times), default "
@@ -154,6 +158,15 @@ bool Options::parse(const std::vector<std::string>& args, Options& out, std::str
     }
     out = o;
     return true;
+}
+
+std::string Options::defaultOutDir() const {
+    std::error_code ec;
+    std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+    if (ec || tmp.empty()) tmp = "/tmp";
+    std::ostringstream name;
+    name << strategy << "-" << hours << "h-seed" << seed;
+    return (tmp / "vorn-sim" / name.str()).string();
 }
 
 }  // namespace sim

@@ -21,7 +21,8 @@ struct Options {
     double hours = 0;
     std::string strategy = "greedy";
     uint64_t seed = 1;
-    std::string outDir = ".";
+    // Where the CSV, the plots and the summary go. Empty: defaultOutDir().
+    std::string outDir;
     // Greedy only: once a day the player leaves the park for this many hours (0: never).
     double awayHours = 0;
     // Where the actions are written as a headless script (empty: nowhere), and whether the
@@ -41,6 +42,9 @@ struct Options {
     // or out of range.
     static bool parse(const std::vector<std::string>& args, Options& out, std::string& error);
     static const char* usage();
+    // The folder a run without --out writes into, so that it never fills the current directory
+    // (a checkout): <temporary directory>/vorn-sim/<strategy>-<hours>h-seed<seed>.
+    std::string defaultOutDir() const;
 };
 
 }  // namespace sim

@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<sim::Strategy> strategy = sim::Strategy::create(options);
     if (!strategy) return fail("unknown strategy " + options.strategy);
 
+    if (options.outDir.empty()) options.outDir = options.defaultOutDir();
     std::error_code ec;
     fs::create_directories(options.outDir, ec);
     if (ec) return fail("cannot make " + options.outDir + ": " + ec.message());
@@ -122,7 +123,9 @@ int main(int argc, char** argv) {
 
     sim::Plotter::releaseFonts();
 
-    const std::string summary = simulation.summary();
+    const fs::path shown = fs::absolute(out, ec);
+    const std::string summary = simulation.summary() + "files: sim.csv, money.png, smiles.png, " +
+                                "summary.txt in " + (ec ? out : shown).string() + "\n";
     std::fputs(summary.c_str(), stdout);
     std::ofstream(out / "summary.txt") << summary;
     return 0;

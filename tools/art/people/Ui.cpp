@@ -643,6 +643,31 @@ Canvas profileFrame() {
 
 }  // namespace
 
+// The plate of a plot's level-up board: rounded like the plot's base so that no corner
+// reaches past the plot's frame; a little see-through, as the park shows behind it.
+Canvas boardPlate() {
+    Canvas c(178, 178);
+    cairo_t* cr = c.cr();
+    pathRoundRect(cr, 2, 2, 174, 174, 24);
+    fill(cr, hex(0xfff8e4, 0.92));
+    pathRoundRect(cr, 2, 2, 174, 174, 24);
+    stroke(cr, 3, hex(0xc89a62));
+    return c;
+}
+
+// The plate under a guest's name on the first-meeting card: a wooden sign, not a button.
+Canvas namePlate() {
+    Canvas c(340, 76);
+    cairo_t* cr = c.cr();
+    Style st;
+    st.outline = 3;
+    box(cr, 3, 5, 334, 68, 12, lighter(palette::wood, 0.55), st);
+    pathRoundRect(cr, 11, 12, 318, 54, 8);
+    stroke(cr, 2, withAlpha(palette::wood, 0.7));
+    for (int k = 0; k < 2; ++k) circle(cr, k ? 322 : 18, 39, 3.2, palette::gold, ink(1));
+    return c;
+}
+
 bool drawUi(Output& out) {
     const std::string dir = out.commonDir();
     auto put = [&](const std::string& name, Canvas c) {
@@ -817,7 +842,8 @@ bool drawUi(Output& out) {
          put("popup_title.png", titleRibbon()) && put("message_bar.png", messageBar()) &&
          put("menu_bar.png", menuBar()) && put("status_slot.png", statusSlot()) &&
          put("list_tabbar.png", listTabBar()) && put("list_bg.png", listBackground()) &&
-         put("dead_bubble.png", deadBubble()) && put("picture_frame.png", pictureFrame());
+         put("dead_bubble.png", deadBubble()) && put("picture_frame.png", pictureFrame()) &&
+         put("board_plate.png", boardPlate()) && put("nameplate.png", namePlate());
     return ok;
 }
 

@@ -6,13 +6,13 @@ import android.app.AlertDialog;
 /**
  * Alerts as the platform's dialogs: b1 is the positive button, b2 the negative one, b3 the
  * neutral one. The back key and touches outside do not close them, so every dialog ends with
- * a press that the game hears.
+ * a press that the game hears. The activity shows them only while it is not finishing, and
+ * shows again those its end took away unanswered.
  */
 public final class DialogAlerts implements Alerts {
     @Override
     public void show(Activity activity, String title, String message, String b1, String b2,
                      String b3, Listener listener) {
-        if (activity.isFinishing()) return;
         AlertDialog.Builder b = new AlertDialog.Builder(activity);
         if (title != null && !title.isEmpty()) b.setTitle(title);
         b.setMessage(message);

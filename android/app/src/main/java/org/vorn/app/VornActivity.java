@@ -2,6 +2,8 @@ package org.vorn.app;
 
 import android.os.Bundle;
 import android.util.Log;
+import java.util.ArrayList;
+import java.util.List;
 import java.util.concurrent.atomic.AtomicBoolean;
 import org.libsdl.app.SDLActivity;
 
@@ -28,6 +30,16 @@ public class VornActivity extends SDLActivity {
     private static volatile VornActivity current;
     /** The services, created with the first activity and kept for the process. */
     private static volatile Services services;
+
+    /**
+     * Alerts the game asked for that no activity could show yet, oldest first, and alerts shown
+     * and not yet answered. The game waits for each press (the download alert's second button
+     * quits), so none is dropped or answered on its behalf: an alert asked for with no activity
+     * is shown by the next one that comes to the front, and one whose activity ended unanswered
+     * is shown again. Guarded by the class.
+     */
+    private static final List<PendingAlert> waitingAlerts = new ArrayList<>();
+    private static final List<PendingAlert> shownAlerts = new ArrayList<>();
 
     // ---- native entries (registered by libvorn.so)
 
@@ -63,6 +75,7 @@ public class VornActivity extends SDLActivity {
         }
         current = this;
         super.onCreate(savedInstanceState);
+        SystemBars.keepContentClear(this);
     }
 
     @Override
@@ -71,11 +84,19 @@ public class VornActivity extends SDLActivity {
         Services s = services;
         s.sharing.onResume(this);
         s.notifications.onResume(this);
+        showWaitingAlerts();
     }
 
     @Override
     protected void onDestroy() {
         if (current == this) current = null;
+        // Its dialogs go with it: those not answered wait for the next activity.
+        synchronized (VornActivity.class) {
+            for (PendingAlert alert : shownAlerts) {
+                if (alert.activity == this && !alert.answered.get()) waitingAlerts.add(alert);
+            }
+            shownAlerts.removeIf(alert -> alert.activity == this);
+        }
         super.onDestroy();
         // The game has ended (SDL's glue finishes the activity when SDL_main returns). The native
         // side keeps process-wide state, so the next start begins in a new process.
@@ -173,14 +194,71 @@ public class VornActivity extends SDLActivity {
      */
     public static void showAlert(String title, String message, String b2, String b1, String b3,
                                  int id) {
-        final AtomicBoolean answered = new AtomicBoolean();
-        final Alerts.Listener listener = buttonType -> {
-            if (answered.compareAndSet(false, true)) onClickCallback(buttonType, id);
-        };
-        onUiThread(a -> services.alerts.show(a, title, message, b1, b2, b3, listener), null);
+        PendingAlert alert = new PendingAlert(title, message, b1, b2, b3, id);
+        synchronized (VornActivity.class) {
+            waitingAlerts.add(alert);
+        }
+        VornActivity a = current;
+        if (a == null) {
+            Log.i(TAG, "no activity: alert " + id + " waits for the next one");
+            return;
+        }
+        a.runOnUiThread(a::showWaitingAlerts);
     }
 
     // ---- helpers
+
+    /** One alert of the game, from its request to its one answer. */
+    private static final class PendingAlert {
+        final String title, message, b1, b2, b3;
+        final int id;
+        final AtomicBoolean answered = new AtomicBoolean();
+        /** The activity showing it, or null while it waits. Guarded by the class. */
+        VornActivity activity;
+
+        PendingAlert(String title, String message, String b1, String b2, String b3, int id) {
+            this.title = title;
+            this.message = message;
+            this.b1 = b1;
+            this.b2 = b2;
+            this.b3 = b3;
+            this.id = id;
+        }
+
+        void pressed(int buttonType) {
+            if (!answered.compareAndSet(false, true)) return;
+            synchronized (VornActivity.class) {
+                shownAlerts.remove(this);
+            }
+            onClickCallback(buttonType, id);
+        }
+    }
+
+    /** Shows the alerts that wait, oldest first, unless this activity is ending. UI thread. */
+    private void showWaitingAlerts() {
+        List<PendingAlert> now;
+        synchronized (VornActivity.class) {
+            if (current != this || isFinishing() || waitingAlerts.isEmpty()) return;
+            now = new ArrayList<>(waitingAlerts);
+            waitingAlerts.clear();
+            for (PendingAlert alert : now) alert.activity = this;
+            shownAlerts.addAll(now);
+        }
+        for (PendingAlert alert : now) {
+            try {
+                services.alerts.show(this, alert.title, alert.message, alert.b1, alert.b2, alert.b3,
+                                     alert::pressed);
+            } catch (RuntimeException e) {
+                // Kept unanswered: the next activity to come to the front tries again.
+                Log.e(TAG, "alert " + alert.id + " could not be shown", e);
+                synchronized (VornActivity.class) {
+                    shownAlerts.remove(alert);
+                    alert.activity = null;
+                    waitingAlerts.add(alert);
+                }
+            }
+        }
+    }
 
     private interface UiWork {
         void run(VornActivity activity);
