@@ -376,6 +376,9 @@ void Program::writeHeader() {
             break;
     }
     rec.line(std::string("video auto ") + (standIn.autoFinish() ? "on" : "off"));
+    // Without a sound device the audio records the sounds the game asks for that are found,
+    // with one those that also decode: the replay runs without one too.
+    if (!engine::Audio::instance().available()) rec.line("audio none");
     rec.line("http hold");
 }
 

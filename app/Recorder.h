@@ -2,8 +2,9 @@
 // writes into it everything that is not a pure function of the state before: the clock and
 // its UTC offset at the start and whenever it is set, the random seed, the device language,
 // the Java side's settings, each frame's time step, every input with its frame (touches,
-// keys, the mouse wheel), trips to the background, network answers, and the script commands
-// of a headless run that change the state. docs/automation.md describes the format.
+// keys, the mouse wheel), trips to the background, network answers, the save file's own write
+// failures and recoveries (at the store's write attempt), a missing sound device, and the script
+// commands of a headless run that change the state. docs/automation.md describes the format.
 //
 // A window keeps the journal of its whole session in memory (a bug report writes it out);
 // `--record FILE` and F9 also write it to a file as it grows. A recording always begins where

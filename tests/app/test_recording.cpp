@@ -327,6 +327,29 @@ TEST_F(Recording, ARunWhoseSaveFileFailsMidRunReplaysTheSameFailures) {
     }
 }
 
+// A run without a sound device (SDL has no such driver) still records the sounds the game
+// asked for; its recording says it had no device, and the replay opens none either.
+TEST_F(Recording, ARunWithoutASoundDeviceReplaysWithoutOne) {
+    fs::path data = dir_ / "data";
+    ASSERT_EQ(headless(kPreparedSave, data), 0) << err_;
+    fs::path recording = dir_ / "silent.vorn";
+    writeFile(dir_ / "script.vorn",
+              "clock set 2026-06-01T12:00:00+09:00\nwait scene MainScene 10\nframes 10\n"
+              "tap 108 420\nframes 30\ntapnode menu/menu_ui/OtherButtons/ItemButton\nframes 30\n");
+    ASSERT_EQ(sh("SDL_AUDIODRIVER=no-such-device " + vorn() +
+                 " --headless --log-level error --data-dir " + data.string() + " --record " +
+                 recording.string() + " --script " + (dir_ / "script.vorn").string()),
+              0)
+        << err_;
+    EXPECT_NE(err_.find("no audio"), std::string::npos) << err_;
+    EXPECT_NE(readFile(recording).find("\naudio none\n"), std::string::npos);
+    picojson::object audio = recordedState(recording)["audio"].get<picojson::object>();
+    EXPECT_FALSE(audio["effects"].get<picojson::array>().empty());
+    EXPECT_TRUE(audio["music"].is<picojson::object>());
+    expectReplays(recording);
+    EXPECT_NE(err_.find("no audio"), std::string::npos) << "the replay opened a sound device";
+}
+
 TEST_F(Recording, TwoRunsOnOneSaveFolderAcrossAClockJumpReplayAsTwoRuns) {
     fs::path data = dir_ / "data";
     ASSERT_EQ(headless(kPreparedSave, data), 0) << err_;
