@@ -176,7 +176,6 @@ class Store {
         fault_ = sqliteCode;
         faultAllowed_ = allowed;
         faultErrno_ = 0;
-        faultPlan_.clear();
         if (!sqliteCode) setOpenFault(OpenFault::None);
     }
 
@@ -209,7 +208,13 @@ class Store {
     // for 0, the failures saying `sysErrno` as the system's errno. Planned changes are taken in
     // order; false when `at` is not after the attempts already made and the changes already
     // planned.
+    // The plan outlives setWriteFault() (a replayed script's own `store fault off` must not
+    // drop the file's failures planned after it) and close(); this forgets it (tests).
     bool planWriteFault(long long at, int sqliteCode, int sysErrno = 0);
+    void clearWriteFaultPlan() {
+        faultPlan_.clear();
+        planNext_ = 0;
+    }
     // The environment variable VORN_STORE_FILE_FAULT=full|locked:FROM[:TO] (tests of a real
     // failure) makes the file itself answer attempts FROM to TO-1 (to the end without TO) as a
     // full disk or another process's lock does: unlike the write-fault hook, the store and its

@@ -28,6 +28,7 @@ class StoreAnswers : public ::testing::Test {
     void TearDown() override {
         Store& s = Store::instance();
         s.setWriteObserver(nullptr);
+        s.clearWriteFaultPlan();
         s.setWriteFault(0);
         s.close();
         s.setBusyTimeout(2000);
@@ -90,6 +91,10 @@ TEST_F(StoreAnswers, ARealLockIsToldWhereItBeganAndEndedAndAPlanRepeatsIt) {
     EXPECT_FALSE(s.planWriteFault(s.writeAttempts(), SQLITE_FULL));
     EXPECT_TRUE(s.planWriteFault(s.writeAttempts() + 5, SQLITE_FULL));
     EXPECT_FALSE(s.planWriteFault(s.writeAttempts() + 3, 0));
+    // A script's own fault ending does not drop the file's planned failures.
+    s.setWriteFault(0);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(s.setInt("late", i)) << i;
+    EXPECT_FALSE(s.setInt("late", 4));
 }
 
 }  // namespace
