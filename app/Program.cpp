@@ -37,6 +37,7 @@
 #include "engine/Renderer.h"
 #include "engine/Scheduler.h"
 #include "engine/Stage.h"
+#include "engine/Store.h"
 #include "platform/JavaBridge.h"
 #include "platform/desktop/StandIn.h"
 
@@ -166,6 +167,7 @@ Program::~Program() {
     engine::Stage::instance().shutdown();
     if (recording_) {
         engine::Http::instance().setAnswerSink(nullptr);
+        engine::Store::instance().setWriteObserver(nullptr);
         Recorder::instance().reset();
     }
     if (holding_) engine::Http::instance().setSendHook(nullptr);
@@ -251,6 +253,13 @@ bool Program::setUp(std::string& error) {
     if (recording_ && !startRecording()) {
         error = "cannot write the recording " + options_.record;
         return false;
+    }
+    if (recording_) {
+        // A save file that begins or stops failing (a full disk, another process's lock) is
+        // no function of the run: the replay's store fails at the same write attempt.
+        engine::Store::instance().setWriteObserver([](long long attempt, int code, int sysErrno) {
+            Recorder::instance().lineBefore(storeFaultLine(attempt, code, sysErrno));
+        });
     }
     registerStoreCommands();
     registerJavaCommands();
@@ -367,6 +376,9 @@ void Program::writeHeader() {
             break;
     }
     rec.line(std::string("video auto ") + (standIn.autoFinish() ? "on" : "off"));
+    // Without a sound device the audio records the sounds the game asks for that are found,
+    // with one those that also decode: the replay runs without one too.
+    if (!engine::Audio::instance().available()) rec.line("audio none");
     rec.line("http hold");
 }
 

@@ -88,12 +88,14 @@ bool Recorder::copyFolder(const std::string& from, const std::string& to, std::s
 void Recorder::reset() {
     on_ = false;
     journal_.clear();
+    lastStart_ = std::string::npos;
     if (file_.is_open()) file_.close();
     path_.clear();
     pendingCount_ = 0;
 }
 
 void Recorder::write(const std::string& text) {
+    lastStart_ = journal_.size();
     journal_ += text;
     journal_ += '\n';
     if (file_.is_open()) {
@@ -114,6 +116,37 @@ void Recorder::line(const std::string& text) {
     if (!on_) return;
     flushSteps();
     write(text);
+}
+
+void Recorder::lineBefore(const std::string& text) {
+    if (!on_) return;
+    if (pendingCount_ > 0) {
+        // The frame running is the last of the waiting ones: those before it go first.
+        uint64_t running = pendingCount_;
+        pendingCount_ = running - 1;
+        flushSteps();
+        journal_ += text;
+        journal_ += '\n';
+        if (file_.is_open()) {
+            file_ << text << '\n';
+            file_.flush();
+        }
+        pendingCount_ = 1;
+        return;
+    }
+    if (lastStart_ == std::string::npos) {
+        write(text);
+        return;
+    }
+    // Before the last line, in the journal and in the file, which then gets its tail anew.
+    size_t at = lastStart_;
+    journal_.insert(at, text + "\n");
+    lastStart_ = at + text.size() + 1;
+    if (file_.is_open()) {
+        file_.seekp(static_cast<std::streamoff>(at));
+        file_.write(journal_.data() + at, static_cast<std::streamsize>(journal_.size() - at));
+        file_.flush();
+    }
 }
 
 void Recorder::step(float dt) {

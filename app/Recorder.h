@@ -2,8 +2,9 @@
 // writes into it everything that is not a pure function of the state before: the clock and
 // its UTC offset at the start and whenever it is set, the random seed, the device language,
 // the Java side's settings, each frame's time step, every input with its frame (touches,
-// keys, the mouse wheel), trips to the background, network answers, and the script commands
-// of a headless run that change the state. docs/automation.md describes the format.
+// keys, the mouse wheel), trips to the background, network answers, the save file's own write
+// failures and recoveries (at the store's write attempt), a missing sound device, and the script
+// commands of a headless run that change the state. docs/automation.md describes the format.
 //
 // A window keeps the journal of its whole session in memory (a bug report writes it out);
 // `--record FILE` and F9 also write it to a file as it grows. A recording always begins where
@@ -33,6 +34,11 @@ class Recorder {
 
     // One line of the script (no newline). Frames waiting to be written go first.
     void line(const std::string& text);
+    // A line for something met inside the input or frame now running, which the replay must
+    // know before it (the save file's own failures): written before the journal's last frame,
+    // or else before its last line. The line must name its own point (a write attempt), so that
+    // coming a little early changes nothing.
+    void lineBefore(const std::string& text);
     // One frame of `dt` seconds; consecutive frames of the same step are one `step` line.
     void step(float dt);
     // The inputs, written and then handed to the engine's events.
@@ -72,6 +78,8 @@ class Recorder {
     std::string path_;
     float pendingStep_ = 0;
     uint64_t pendingCount_ = 0;
+    // Where the journal's last line begins (the file holds the journal from its start).
+    size_t lastStart_ = std::string::npos;
 };
 
 }  // namespace vorn

@@ -17,6 +17,7 @@
 #include "app/NodePaths.h"
 #include "app/Program.h"
 #include "app/Recorder.h"
+#include "engine/Audio.h"
 #include "engine/Automation.h"
 #include "engine/Device.h"
 #include "engine/Events.h"
@@ -74,7 +75,9 @@ bool beforeStart(const std::vector<std::string>& w) {
     const std::string arg = w.size() > 1 ? w[1] : "";
     return cmd == "clock" || cmd == "random" || cmd == "language" ||
            (cmd == "video" && (arg == "ready" || arg == "auto")) ||
-           (cmd == "http" && arg == "hold");
+           (cmd == "http" && arg == "hold") || (cmd == "audio" && arg == "none") ||
+           // A recording's change of the file's answers: it may concern the start's writes.
+           (cmd == "store" && arg == "fault" && (w.size() == 5 || w.size() == 7) && w[3] == "at");
 }
 
 }  // namespace
@@ -474,6 +477,14 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w, bool& quit)
     if (cmd == "language") {
         if (!need(1) || w[1].empty()) return bad();
         engine::Device::instance().setLanguage(w[1]);
+        return "";
+    }
+    if (cmd == "audio") {
+        // A recording made without a sound device: the replay has none either. SDL is asked
+        // for a driver that does not exist, so the audio opens as without a device.
+        if (!need(1) || w[1] != "none") return "usage: audio none";
+        engine::Audio::instance().shutdown();
+        setenv("SDL_AUDIODRIVER", "none", 1);
         return "";
     }
     if (cmd == "records") {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Automation.h"
+#include "engine/Numbers.h"
 #include "engine/Store.h"
 
 namespace vorn {
@@ -57,11 +58,32 @@ std::string storeWrites(const std::vector<std::string>& args, std::string& out) 
 }
 
 // The store's write-fault hook: "full" fails every write as a full disk does, "locked" as a
-// database locked by another process, "off" ends the fault.
+// database locked by another process, "off" ends the fault. With "at N" (a recording's form,
+// where the file itself began or stopped failing) the change waits for the store's N-th write
+// attempt, the kind may be any SQLite result code and "errno E" gives the system's errno the
+// failures say (which tells a read-only disk from a full one).
 std::string storeFault(const std::vector<std::string>& args, std::string&) {
-    const std::string usage = "usage: store fault full|locked|off";
-    if (args.size() != 1) return usage;
+    const std::string usage =
+        "usage: store fault full|locked|off, or store fault full|locked|off|CODE at N [errno E]";
     engine::Store& store = engine::Store::instance();
+    if ((args.size() == 3 || (args.size() == 5 && args[3] == "errno")) && args[1] == "at") {
+        int64_t code = 0, at = 0, sysErrno = 0;
+        if (args[0] == "full") {
+            code = SQLITE_FULL;
+        } else if (args[0] == "locked") {
+            code = SQLITE_BUSY;
+        } else if (args[0] != "off" && !engine::parseInteger(args[0], 1, INT32_MAX, code)) {
+            return usage;
+        }
+        if (!engine::parseInteger(args[2], 1, INT64_MAX, at)) return usage;
+        if (args.size() == 5 && !engine::parseInteger(args[4], 0, INT32_MAX, sysErrno))
+            return usage;
+        if (!store.planWriteFault(at, static_cast<int>(code), static_cast<int>(sysErrno)))
+            return "store fault: write attempt " + args[2] + " is not ahead (the store has made " +
+                   std::to_string(store.writeAttempts()) + ")";
+        return "";
+    }
+    if (args.size() != 1) return usage;
     if (args[0] == "full") {
         store.setWriteFault(SQLITE_FULL);
     } else if (args[0] == "locked") {
@@ -110,6 +132,16 @@ std::string storeSet(const std::vector<std::string>& args, std::string&) {
 }
 
 }  // namespace
+
+std::string storeFaultLine(long long attempt, int code, int sysErrno) {
+    std::string kind = code == 0             ? "off"
+                       : code == SQLITE_FULL ? "full"
+                       : code == SQLITE_BUSY ? "locked"
+                                             : std::to_string(code);
+    std::string line = "store fault " + kind + " at " + std::to_string(attempt);
+    if (sysErrno) line += " errno " + std::to_string(sysErrno);
+    return line;
+}
 
 void registerStoreCommands() {
     engine::Automation& automation = engine::Automation::instance();

@@ -525,16 +525,84 @@ void Store::keep(const std::vector<Write>& unit) {
     report(troubleOf(errorCode_, errorErrno_), error_);
 }
 
-bool Store::faulted() {
-    if (!fault_) return false;
-    if (faultAllowed_ > 0) {
-        --faultAllowed_;
-        return false;
+bool Store::planWriteFault(long long at, int sqliteCode, int sysErrno) {
+    long long after = faultPlan_.size() > planNext_ ? faultPlan_.back().at : attempts_;
+    if (at <= after) return false;
+    if (planNext_ == faultPlan_.size()) {
+        faultPlan_.clear();
+        planNext_ = 0;
     }
-    error_ = sqlite3_errstr(fault_);
-    errorCode_ = fault_;
-    errorErrno_ = 0;
+    faultPlan_.push_back(PlannedFault{at, sqliteCode, sysErrno});
     return true;
+}
+
+void Store::readFileFault() {
+    fileFault_ = 0;
+    const char* env = std::getenv("VORN_STORE_FILE_FAULT");
+    if (!env || !*env) return;
+    std::string text = env;
+    size_t colon = text.find(':');
+    std::string kind = text.substr(0, colon);
+    int code = kind == "full" ? SQLITE_FULL : kind == "locked" ? SQLITE_BUSY : 0;
+    long long from = 0, to = 0;
+    char extra = 0;
+    int n = colon == std::string::npos
+                ? 0
+                : std::sscanf(text.c_str() + colon + 1, "%lld:%lld%c", &from, &to, &extra);
+    if (!code || n < 1 || n > 2 || from < 1 || (n == 2 && to <= from)) {
+        VLOGW(kTag, "VORN_STORE_FILE_FAULT=%s: not full|locked:FROM[:TO]; ignored", env);
+        return;
+    }
+    fileFault_ = code;
+    fileFaultFrom_ = from;
+    fileFaultTo_ = n == 2 ? to : 0;
+}
+
+bool Store::faulted() {
+    ++attempts_;
+    // A replay's planned changes take effect at their attempt.
+    while (planNext_ < faultPlan_.size() && faultPlan_[planNext_].at <= attempts_) {
+        const PlannedFault& p = faultPlan_[planNext_++];
+        fault_ = p.code;
+        faultErrno_ = p.sysErrno;
+        faultAllowed_ = 0;
+    }
+    if (fault_) {
+        if (faultAllowed_ > 0) {
+            --faultAllowed_;
+        } else {
+            error_ = sqlite3_errstr(fault_);
+            errorCode_ = fault_;
+            errorErrno_ = faultErrno_;
+            return true;
+        }
+    }
+    if (fileFault_ < 0) readFileFault();
+    if (fileFault_ && attempts_ >= fileFaultFrom_ && (!fileFaultTo_ || attempts_ < fileFaultTo_)) {
+        error_ = sqlite3_errstr(fileFault_);
+        errorCode_ = fileFault_;
+        errorErrno_ = 0;
+        return !wrote(false, fileFault_);
+    }
+    return false;
+}
+
+bool Store::wrote(bool ok, int code) {
+    int sysErrno = 0;
+    if (ok) {
+        code = 0;
+    } else {
+        if (code < 0) code = db_ ? sqlite3_extended_errcode(db_) : SQLITE_CANTOPEN;
+        if (code == SQLITE_OK) code = SQLITE_ERROR;
+        // The environment's file fault answers before SQLite is asked: no errno of its own.
+        if (db_ && !(fileFault_ > 0 && code == fileFault_)) sysErrno = sqlite3_system_errno(db_);
+    }
+    if (code != fileAnswer_ || sysErrno != fileErrno_) {
+        fileAnswer_ = code;
+        fileErrno_ = sysErrno;
+        if (observer_) observer_(attempts_, code, sysErrno);
+    }
+    return ok;
 }
 
 bool Store::run(const Write& w) {
@@ -553,7 +621,7 @@ bool Store::run(const Write& w) {
     int rc = sqlite3_step(s);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
-    if (rc != SQLITE_DONE) {
+    if (!wrote(rc == SQLITE_DONE, rc)) {
         error_ = sqlite3_errmsg(db_);
         errorCode_ = sqlite3_extended_errcode(db_);
         errorErrno_ = sqlite3_system_errno(db_);
@@ -565,13 +633,13 @@ bool Store::run(const Write& w) {
 
 bool Store::writeWithKept(const std::vector<Write>& unit) {
     if (!db_ || protectSave_ || readOnly_) return false;
-    if (faulted() || !exec("BEGIN IMMEDIATE")) return false;
+    if (faulted() || !wrote(exec("BEGIN IMMEDIATE"))) return false;
     bool ok = true;
     for (const auto& [key, w] : kept_) {
         if (!(ok = run(w))) break;
     }
     for (size_t i = 0; ok && i < unit.size(); ++i) ok = run(unit[i]);
-    if (ok && !faulted() && exec("COMMIT")) {
+    if (ok && !faulted() && wrote(exec("COMMIT"))) {
         countWrite();
         if (!kept_.empty()) {
             VLOGI(kTag, "%s: %zu kept values stored after all", path_.c_str(), kept_.size());
@@ -721,7 +789,7 @@ bool Store::startTransaction() {
     deferred_ = false;
     if (!opened || blind_ || protectSave_ || readOnly_) return false;
     // IMMEDIATE takes the write lock now, so the batch's sets cannot fail half-way for it.
-    inTransaction_ = !faulted() && exec("BEGIN IMMEDIATE");
+    inTransaction_ = !faulted() && wrote(exec("BEGIN IMMEDIATE"));
     if (!inTransaction_) return false;
     // Values kept from earlier go first, in the same transaction.
     for (const auto& [key, w] : kept_) {
@@ -746,7 +814,7 @@ bool Store::commit() {
     bool began = inTransaction_;
     inTransaction_ = false;
     if (began && !batchFailed_) {
-        if (!faulted() && exec("COMMIT")) {
+        if (!faulted() && wrote(exec("COMMIT"))) {
             countWrite();
             if (!kept_.empty()) {
                 VLOGI(kTag, "%s: %zu kept values stored after all", path_.c_str(), kept_.size());

@@ -34,6 +34,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -174,6 +175,7 @@ class Store {
     void setWriteFault(int sqliteCode, int allowed = 0) {
         fault_ = sqliteCode;
         faultAllowed_ = allowed;
+        faultErrno_ = 0;
         if (!sqliteCode) setOpenFault(OpenFault::None);
     }
 
@@ -189,6 +191,34 @@ class Store {
         openFault_ = fault;
         openFaultRead_ = true;
     }
+
+    // --- write attempts and the file's own answers (recordings)
+    // Every write the store tries (a statement, the start or the commit of a transaction) is one
+    // attempt, counted since the process started, whether it succeeded or not.
+    long long writeAttempts() const { return attempts_; }
+    // Hears when the file's own answers change: `code` is SQLite's extended result code of the
+    // first attempt that failed (or of one that failed otherwise than the one before) and
+    // `sysErrno` the system's errno with it, 0 for the first that succeeded again. Faults of the
+    // write-fault hook are the test's, not the file's, and are not told. Called on the main
+    // thread, inside the write. Null turns it off.
+    using WriteObserver = std::function<void(long long attempt, int code, int sysErrno)>;
+    void setWriteObserver(WriteObserver observer) { observer_ = std::move(observer); }
+    // The write-fault hook on a plan (a recording's replay): from attempt `at` on (as
+    // writeAttempts() will count it), every write fails with `sqliteCode`, or succeeds again
+    // for 0, the failures saying `sysErrno` as the system's errno. Planned changes are taken in
+    // order; false when `at` is not after the attempts already made and the changes already
+    // planned.
+    // The plan outlives setWriteFault() (a replayed script's own `store fault off` must not
+    // drop the file's failures planned after it) and close(); this forgets it (tests).
+    bool planWriteFault(long long at, int sqliteCode, int sysErrno = 0);
+    void clearWriteFaultPlan() {
+        faultPlan_.clear();
+        planNext_ = 0;
+    }
+    // The environment variable VORN_STORE_FILE_FAULT=full|locked:FROM[:TO] (tests of a real
+    // failure) makes the file itself answer attempts FROM to TO-1 (to the end without TO) as a
+    // full disk or another process's lock does: unlike the write-fault hook, the store and its
+    // write observer take these answers as the file's own.
 
   private:
     Store() = default;
@@ -280,8 +310,27 @@ class Store {
     int busyMs_ = 2000;
     int fault_ = 0;
     int faultAllowed_ = 0;
-    // Whether the write-fault hook fails this write (setting `error_`).
+    // Counts one write attempt; whether the write-fault hook (or the file fault of the
+    // environment) fails it (setting `error_`).
     bool faulted();
+    // The file's answer to an attempt the hook let through, told to the write observer when it
+    // changes; answers `ok`. `code` is the failure's result code (-1: the connection's last).
+    bool wrote(bool ok, int code = -1);
+    void readFileFault();
+    long long attempts_ = 0;
+    struct PlannedFault {
+        long long at;
+        int code;
+        int sysErrno;
+    };
+    std::vector<PlannedFault> faultPlan_;  // in order
+    int faultErrno_ = 0;                   // the errno the write-fault hook's failures say
+    size_t planNext_ = 0;
+    WriteObserver observer_;
+    int fileAnswer_ = 0;  // the result code of the file's last answer (0: it wrote)
+    int fileErrno_ = 0;   // and its errno
+    int fileFault_ = -1;  // the environment's file fault (-1: not read yet, 0: none)
+    long long fileFaultFrom_ = 0, fileFaultTo_ = 0;
     OpenFault openFault_ = OpenFault::None;
     bool openFaultRead_ = false;  // the environment was read
     std::string error_;           // why the last statement failed

@@ -258,6 +258,98 @@ TEST_F(Recording, AHeadlessRunReplaysToTheSameStateAndPicture) {
     EXPECT_NE(err_.find("cannot write the recording"), std::string::npos) << err_;
 }
 
+// The save file fails for real in the middle of a run and may write again later: the file
+// itself answers as a full disk or another process's lock (the environment's file fault, not a
+// script command). The recording says at which write attempt each began and ended, and the
+// replay, on a sound disk, fails the same writes: the same alert, the same values kept and
+// retried, the same save file at the end. Without those lines it would not.
+TEST_F(Recording, ARunWhoseSaveFileFailsMidRunReplaysTheSameFailures) {
+    const struct {
+        const char* fault;  // VORN_STORE_FILE_FAULT for the recorded run
+        const char* begins;
+        const char* ends;  // "" while it still fails at the end
+    } cases[] = {
+        {"full:2:4", "store fault full at 2", "store fault off at 4"},
+        {"locked:3", "store fault locked at 3", ""},
+    };
+    const std::string script =
+        "clock set 2026-06-01T12:00:00+09:00\n"
+        "wait scene MainScene 10\nframes 10\ntap 108 420\nframes 30\n"
+        "tapnode menu/menu_ui/OtherButtons/ItemButton\nframes 30\n"
+        "tapnode etc_menu/popup/tab_0/list/inner/*[0]/note/buybutton\nframes 20\n"
+        "tapnode etc_menu/popup/close\nframes 10\n"
+        // Past the store's retry of a minute of frames.
+        "seconds 70\ntap 108 420\nframes 30\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        fs::path data = dir_ / (std::string("data-") + c.fault[0]);
+        ASSERT_EQ(headless(kPreparedSave, data), 0) << err_;
+        fs::path recording = dir_ / (std::string("failing-") + c.fault[0] + ".vorn");
+        writeFile(dir_ / "script.vorn", script);
+        ASSERT_EQ(sh(std::string("VORN_STORE_FILE_FAULT=") + c.fault + " " + vorn() +
+                     " --headless --log-level error --data-dir " + data.string() + " --record " +
+                     recording.string() + " --script " + (dir_ / "script.vorn").string()),
+                  0)
+            << err_;
+        ASSERT_EQ(headless("store dump\nquit\n", data), 0) << err_;
+        const std::string savedAfter = out_;
+        const std::string text = readFile(recording);
+        EXPECT_NE(text.find(std::string("\n") + c.begins + "\n"), std::string::npos) << text;
+        if (*c.ends) {
+            EXPECT_NE(text.find(std::string("\n") + c.ends + "\n"), std::string::npos) << text;
+        } else {
+            EXPECT_EQ(text.find("store fault off"), std::string::npos) << text;
+        }
+        // The player was told the save cannot be kept.
+        const std::string recorded = readFile(recording.string() + ".state.json");
+        EXPECT_NE(recorded.find("セーブデータを保存できませんでした"), std::string::npos)
+            << recorded;
+        expectReplays(recording);
+        // The replayed save file is the recorded run's.
+        fs::path folder = dir_ / (std::string("replayed-") + c.fault[0]);
+        fs::copy(recording.string() + ".save", folder, fs::copy_options::recursive);
+        ASSERT_EQ(replay(recording, folder), 0) << err_;
+        ASSERT_EQ(headless("store dump\nquit\n", folder), 0) << err_;
+        EXPECT_EQ(out_, savedAfter);
+
+        // The same recording without the file's failures does not reach the recorded end.
+        std::string without, line;
+        std::istringstream in(text);
+        while (std::getline(in, line)) {
+            if (line.rfind("store fault", 0) != 0) without += line + "\n";
+        }
+        fs::path plain = dir_ / "plain.vorn";
+        writeFile(plain, without);
+        fs::copy(recording.string() + ".save", plain.string() + ".save",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        EXPECT_EQ(replay(plain), 1);
+        EXPECT_NE(err_.find("match state"), std::string::npos) << err_;
+    }
+}
+
+// A run without a sound device (SDL has no such driver) still records the sounds the game
+// asked for; its recording says it had no device, and the replay opens none either.
+TEST_F(Recording, ARunWithoutASoundDeviceReplaysWithoutOne) {
+    fs::path data = dir_ / "data";
+    ASSERT_EQ(headless(kPreparedSave, data), 0) << err_;
+    fs::path recording = dir_ / "silent.vorn";
+    writeFile(dir_ / "script.vorn",
+              "clock set 2026-06-01T12:00:00+09:00\nwait scene MainScene 10\nframes 10\n"
+              "tap 108 420\nframes 30\ntapnode menu/menu_ui/OtherButtons/ItemButton\nframes 30\n");
+    ASSERT_EQ(sh("SDL_AUDIODRIVER=no-such-device " + vorn() +
+                 " --headless --log-level error --data-dir " + data.string() + " --record " +
+                 recording.string() + " --script " + (dir_ / "script.vorn").string()),
+              0)
+        << err_;
+    EXPECT_NE(err_.find("no audio"), std::string::npos) << err_;
+    EXPECT_NE(readFile(recording).find("\naudio none\n"), std::string::npos);
+    picojson::object audio = recordedState(recording)["audio"].get<picojson::object>();
+    EXPECT_FALSE(audio["effects"].get<picojson::array>().empty());
+    EXPECT_TRUE(audio["music"].is<picojson::object>());
+    expectReplays(recording);
+    EXPECT_NE(err_.find("no audio"), std::string::npos) << "the replay opened a sound device";
+}
+
 TEST_F(Recording, TwoRunsOnOneSaveFolderAcrossAClockJumpReplayAsTwoRuns) {
     fs::path data = dir_ / "data";
     ASSERT_EQ(headless(kPreparedSave, data), 0) << err_;
