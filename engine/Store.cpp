@@ -327,7 +327,6 @@ bool Store::tryOpenWritable(const std::string& path, Failure& why) {
         openPlanCode_ = p.code;
         openPlanErrno_ = p.sysErrno;
     }
-    bool ok = false;
     if (openPlanCode_) {
         // The file answered so when the run was recorded; the disk is not touched.
         why.code = openPlanCode_;
@@ -336,7 +335,9 @@ bool Store::tryOpenWritable(const std::string& path, Failure& why) {
         // The plan is the script's (a recording of this run writes its line as it was given),
         // not the file's: not told.
         return false;
-    } else if (openFault_ != OpenFault::None && (!openFaultTo_ || openAttempts_ < openFaultTo_)) {
+    }
+    bool ok = false;
+    if (openFault_ != OpenFault::None && (!openFaultTo_ || openAttempts_ < openFaultTo_)) {
         // As there, the file is not even created.
         const bool full = openFault_ == OpenFault::Full;
         why.code = full ? SQLITE_FULL : SQLITE_CANTOPEN;
