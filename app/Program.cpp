@@ -168,6 +168,7 @@ Program::~Program() {
     if (recording_) {
         engine::Http::instance().setAnswerSink(nullptr);
         engine::Store::instance().setWriteObserver(nullptr);
+        engine::Store::instance().setOpenObserver(nullptr);
         Recorder::instance().reset();
     }
     if (holding_) engine::Http::instance().setSendHook(nullptr);
@@ -259,6 +260,11 @@ bool Program::setUp(std::string& error) {
         // no function of the run: the replay's store fails at the same write attempt.
         engine::Store::instance().setWriteObserver([](long long attempt, int code, int sysErrno) {
             Recorder::instance().lineBefore(storeFaultLine(attempt, code, sysErrno));
+        });
+        // So is a save file that cannot be opened for writing (at the start, or at a retry):
+        // the replay's store answers the same attempts the same way.
+        engine::Store::instance().setOpenObserver([](long long attempt, int code, int sysErrno) {
+            Recorder::instance().lineBefore(storeOpenFaultLine(attempt, code, sysErrno));
         });
     }
     registerStoreCommands();

@@ -3,7 +3,8 @@
 // its UTC offset at the start and whenever it is set, the random seed, the device language,
 // the Java side's settings, each frame's time step, every input with its frame (touches,
 // keys, the mouse wheel), trips to the background, network answers, the save file's own write
-// failures and recoveries (at the store's write attempt), a missing sound device, and the script
+// failures and recoveries (at the store's write attempt), its failures to open for writing and
+// its reopening (at the store's open attempt), a missing sound device, and the script
 // commands of a headless run that change the state. docs/automation.md describes the format.
 //
 // A window keeps the journal of its whole session in memory (a bug report writes it out);

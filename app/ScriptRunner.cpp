@@ -77,7 +77,10 @@ bool beforeStart(const std::vector<std::string>& w) {
            (cmd == "video" && (arg == "ready" || arg == "auto")) ||
            (cmd == "http" && arg == "hold") || (cmd == "audio" && arg == "none") ||
            // A recording's change of the file's answers: it may concern the start's writes.
-           (cmd == "store" && arg == "fault" && (w.size() == 5 || w.size() == 7) && w[3] == "at");
+           (cmd == "store" && arg == "fault" && (w.size() == 5 || w.size() == 7) && w[3] == "at") ||
+           // Or of its answers to the store's openings, the first of which is the game's start.
+           (cmd == "store" && arg == "fault" && (w.size() == 6 || w.size() == 8) &&
+            w[2] == "open" && w[4] == "at");
 }
 
 }  // namespace

@@ -57,6 +57,28 @@ std::string storeWrites(const std::vector<std::string>& args, std::string& out) 
     return "";
 }
 
+// A recording's line "store fault open full|off|CODE at N [errno E]": the file's answer to the
+// store's open-for-writing attempts from the N-th on (a full disk, a folder that cannot be
+// written, or opening again), which the replay's store gives without asking the disk.
+std::string storeOpenFault(const std::vector<std::string>& args) {
+    const std::string usage = "usage: store fault open full|off|CODE at N [errno E]";
+    if (!(args.size() == 4 || (args.size() == 6 && args[4] == "errno")) || args[2] != "at")
+        return usage;
+    int64_t code = 0, at = 0, sysErrno = 0;
+    if (args[1] == "full") {
+        code = SQLITE_FULL;
+    } else if (args[1] != "off" && !engine::parseInteger(args[1], 1, INT32_MAX, code)) {
+        return usage;
+    }
+    if (!engine::parseInteger(args[3], 1, INT64_MAX, at)) return usage;
+    if (args.size() == 6 && !engine::parseInteger(args[5], 0, INT32_MAX, sysErrno)) return usage;
+    engine::Store& store = engine::Store::instance();
+    if (!store.planOpenFault(at, static_cast<int>(code), static_cast<int>(sysErrno)))
+        return "store fault open: attempt " + args[3] + " is not ahead (the store has made " +
+               std::to_string(store.openAttempts()) + ")";
+    return "";
+}
+
 // The store's write-fault hook: "full" fails every write as a full disk does, "locked" as a
 // database locked by another process, "off" ends the fault. With "at N" (a recording's form,
 // where the file itself began or stopped failing) the change waits for the store's N-th write
@@ -64,8 +86,10 @@ std::string storeWrites(const std::vector<std::string>& args, std::string& out) 
 // failures say (which tells a read-only disk from a full one).
 std::string storeFault(const std::vector<std::string>& args, std::string&) {
     const std::string usage =
-        "usage: store fault full|locked|off, or store fault full|locked|off|CODE at N [errno E]";
+        "usage: store fault full|locked|off, store fault full|locked|off|CODE at N [errno E], "
+        "or store fault open full|off|CODE at N [errno E]";
     engine::Store& store = engine::Store::instance();
+    if (!args.empty() && args[0] == "open") return storeOpenFault(args);
     if ((args.size() == 3 || (args.size() == 5 && args[3] == "errno")) && args[1] == "at") {
         int64_t code = 0, at = 0, sysErrno = 0;
         if (args[0] == "full") {
@@ -139,6 +163,13 @@ std::string storeFaultLine(long long attempt, int code, int sysErrno) {
                        : code == SQLITE_BUSY ? "locked"
                                              : std::to_string(code);
     std::string line = "store fault " + kind + " at " + std::to_string(attempt);
+    if (sysErrno) line += " errno " + std::to_string(sysErrno);
+    return line;
+}
+
+std::string storeOpenFaultLine(long long attempt, int code, int sysErrno) {
+    std::string kind = code == 0 ? "off" : code == SQLITE_FULL ? "full" : std::to_string(code);
+    std::string line = "store fault open " + kind + " at " + std::to_string(attempt);
     if (sysErrno) line += " errno " + std::to_string(sysErrno);
     return line;
 }

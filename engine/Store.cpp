@@ -204,15 +204,9 @@ bool Store::open(const std::string& path) {
 bool Store::reopen() {
     readOpenFault();
     Failure f;
-    if (tryOpen(path_, Access::ReadWrite, f)) {
+    if (tryOpenWritable(path_, f)) {
         openFailed_ = false;
         return true;
-    }
-    if (!f.broken && troubleOf(f.code, f.sysErrno) == Trouble::Unusable &&
-        (f.code & 0xff) != SQLITE_FULL && f.sysErrno != ENOSPC) {
-        // SQLite's errno is that of its last system call, often a look for a journal file;
-        // the folder itself tells whether it can be written.
-        if (int e = folderErrno(path_)) f.sysErrno = e;
     }
     if (!f.broken && fileExists(path_)) {
         // A save that can be read but not written (a full disk, a read-only folder) is shown
@@ -227,7 +221,7 @@ bool Store::reopen() {
             VLOGE(kTag, "%s: not a usable database (%s); moved aside to %s, starting a fresh store",
                   path_.c_str(), f.reason.c_str(), aside.c_str());
             report(Trouble::Damaged, aside);
-            if (tryOpen(path_, Access::ReadWrite, f)) {
+            if (tryOpenWritable(path_, f)) {
                 openFailed_ = false;
                 return true;
             }
@@ -280,7 +274,7 @@ bool Store::reopenWritable() {
     db_ = nullptr;
     getStmt_ = putStmt_ = removeStmt_ = nullptr;
     Failure f;
-    if (tryOpen(path_, Access::ReadWrite, f)) {
+    if (tryOpenWritable(path_, f)) {
         for (sqlite3_stmt* st : stmts) sqlite3_finalize(st);
         sqlite3_close_v2(db);
         readOnly_ = false;
@@ -309,26 +303,81 @@ void Store::readOpenFault() {
     openFaultRead_ = true;
     const char* env = std::getenv("VORN_STORE_OPEN_FAULT");
     if (!env || !*env) return;
-    if (std::strcmp(env, "full") == 0) {
-        openFault_ = OpenFault::Full;
-    } else if (std::strcmp(env, "readonly") == 0) {
-        openFault_ = OpenFault::ReadOnly;
-    } else {
-        VLOGW(kTag, "VORN_STORE_OPEN_FAULT=%s is neither full nor readonly; ignored", env);
+    std::string text = env;
+    size_t colon = text.find(':');
+    std::string kind = text.substr(0, colon);
+    long long to = 0;
+    char extra = 0;
+    bool toOk = colon == std::string::npos ||
+                (std::sscanf(text.c_str() + colon + 1, "%lld%c", &to, &extra) == 1 && to > 1);
+    if ((kind != "full" && kind != "readonly") || !toOk) {
+        VLOGW(kTag, "VORN_STORE_OPEN_FAULT=%s: not full|readonly[:TO]; ignored", env);
+        return;
     }
+    openFault_ = kind == "full" ? OpenFault::Full : OpenFault::ReadOnly;
+    openFaultTo_ = colon == std::string::npos ? 0 : to;
 }
 
-bool Store::tryOpen(const std::string& path, Access access, Failure& why) {
+bool Store::tryOpenWritable(const std::string& path, Failure& why) {
     why = Failure();
-    const bool writable = access == Access::ReadWrite;
-    if (writable && openFault_ != OpenFault::None) {
+    ++openAttempts_;
+    // A replay's planned answers take effect at their attempt.
+    while (openPlanNext_ < openPlan_.size() && openPlan_[openPlanNext_].at <= openAttempts_) {
+        const PlannedFault& p = openPlan_[openPlanNext_++];
+        openPlanCode_ = p.code;
+        openPlanErrno_ = p.sysErrno;
+    }
+    if (openPlanCode_) {
+        // The file answered so when the run was recorded; the disk is not touched.
+        why.code = openPlanCode_;
+        why.sysErrno = openPlanErrno_;
+        why.reason = std::string("journal mode: ") + sqlite3_errstr(why.code) + " (as recorded)";
+        // The plan is the script's (a recording of this run writes its line as it was given),
+        // not the file's: not told.
+        return false;
+    }
+    bool ok = false;
+    if (openFault_ != OpenFault::None && (!openFaultTo_ || openAttempts_ < openFaultTo_)) {
         // As there, the file is not even created.
         const bool full = openFault_ == OpenFault::Full;
         why.code = full ? SQLITE_FULL : SQLITE_CANTOPEN;
         why.sysErrno = full ? ENOSPC : EROFS;
         why.reason = std::string("journal mode: ") + sqlite3_errstr(why.code) + " (test hook)";
-        return false;
+    } else {
+        ok = tryOpen(path, Access::ReadWrite, why);
+        if (!ok && !why.broken && troubleOf(why.code, why.sysErrno) == Trouble::Unusable &&
+            (why.code & 0xff) != SQLITE_FULL && why.sysErrno != ENOSPC) {
+            // SQLite's errno is that of its last system call, often a look for a journal file;
+            // the folder itself tells whether it can be written.
+            if (int e = folderErrno(path)) why.sysErrno = e;
+        }
     }
+    // A damaged file is its content's answer, which a replay's copy of the save gives again.
+    if (!ok && why.broken) return false;
+    int code = ok ? 0 : (why.code ? why.code : SQLITE_CANTOPEN);
+    int sysErrno = ok ? 0 : why.sysErrno;
+    if (code != openAnswer_ || sysErrno != openAnswerErrno_) {
+        openAnswer_ = code;
+        openAnswerErrno_ = sysErrno;
+        if (openObserver_) openObserver_(openAttempts_, code, sysErrno);
+    }
+    return ok;
+}
+
+bool Store::planOpenFault(long long at, int sqliteCode, int sysErrno) {
+    long long after = openPlan_.size() > openPlanNext_ ? openPlan_.back().at : openAttempts_;
+    if (at <= after) return false;
+    if (openPlanNext_ == openPlan_.size()) {
+        openPlan_.clear();
+        openPlanNext_ = 0;
+    }
+    openPlan_.push_back(PlannedFault{at, sqliteCode, sysErrno});
+    return true;
+}
+
+bool Store::tryOpen(const std::string& path, Access access, Failure& why) {
+    why = Failure();
+    const bool writable = access == Access::ReadWrite;
     int rc = writable ? sqlite3_open_v2(path.c_str(), &db_,
                                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
                       : sqlite3_open_v2(readOnlyUri(path, access == Access::Immutable).c_str(),

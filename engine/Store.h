@@ -184,12 +184,40 @@ class Store {
     // While set, opening the file for writing fails as it would there, at the journal mode, with
     // SQLITE_FULL (errno ENOSPC) or SQLITE_CANTOPEN (errno EROFS), and creates no file. Reading
     // still works, so the store opens an existing save read-only. The environment variable
-    // VORN_STORE_OPEN_FAULT=full|readonly sets it for the process (read at the first open);
-    // setWriteFault(0) ends it too.
+    // VORN_STORE_OPEN_FAULT=full|readonly[:TO] sets it for the process (read at the first open;
+    // with TO, open-for-writing attempts from TO on are let through, as a disk that was cleared);
+    // setWriteFault(0) ends it too. It stands in for the file system: the open observer below
+    // hears its answers as the file's own.
     enum class OpenFault { None, Full, ReadOnly };
     void setOpenFault(OpenFault fault) {
         openFault_ = fault;
+        openFaultTo_ = 0;
         openFaultRead_ = true;
+    }
+
+    // --- open-for-writing attempts and the file's answers to them (recordings)
+    // Every try at opening the file for writing (the first open, a retry's reopening, a fresh
+    // file after a damaged one was moved aside) is one attempt, counted since the process
+    // started.
+    long long openAttempts() const { return openAttempts_; }
+    // The observer hears when the file's answer to an open-for-writing attempt changes: `code`
+    // SQLite's result code of the first attempt that failed (or failed otherwise than the one
+    // before) and `sysErrno` the system's errno that, with it, names the cause (a full disk, a
+    // folder that cannot be written), 0 and 0 for the first that opened again. A file whose
+    // content is not a database is not told (a replay reads the same content). Called on the
+    // main thread, inside the open.
+    using OpenObserver = std::function<void(long long attempt, int code, int sysErrno)>;
+    void setOpenObserver(OpenObserver observer) { openObserver_ = std::move(observer); }
+    // A recording's replay: from open-for-writing attempt `at` on (as openAttempts() will count
+    // it), every such attempt fails with `sqliteCode` and `sysErrno` without touching the disk
+    // (not told to the open observer: the plan is the script's), or opens as usual again for 0.
+    // Changes are taken in order; false when `at` is not after the attempts made and the changes
+    // already planned. The plan outlives setOpenFault() and setWriteFault(0).
+    bool planOpenFault(long long at, int sqliteCode, int sysErrno = 0);
+    void clearOpenFaultPlan() {
+        openPlan_.clear();
+        openPlanNext_ = 0;
+        openPlanCode_ = openPlanErrno_ = 0;
     }
 
     // --- write attempts and the file's own answers (recordings)
@@ -332,11 +360,22 @@ class Store {
     int fileFault_ = -1;  // the environment's file fault (-1: not read yet, 0: none)
     long long fileFaultFrom_ = 0, fileFaultTo_ = 0;
     OpenFault openFault_ = OpenFault::None;
+    long long openFaultTo_ = 0;   // the first attempt the open fault lets through (0: none)
     bool openFaultRead_ = false;  // the environment was read
-    std::string error_;           // why the last statement failed
-    int errorCode_ = 0;           // its extended result code
-    int errorErrno_ = 0;          // and the system's errno
-    std::string reason_;          // why the file could not be opened
+    // One open-for-writing attempt: the plan's or the open fault's failure, or a real open
+    // (its errno made the folder's where that names the cause better); the observer is told
+    // when the answer changes.
+    bool tryOpenWritable(const std::string& path, Failure& why);
+    long long openAttempts_ = 0;
+    std::vector<PlannedFault> openPlan_;  // in order
+    size_t openPlanNext_ = 0;
+    int openPlanCode_ = 0, openPlanErrno_ = 0;  // the plan's answer now (0: open as usual)
+    OpenObserver openObserver_;
+    int openAnswer_ = 0, openAnswerErrno_ = 0;  // the file's last answer told (0: it opened)
+    std::string error_;                         // why the last statement failed
+    int errorCode_ = 0;                         // its extended result code
+    int errorErrno_ = 0;                        // and the system's errno
+    std::string reason_;                        // why the file could not be opened
     TroubleHandler handler_;
     // Two slots: 0 the save cannot be kept (Unusable, Unwritable), 1 Damaged.
     static int slotOf(Trouble kind) { return kind == Trouble::Damaged ? 1 : 0; }

@@ -327,6 +327,76 @@ TEST_F(Recording, ARunWhoseSaveFileFailsMidRunReplaysTheSameFailures) {
     }
 }
 
+// The save file cannot be opened for writing when the run begins (a full disk, a folder that
+// cannot be written: the environment's open fault stands in for the file system, and is not
+// recorded) and opens again at a later minute's retry. The store shows the real park
+// read-only with the alert naming the cause; the recording says at which open attempt the
+// file failed and when it opened again, and the replay on a sound disk answers those attempts
+// the same way: the same alert, the same values kept and then written, the same save file.
+// Without those lines the replay opens for writing at once and ends elsewhere.
+TEST_F(Recording, ARunWhoseSaveFileCannotBeOpenedForWritingReplaysTheSameOpenings) {
+    const struct {
+        const char* fault;  // VORN_STORE_OPEN_FAULT for the recorded run
+        const char* fails;  // the recording's line for the first open
+        const char* alert;  // the alert's text
+    } cases[] = {
+        // SQLITE_FULL with ENOSPC; SQLITE_CANTOPEN (14) with EROFS (30).
+        {"full:3", "store fault open full at 1 errno 28",
+         "セーブデータを保存できませんでした\\n端末の空き容量を確認してください"},
+        {"readonly:3", "store fault open 14 at 1 errno 30",
+         "セーブデータを保存できませんでした\\n保存先に書き込めません"},
+    };
+    // Two attractions are tapped for their takings while the file takes nothing; the retry
+    // a minute in still fails (attempt 2), the one two minutes in opens (attempt 3).
+    const std::string script =
+        "clock set 2026-06-01T12:00:00+09:00\n"
+        "wait scene MainScene 10\nframes 10\ntap 108 420\nframes 30\n"
+        "seconds 70\ntap 108 420\nframes 30\nseconds 60\ntap 108 420\nframes 30\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        fs::path data = dir_ / (std::string("open-data-") + c.fault[0]);
+        ASSERT_EQ(headless(kPreparedSave, data), 0) << err_;
+        ASSERT_EQ(headless("store dump\nquit\n", data), 0) << err_;
+        const std::string savedBefore = out_;
+        fs::path recording = dir_ / (std::string("unopened-") + c.fault[0] + ".vorn");
+        writeFile(dir_ / "script.vorn", script);
+        ASSERT_EQ(sh(std::string("VORN_STORE_OPEN_FAULT=") + c.fault + " " + vorn() +
+                     " --headless --log-level error --data-dir " + data.string() + " --record " +
+                     recording.string() + " --script " + (dir_ / "script.vorn").string()),
+                  0)
+            << err_;
+        ASSERT_EQ(headless("store dump\nquit\n", data), 0) << err_;
+        const std::string savedAfter = out_;
+        // The file took the run's values once it opened.
+        EXPECT_NE(savedAfter, savedBefore);
+        const std::string text = readFile(recording);
+        EXPECT_NE(text.find(std::string("\n") + c.fails + "\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\nstore fault open off at 3\n"), std::string::npos) << text;
+        // The first open's line comes before the game's first frame of the park.
+        EXPECT_LT(text.find("store fault open"), text.find("touch down")) << text;
+        const std::string recorded = readFile(recording.string() + ".state.json");
+        EXPECT_NE(recorded.find(c.alert), std::string::npos) << recorded;
+        expectReplays(recording);
+        fs::path folder = dir_ / (std::string("open-replayed-") + c.fault[0]);
+        fs::copy(recording.string() + ".save", folder, fs::copy_options::recursive);
+        ASSERT_EQ(replay(recording, folder), 0) << err_;
+        ASSERT_EQ(headless("store dump\nquit\n", folder), 0) << err_;
+        EXPECT_EQ(out_, savedAfter);
+
+        std::string without, line;
+        std::istringstream in(text);
+        while (std::getline(in, line)) {
+            if (line.rfind("store fault open", 0) != 0) without += line + "\n";
+        }
+        fs::path plain = dir_ / "plain-open.vorn";
+        writeFile(plain, without);
+        fs::copy(recording.string() + ".save", plain.string() + ".save",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        EXPECT_EQ(replay(plain), 1);
+        EXPECT_NE(err_.find("match state"), std::string::npos) << err_;
+    }
+}
+
 // A run without a sound device (SDL has no such driver) still records the sounds the game
 // asked for; its recording says it had no device, and the replay opens none either.
 TEST_F(Recording, ARunWithoutASoundDeviceReplaysWithoutOne) {

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -29,6 +30,8 @@ class StoreAnswers : public ::testing::Test {
         Store& s = Store::instance();
         s.setWriteObserver(nullptr);
         s.clearWriteFaultPlan();
+        s.setOpenObserver(nullptr);
+        s.clearOpenFaultPlan();
         s.setWriteFault(0);
         s.close();
         s.setBusyTimeout(2000);
@@ -98,3 +101,77 @@ TEST_F(StoreAnswers, ARealLockIsToldWhereItBeganAndEndedAndAPlanRepeatsIt) {
 }
 
 }  // namespace
+
+// A save that cannot be opened for writing: the open observer hears the first failing attempt
+// with the code and errno that name the cause, nothing while the answer stays, and the attempt
+// that opened again. A store that plans those answers opens the same save read-only, reports the
+// same trouble, and opens for writing at the same retry; its planned answers are not told.
+TEST_F(StoreAnswers, AnOpenForWritingThatFailsIsToldAndAPlanRepeatsIt) {
+    const struct {
+        Store::OpenFault fault;
+        int code, sysErrno;
+        Store::Trouble trouble;
+    } cases[] = {
+        {Store::OpenFault::Full, SQLITE_FULL, ENOSPC, Store::Trouble::Unusable},
+        {Store::OpenFault::ReadOnly, SQLITE_CANTOPEN, EROFS, Store::Trouble::Unwritable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        Store& s = Store::instance();
+        const std::string path = dir_ + "/open-" + std::to_string(c.code) + ".sqlite";
+        ASSERT_TRUE(s.open(path));
+        ASSERT_TRUE(s.setString("money", "500"));
+        s.close();
+        std::vector<Store::Trouble> troubles;
+        s.setTroubleHandler([&](Store::Trouble t, const std::string&) { troubles.push_back(t); });
+        std::vector<std::tuple<long long, int, int>> told;
+        s.setOpenObserver([&](long long attempt, int code, int sysErrno) {
+            told.emplace_back(attempt, code, sysErrno);
+        });
+
+        // The run: two failing attempts (the open and a retry), then the file opens.
+        const long long base = s.openAttempts();
+        s.setOpenFault(c.fault);
+        ASSERT_TRUE(s.open(path));
+        EXPECT_TRUE(s.readOnly());
+        EXPECT_FALSE(s.setString("money", "400"));
+        s.step(Store::kRetrySeconds);
+        EXPECT_TRUE(s.readOnly());
+        s.setOpenFault(Store::OpenFault::None);
+        s.step(Store::kRetrySeconds);
+        EXPECT_FALSE(s.readOnly());
+        EXPECT_EQ(s.openAttempts() - base, 3);
+        EXPECT_EQ(told, (std::vector<std::tuple<long long, int, int>>{
+                            {base + 1, c.code, c.sysErrno}, {base + 3, 0, 0}}));
+        EXPECT_EQ(troubles, std::vector<Store::Trouble>{c.trouble});
+        s.close();
+
+        // The replay: the same save, a sound disk, the planned answers.
+        ASSERT_TRUE(s.open(path));
+        ASSERT_TRUE(s.setString("money", "500"));
+        s.close();
+        troubles.clear();
+        told.clear();
+        const long long again = s.openAttempts();
+        ASSERT_TRUE(s.planOpenFault(again + 1, c.code, c.sysErrno));
+        ASSERT_TRUE(s.planOpenFault(again + 3, 0));
+        EXPECT_FALSE(s.planOpenFault(again + 2, 0)) << "a change before the last planned";
+        ASSERT_TRUE(s.open(path));
+        EXPECT_TRUE(s.readOnly());
+        EXPECT_EQ(s.getString("money"), "500");  // the real park
+        EXPECT_FALSE(s.setString("money", "400"));
+        s.step(Store::kRetrySeconds);
+        EXPECT_TRUE(s.readOnly());
+        s.step(Store::kRetrySeconds);
+        EXPECT_FALSE(s.readOnly());
+        EXPECT_EQ(s.keptCount(), 0u);
+        EXPECT_EQ(troubles, std::vector<Store::Trouble>{c.trouble});
+        EXPECT_TRUE(told.empty());
+        EXPECT_FALSE(s.planOpenFault(s.openAttempts(), SQLITE_FULL)) << "an attempt already made";
+        s.close();
+        ASSERT_TRUE(s.open(path));
+        EXPECT_EQ(s.getString("money"), "400");
+        s.setTroubleHandler(nullptr);
+        s.close();
+    }
+}
