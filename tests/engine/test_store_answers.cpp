@@ -62,8 +62,12 @@ TEST_F(StoreAnswers, ARealLockIsToldWhereItBeganAndEndedAndAPlanRepeatsIt) {
     long long before = s.writeAttempts();
     // Another process takes the write lock before the third set and lets go before the fifth.
     std::vector<bool> real = play([&](int i) {
-        if (i == 2) ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", 0, 0, 0), SQLITE_OK);
-        if (i == 4) ASSERT_EQ(sqlite3_exec(other, "COMMIT", 0, 0, 0), SQLITE_OK);
+        if (i == 2) {
+            ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", 0, 0, 0), SQLITE_OK);
+        }
+        if (i == 4) {
+            ASSERT_EQ(sqlite3_exec(other, "COMMIT", 0, 0, 0), SQLITE_OK);
+        }
     });
     sqlite3_close(other);
     EXPECT_EQ(real, (std::vector<bool>{true, true, false, false, true, true}));
