@@ -318,6 +318,14 @@ cpp_int House::levelupCost(int /*level*/) {
 }
 
 cpp_int House::nextLevelupCost() {
+    // A discount item bought since the price was worked out lowers it: the kept price is only
+    // good for the owned items it was worked out with.
+    GameManager* g = gm();
+    const unsigned items = g ? g->ownedRevision() : 0;
+    if (items != costOwnedRevision_) {
+        s_.nextCostValid = false;
+        costOwnedRevision_ = items;
+    }
     return rules::nextLevelupCost(tables(), owned(), houseIndex_, s_);
 }
 

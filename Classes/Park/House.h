@@ -137,7 +137,8 @@ class House : public engine::Node {
     // The undiscounted price of the next level-up from the current level (the argument, the
     // level being bought, does not enter the formula).
     cpp_int levelupCost(int level);
-    // The discounted price of the next level-up, cached until the next level-up; 0 when empty.
+    // The discounted price of the next level-up, kept until the next level-up or an item bought;
+    // 0 when empty.
     cpp_int nextLevelupCost();
     // Money covers nextLevelupCost().
     bool isNextLevelup();
@@ -303,6 +304,8 @@ class House : public engine::Node {
     // The revision of the owned flags rateInputs_ holds.
     bool ownedKnown_ = false;
     unsigned ownedRevision_ = 0;
+    // The revision of the owned flags the kept next level-up price was worked out with.
+    unsigned costOwnedRevision_ = 0;
     rules::RateCache rateCache_;
     engine::NodePtr board_;
     mutable engine::ChildRef parts_[kPartCount];
