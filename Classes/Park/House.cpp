@@ -290,12 +290,12 @@ void House::ResourceUpdate(int seconds, double rate, bool multi, int frames) {
     }
     if (rules::updateCycle(s_, factors(r.itemIncome, levelIncomeRate_), cycle, seconds, rate, multi,
                            0))
-        SaveKeys::setHouseResource(houseIndex_, s_.resource);
+        storeResource();
 }
 
 void House::addResource(cpp_int amount, float itemIncomeRate, bool multi) {
     rules::addTakings(s_, amount, factors(itemIncomeRate, currentRates().levelIncome), multi);
-    SaveKeys::setHouseResource(houseIndex_, s_.resource);
+    storeResource();
 }
 
 void House::autocheck() {
@@ -377,7 +377,9 @@ void House::addLevel() {
     // A level-up changes the level (the takings are stored with it, as at every save); the
     // plot's type was stored when it opened.
     SaveKeys::setHouseLevel(houseIndex_, s_.level);
-    SaveKeys::setHouseResource(houseIndex_, s_.resource);
+    // Takings the file already holds are not written again (a held press levels up many times
+    // between two cycles).
+    if (!storedResourceKnown_ || storedResource_ != s_.resource) storeResource();
     s_.nextCostValid = false;
     scoreValid_ = false;
 }
@@ -444,7 +446,12 @@ void House::setType(int t) {
 void House::save() {
     SaveKeys::setHouseType(houseIndex_, s_.type);
     SaveKeys::setHouseLevel(houseIndex_, s_.level);
-    SaveKeys::setHouseResource(houseIndex_, s_.resource);
+    storeResource();
+}
+
+void House::storeResource() {
+    storedResourceKnown_ = SaveKeys::setHouseResource(houseIndex_, s_.resource);
+    if (storedResourceKnown_) storedResource_ = s_.resource;
 }
 
 void House::load() {
@@ -477,6 +484,9 @@ void House::load() {
     s_.type = type;
     s_.level = level;
     s_.resource = resource;
+    // What the file holds may not be what was read (a broken value reads as 0): the next write
+    // of the takings is not skipped.
+    storedResourceKnown_ = false;
     s_.nextCostValid = false;
     scoreValid_ = false;
     autocheck();

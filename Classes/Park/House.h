@@ -207,6 +207,8 @@ class House : public engine::Node {
     static void resetFaceCounter();
 
   private:
+    // Writes the takings and remembers them as stored (not when the write failed).
+    void storeResource();
     // The rates for this moment's inputs (derived again only when one of them changed); also
     // keeps levelTimeRate_ and levelIncomeRate_ and switches automatic collecting on.
     const rules::PlotRates& computeRates();
@@ -291,6 +293,9 @@ class House : public engine::Node {
     bool fastGauge_ = false;
     int gaugeScroll_ = 0;
     cpp_int scoreCache_ = 0;
+    // The takings as this plot last wrote them to the store (known once written).
+    cpp_int storedResource_ = 0;
+    bool storedResourceKnown_ = false;
     bool burstCoins_ = false;
     int houseIndex_ = 0;
     cpp_int resourceKeta_ = 0;
