@@ -22,6 +22,7 @@
 #include "engine/Layout.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
+#include "engine/Textures.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 
@@ -114,7 +115,10 @@ std::string attractionFrame(int plot, int rank, int n) {
 engine::SpritePtr makeSprite(const std::string& name) {
     engine::FrameCache& frames = engine::FrameCache::instance();
     if (frames.has(name)) return engine::Sprite::withFrame(name);
-    if (engine::Files::instance().exists(name)) return engine::Sprite::create(name);
+    // A picture already loaded came from a file that is there: no search of the paths (a
+    // coin burst at every level-up press would otherwise look through them each time).
+    if (engine::Textures::instance().has(name) || engine::Files::instance().exists(name))
+        return engine::Sprite::create(name);
     VLOGW("House", "picture \"%s\" is missing: the effect is skipped", name.c_str());
     return nullptr;
 }
