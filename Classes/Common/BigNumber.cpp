@@ -37,8 +37,10 @@ const cpp_dec_float_50& beyondBound() {
 
 cpp_int clampToBound(cpp_int x) {
     const cpp_int& bound = bigBound();
+    // The negative bound kept too: every bounded addition compares with it.
+    static const cpp_int lowest = -bigBound();
     if (x > bound) return bound;
-    if (x < -bound) return -bound;
+    if (x < lowest) return lowest;
     return x;
 }
 

@@ -22,6 +22,7 @@
 #include "engine/Layout.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
+#include "engine/Textures.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 
@@ -114,7 +115,10 @@ std::string attractionFrame(int plot, int rank, int n) {
 engine::SpritePtr makeSprite(const std::string& name) {
     engine::FrameCache& frames = engine::FrameCache::instance();
     if (frames.has(name)) return engine::Sprite::withFrame(name);
-    if (engine::Files::instance().exists(name)) return engine::Sprite::create(name);
+    // A picture already loaded came from a file that is there: no search of the paths (a
+    // coin burst at every level-up press would otherwise look through them each time).
+    if (engine::Textures::instance().has(name) || engine::Files::instance().exists(name))
+        return engine::Sprite::create(name);
     VLOGW("House", "picture \"%s\" is missing: the effect is skipped", name.c_str());
     return nullptr;
 }
@@ -290,12 +294,12 @@ void House::ResourceUpdate(int seconds, double rate, bool multi, int frames) {
     }
     if (rules::updateCycle(s_, factors(r.itemIncome, levelIncomeRate_), cycle, seconds, rate, multi,
                            0))
-        SaveKeys::setHouseResource(houseIndex_, s_.resource);
+        storeResource();
 }
 
 void House::addResource(cpp_int amount, float itemIncomeRate, bool multi) {
     rules::addTakings(s_, amount, factors(itemIncomeRate, currentRates().levelIncome), multi);
-    SaveKeys::setHouseResource(houseIndex_, s_.resource);
+    storeResource();
 }
 
 void House::autocheck() {
@@ -318,6 +322,14 @@ cpp_int House::levelupCost(int /*level*/) {
 }
 
 cpp_int House::nextLevelupCost() {
+    // A discount item bought since the price was worked out lowers it: the kept price is only
+    // good for the owned items it was worked out with.
+    GameManager* g = gm();
+    const unsigned items = g ? g->ownedRevision() : 0;
+    if (items != costOwnedRevision_) {
+        s_.nextCostValid = false;
+        costOwnedRevision_ = items;
+    }
     return rules::nextLevelupCost(tables(), owned(), houseIndex_, s_);
 }
 
@@ -369,7 +381,9 @@ void House::addLevel() {
     // A level-up changes the level (the takings are stored with it, as at every save); the
     // plot's type was stored when it opened.
     SaveKeys::setHouseLevel(houseIndex_, s_.level);
-    SaveKeys::setHouseResource(houseIndex_, s_.resource);
+    // Takings the file already holds are not written again (a held press levels up many times
+    // between two cycles).
+    if (!storedResourceKnown_ || storedResource_ != s_.resource) storeResource();
     s_.nextCostValid = false;
     scoreValid_ = false;
 }
@@ -436,7 +450,12 @@ void House::setType(int t) {
 void House::save() {
     SaveKeys::setHouseType(houseIndex_, s_.type);
     SaveKeys::setHouseLevel(houseIndex_, s_.level);
-    SaveKeys::setHouseResource(houseIndex_, s_.resource);
+    storeResource();
+}
+
+void House::storeResource() {
+    storedResourceKnown_ = SaveKeys::setHouseResource(houseIndex_, s_.resource);
+    if (storedResourceKnown_) storedResource_ = s_.resource;
 }
 
 void House::load() {
@@ -469,6 +488,9 @@ void House::load() {
     s_.type = type;
     s_.level = level;
     s_.resource = resource;
+    // What the file holds may not be what was read (a broken value reads as 0): the next write
+    // of the takings is not skipped.
+    storedResourceKnown_ = false;
     s_.nextCostValid = false;
     scoreValid_ = false;
     autocheck();

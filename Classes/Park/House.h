@@ -137,7 +137,8 @@ class House : public engine::Node {
     // The undiscounted price of the next level-up from the current level (the argument, the
     // level being bought, does not enter the formula).
     cpp_int levelupCost(int level);
-    // The discounted price of the next level-up, cached until the next level-up; 0 when empty.
+    // The discounted price of the next level-up, kept until the next level-up or an item bought;
+    // 0 when empty.
     cpp_int nextLevelupCost();
     // Money covers nextLevelupCost().
     bool isNextLevelup();
@@ -206,6 +207,8 @@ class House : public engine::Node {
     static void resetFaceCounter();
 
   private:
+    // Writes the takings and remembers them as stored (not when the write failed).
+    void storeResource();
     // The rates for this moment's inputs (derived again only when one of them changed); also
     // keeps levelTimeRate_ and levelIncomeRate_ and switches automatic collecting on.
     const rules::PlotRates& computeRates();
@@ -290,6 +293,9 @@ class House : public engine::Node {
     bool fastGauge_ = false;
     int gaugeScroll_ = 0;
     cpp_int scoreCache_ = 0;
+    // The takings as this plot last wrote them to the store (known once written).
+    cpp_int storedResource_ = 0;
+    bool storedResourceKnown_ = false;
     bool burstCoins_ = false;
     int houseIndex_ = 0;
     cpp_int resourceKeta_ = 0;
@@ -303,6 +309,8 @@ class House : public engine::Node {
     // The revision of the owned flags rateInputs_ holds.
     bool ownedKnown_ = false;
     unsigned ownedRevision_ = 0;
+    // The revision of the owned flags the kept next level-up price was worked out with.
+    unsigned costOwnedRevision_ = 0;
     rules::RateCache rateCache_;
     engine::NodePtr board_;
     mutable engine::ChildRef parts_[kPartCount];

@@ -182,6 +182,8 @@ bool buy(const Tables& t, Park& park, int row) {
     }
     for (int p = 0; p < kPlots; ++p) {
         PlotState& s = park.plots[static_cast<size_t>(p)];
+        // A discount lowers the kept next level-up price too.
+        if (it.effectType == kDiscountEffect) s.nextCostValid = false;
         if (s.type >= 0) autocheck(s, ratesOf(t, park, p));
     }
     return true;

@@ -32,7 +32,7 @@ struct PlotState {
     bool ready = false;
     bool autoCollect = false;
     // The next level-up's price as the plot last worked it out; kept until the next level-up
-    // (a discount bought meanwhile does not lower it).
+    // or a discount item bought (which lowers it).
     cpp_int nextCost = 0;
     bool nextCostValid = false;
 };

@@ -19,6 +19,7 @@
 #include "GameData.h"
 #include "GameManager.h"
 #include "House.h"
+#include "ItemShop.h"
 #include "MasterData.h"
 #include "Random.h"
 #include "SaveKeys.h"
@@ -560,13 +561,46 @@ TEST_F(HouseTest, APriceThatIsNoPositiveFiniteNumberBelowTheBoundIsRefusedNeverC
 TEST_F(HouseTest, TheNextPriceIsCachedUntilTheNextLevelUp) {
     auto h = openPlot(0, 2);
     EXPECT_EQ(h->nextLevelupCost(), 15);
-    gm_->addItem(0);  // items bought later do not clear the cache
-    EXPECT_EQ(h->nextLevelupCost(), 15);
+    gm_->addItem(0);                      // a discount bought later lowers the kept price
+    EXPECT_EQ(h->nextLevelupCost(), 13);  // floor(15 x 0.9)
     gm_->addMoney(1000);
     h->addLevel();
     EXPECT_EQ(h->nextLevelupCost(), 17);  // level 3 with the discount
     h->setLevel(2);                       // a level set from outside is not answered stale
     EXPECT_EQ(h->nextLevelupCost(), 13);
+}
+
+TEST_F(HouseTest, ADiscountItemBoughtInTheShopLowersTheShownAndChargedNextPrice) {
+    // C = 99: the level-up from level 1 costs C + 1 = 100 before any discount.
+    HouseData d = testPlot();
+    d.levelup_cost_ini = 99;
+    struct Case {
+        const char* what;
+        int row;
+        int plot;
+        int expected;
+    };
+    const Case cases[] = {
+        {"10 % everywhere", 0, 0, 90},
+        {"20 % on plot 5, on plot 5", 2, 5, 80},
+        {"20 % on plot 5, on plot 0", 2, 0, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveKeys::setItem(0, false);
+        SaveKeys::setItem(2, false);
+        startPark();
+        GameData::getInstance()->setHouseData(c.plot, d);
+        auto h = openPlot(c.plot, 1);
+        ASSERT_EQ(h->nextLevelupCost(), 100);  // kept from before the purchase
+        gm_->addMoney(1000);
+        ASSERT_EQ(ItemShop::buy(*gm_, c.row).outcome, ItemShop::Outcome::Bought);
+        EXPECT_EQ(h->nextLevelupCost(), c.expected);
+        const cpp_int before = gm_->getMoney();
+        h->addLevel();
+        EXPECT_EQ(h->getLevel(), 2);
+        EXPECT_EQ(before - gm_->getMoney(), c.expected);
+    }
 }
 
 // ---------------------------------------------------------------- level-ups

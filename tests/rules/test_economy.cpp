@@ -194,6 +194,21 @@ TEST(RulesPrices, TheLevelUpPriceIsCPlusOneAtLevelOneAndGrowsAfter) {
     EXPECT_EQ(rules::nextLevelupCost(broken, 0, 2, rules::Owned()), 0);
 }
 
+TEST(RulesPrices, ADiscountBoughtLowersTheKeptNextLevelUpPrice) {
+    // C = 100: the level-up from level 1 costs 101; 10 % off: floor(90.9) = 90.
+    rules::Tables t = tables("a,,,4,0.1,-1,0,1,0\n", config("400", "0"));
+    rules::Park park = rules::newPark(t);
+    park.money = 100000;
+    ASSERT_TRUE(rules::open(t, park, 0));
+    rules::PlotState& s = park.plots[0];
+    ASSERT_EQ(rules::nextLevelupCost(t, park.owned, 0, s), 101);  // kept from now on
+    ASSERT_TRUE(rules::buy(t, park, 0));
+    EXPECT_EQ(rules::nextLevelupCost(t, park.owned, 0, s), 90);
+    const cpp_int before = park.money;
+    ASSERT_TRUE(rules::levelUp(t, park, 0));
+    EXPECT_EQ(before - park.money, 90);
+}
+
 TEST(RulesTakings, CycleTakingsAndTheOneCycleCap) {
     rules::Tables t = tables("");
     // B x level x factors x bonus x rate, floored: 10 x 3 x 2 x 1.5 x 0.5 = 45.
