@@ -85,6 +85,33 @@ class Recording : public ::testing::Test {
     // Replays `recording` as it is (its `match` lines must hold), then again with its `match`
     // lines taken out and a `state` and a screenshot added: that state must be the recorded
     // one and the picture the recorded one, byte for byte.
+    // Replays the recording on a copy of its save folder and expects the save file to end as
+    // the recorded run's did.
+    void expectReplayedSave(const fs::path& recording, const std::string& name,
+                            const std::string& savedAfter) {
+        fs::path folder = dir_ / name;
+        fs::copy(recording.string() + ".save", folder, fs::copy_options::recursive);
+        ASSERT_EQ(replay(recording, folder), 0) << err_;
+        ASSERT_EQ(headless("store dump\nquit\n", folder), 0) << err_;
+        EXPECT_EQ(out_, savedAfter);
+    }
+
+    // The recording without its lines that begin with `prefix` must not reach the recorded end.
+    void expectFailsWithout(const fs::path& recording, const std::string& prefix,
+                            const std::string& name) {
+        std::string without, line;
+        std::istringstream in(readFile(recording));
+        while (std::getline(in, line)) {
+            if (line.rfind(prefix, 0) != 0) without += line + "\n";
+        }
+        fs::path plain = dir_ / name;
+        writeFile(plain, without);
+        fs::copy(recording.string() + ".save", plain.string() + ".save",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        EXPECT_EQ(replay(plain), 1);
+        EXPECT_NE(err_.find("match state"), std::string::npos) << err_;
+    }
+
     void expectReplays(const fs::path& recording) {
         ASSERT_EQ(replay(recording), 0) << err_;
         std::string text, line;
@@ -306,24 +333,9 @@ TEST_F(Recording, ARunWhoseSaveFileFailsMidRunReplaysTheSameFailures) {
             << recorded;
         expectReplays(recording);
         // The replayed save file is the recorded run's.
-        fs::path folder = dir_ / (std::string("replayed-") + c.fault[0]);
-        fs::copy(recording.string() + ".save", folder, fs::copy_options::recursive);
-        ASSERT_EQ(replay(recording, folder), 0) << err_;
-        ASSERT_EQ(headless("store dump\nquit\n", folder), 0) << err_;
-        EXPECT_EQ(out_, savedAfter);
-
+        expectReplayedSave(recording, std::string("replayed-") + c.fault[0], savedAfter);
         // The same recording without the file's failures does not reach the recorded end.
-        std::string without, line;
-        std::istringstream in(text);
-        while (std::getline(in, line)) {
-            if (line.rfind("store fault", 0) != 0) without += line + "\n";
-        }
-        fs::path plain = dir_ / "plain.vorn";
-        writeFile(plain, without);
-        fs::copy(recording.string() + ".save", plain.string() + ".save",
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        EXPECT_EQ(replay(plain), 1);
-        EXPECT_NE(err_.find("match state"), std::string::npos) << err_;
+        expectFailsWithout(recording, "store fault", "plain.vorn");
     }
 }
 
@@ -377,23 +389,8 @@ TEST_F(Recording, ARunWhoseSaveFileCannotBeOpenedForWritingReplaysTheSameOpening
         const std::string recorded = readFile(recording.string() + ".state.json");
         EXPECT_NE(recorded.find(c.alert), std::string::npos) << recorded;
         expectReplays(recording);
-        fs::path folder = dir_ / (std::string("open-replayed-") + c.fault[0]);
-        fs::copy(recording.string() + ".save", folder, fs::copy_options::recursive);
-        ASSERT_EQ(replay(recording, folder), 0) << err_;
-        ASSERT_EQ(headless("store dump\nquit\n", folder), 0) << err_;
-        EXPECT_EQ(out_, savedAfter);
-
-        std::string without, line;
-        std::istringstream in(text);
-        while (std::getline(in, line)) {
-            if (line.rfind("store fault open", 0) != 0) without += line + "\n";
-        }
-        fs::path plain = dir_ / "plain-open.vorn";
-        writeFile(plain, without);
-        fs::copy(recording.string() + ".save", plain.string() + ".save",
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        EXPECT_EQ(replay(plain), 1);
-        EXPECT_NE(err_.find("match state"), std::string::npos) << err_;
+        expectReplayedSave(recording, std::string("open-replayed-") + c.fault[0], savedAfter);
+        expectFailsWithout(recording, "store fault open", "plain-open.vorn");
     }
 }
 
