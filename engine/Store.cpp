@@ -322,10 +322,9 @@ bool Store::tryOpenWritable(const std::string& path, Failure& why) {
     why = Failure();
     ++openAttempts_;
     // A replay's planned answers take effect at their attempt.
-    while (openPlanNext_ < openPlan_.size() && openPlan_[openPlanNext_].at <= openAttempts_) {
-        const PlannedFault& p = openPlan_[openPlanNext_++];
-        openPlanCode_ = p.code;
-        openPlanErrno_ = p.sysErrno;
+    if (const FaultPlan::Change* p = openPlan_.take(openAttempts_)) {
+        openPlanCode_ = p->code;
+        openPlanErrno_ = p->sysErrno;
     }
     if (openPlanCode_) {
         // The file answered so when the run was recorded; the disk is not touched.
@@ -364,15 +363,23 @@ bool Store::tryOpenWritable(const std::string& path, Failure& why) {
     return ok;
 }
 
-bool Store::planOpenFault(long long at, int sqliteCode, int sysErrno) {
-    long long after = openPlan_.size() > openPlanNext_ ? openPlan_.back().at : openAttempts_;
+bool Store::FaultPlan::add(long long at, int code, int sysErrno, long long attemptsMade) {
+    long long after = changes.size() > next ? changes.back().at : attemptsMade;
     if (at <= after) return false;
-    if (openPlanNext_ == openPlan_.size()) {
-        openPlan_.clear();
-        openPlanNext_ = 0;
-    }
-    openPlan_.push_back(PlannedFault{at, sqliteCode, sysErrno});
+    // A plan wholly taken is forgotten, so a long replay does not keep its past.
+    if (next == changes.size()) clear();
+    changes.push_back(Change{at, code, sysErrno});
     return true;
+}
+
+const Store::FaultPlan::Change* Store::FaultPlan::take(long long attempt) {
+    const Change* last = nullptr;
+    while (next < changes.size() && changes[next].at <= attempt) last = &changes[next++];
+    return last;
+}
+
+bool Store::planOpenFault(long long at, int sqliteCode, int sysErrno) {
+    return openPlan_.add(at, sqliteCode, sysErrno, openAttempts_);
 }
 
 bool Store::tryOpen(const std::string& path, Access access, Failure& why) {
@@ -575,14 +582,7 @@ void Store::keep(const std::vector<Write>& unit) {
 }
 
 bool Store::planWriteFault(long long at, int sqliteCode, int sysErrno) {
-    long long after = faultPlan_.size() > planNext_ ? faultPlan_.back().at : attempts_;
-    if (at <= after) return false;
-    if (planNext_ == faultPlan_.size()) {
-        faultPlan_.clear();
-        planNext_ = 0;
-    }
-    faultPlan_.push_back(PlannedFault{at, sqliteCode, sysErrno});
-    return true;
+    return faultPlan_.add(at, sqliteCode, sysErrno, attempts_);
 }
 
 void Store::readFileFault() {
@@ -610,10 +610,9 @@ void Store::readFileFault() {
 bool Store::faulted() {
     ++attempts_;
     // A replay's planned changes take effect at their attempt.
-    while (planNext_ < faultPlan_.size() && faultPlan_[planNext_].at <= attempts_) {
-        const PlannedFault& p = faultPlan_[planNext_++];
-        fault_ = p.code;
-        faultErrno_ = p.sysErrno;
+    if (const FaultPlan::Change* p = faultPlan_.take(attempts_)) {
+        fault_ = p->code;
+        faultErrno_ = p->sysErrno;
         faultAllowed_ = 0;
     }
     if (fault_) {

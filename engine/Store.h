@@ -216,7 +216,6 @@ class Store {
     bool planOpenFault(long long at, int sqliteCode, int sysErrno = 0);
     void clearOpenFaultPlan() {
         openPlan_.clear();
-        openPlanNext_ = 0;
         openPlanCode_ = openPlanErrno_ = 0;
     }
 
@@ -239,10 +238,7 @@ class Store {
     // The plan outlives setWriteFault() (a replayed script's own `store fault off` must not
     // drop the file's failures planned after it) and close(); this forgets it (tests).
     bool planWriteFault(long long at, int sqliteCode, int sysErrno = 0);
-    void clearWriteFaultPlan() {
-        faultPlan_.clear();
-        planNext_ = 0;
-    }
+    void clearWriteFaultPlan() { faultPlan_.clear(); }
     // The environment variable VORN_STORE_FILE_FAULT=full|locked:FROM[:TO] (tests of a real
     // failure) makes the file itself answer attempts FROM to TO-1 (to the end without TO) as a
     // full disk or another process's lock does: unlike the write-fault hook, the store and its
@@ -346,14 +342,27 @@ class Store {
     bool wrote(bool ok, int code = -1);
     void readFileFault();
     long long attempts_ = 0;
-    struct PlannedFault {
-        long long at;
-        int code;
-        int sysErrno;
+    // A replay's planned answers to a kind of attempt (writes, opens for writing), in order.
+    struct FaultPlan {
+        struct Change {
+            long long at;
+            int code;
+            int sysErrno;
+        };
+        std::vector<Change> changes;
+        size_t next = 0;  // the first change not taken yet
+        // Plans `code` and `sysErrno` from attempt `at` on; false when `at` is not after
+        // `attemptsMade` and the changes not taken yet.
+        bool add(long long at, int code, int sysErrno, long long attemptsMade);
+        // Takes the changes due at `attempt`: the last of them, or null when none was due.
+        const Change* take(long long attempt);
+        void clear() {
+            changes.clear();
+            next = 0;
+        }
     };
-    std::vector<PlannedFault> faultPlan_;  // in order
-    int faultErrno_ = 0;                   // the errno the write-fault hook's failures say
-    size_t planNext_ = 0;
+    FaultPlan faultPlan_;
+    int faultErrno_ = 0;  // the errno the write-fault hook's failures say
     WriteObserver observer_;
     int fileAnswer_ = 0;  // the result code of the file's last answer (0: it wrote)
     int fileErrno_ = 0;   // and its errno
@@ -367,8 +376,7 @@ class Store {
     // when the answer changes.
     bool tryOpenWritable(const std::string& path, Failure& why);
     long long openAttempts_ = 0;
-    std::vector<PlannedFault> openPlan_;  // in order
-    size_t openPlanNext_ = 0;
+    FaultPlan openPlan_;
     int openPlanCode_ = 0, openPlanErrno_ = 0;  // the plan's answer now (0: open as usual)
     OpenObserver openObserver_;
     int openAnswer_ = 0, openAnswerErrno_ = 0;  // the file's last answer told (0: it opened)
