@@ -179,7 +179,7 @@ const Renderer::Scaled* Renderer::scaledCopy(const Texture* tex, SDL_Texture* sd
     SDL_RenderCopyEx(sdl_, sdlTex, &src, &whole, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     SDL_SetRenderTarget(sdl_, before);
     SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
-    Scaled entry{out, nextTextureId(), frameNumber_};
+    Scaled entry{out, nextTextureId(), frameNumber_, nullptr, {}, {}};
     return &scaled_.emplace(key, entry).first->second;
 }
 
@@ -426,7 +426,7 @@ const Renderer::Scaled* Renderer::sizedCopy(const Texture* tex, SDL_Texture* sdl
     if (from) SDL_FreeSurface(from);
     // A copy that could not be made is remembered too, so it is not tried every frame.
     Scaled entry{nullptr, nextTextureId(), frameNumber_, out, std::move(runs), std::move(rowRuns)};
-    const Scaled* made = &scaled_.emplace(key, entry).first->second;
+    const Scaled* made = &scaled_.emplace(key, std::move(entry)).first->second;
     return out ? made : nullptr;
 }
 
