@@ -520,6 +520,16 @@ std::string Program::recordingTail(const std::string& png, std::string* stateJso
     return tail;
 }
 
+std::string Program::closeRecording() {
+    Recorder& rec = Recorder::instance();
+    std::string path = rec.filePath();
+    std::string state;
+    std::string tail = recordingTail(path + ".png", &state);
+    std::ofstream(path + ".state.json") << state << "\n";
+    rec.closeFile(tail);
+    return path;
+}
+
 int Program::run(const AppFactory& makeApp) {
     std::string error;
     if (!setUp(error)) {
@@ -530,13 +540,7 @@ int Program::run(const AppFactory& makeApp) {
     app_ = makeApp();
     if (!options_.headless && !startApp()) return 1;
     int status = options_.headless ? runHeadless() : runWindow();
-    if (Recorder::instance().fileOpen()) {
-        std::string png = Recorder::instance().filePath() + ".png";
-        std::string state;
-        std::string tail = recordingTail(png, &state);
-        std::ofstream(Recorder::instance().filePath() + ".state.json") << state << "\n";
-        Recorder::instance().closeFile(tail);
-    }
+    if (Recorder::instance().fileOpen()) closeRecording();
     return status;
 }
 
@@ -770,11 +774,7 @@ std::string Program::reportDir() {
 void Program::toggleRecording() {
     Recorder& rec = Recorder::instance();
     if (rec.fileOpen()) {
-        std::string path = rec.filePath();
-        std::string state;
-        std::string tail = recordingTail(path + ".png", &state);
-        std::ofstream(path + ".state.json") << state << "\n";
-        rec.closeFile(tail);
+        std::string path = closeRecording();
         // The session read its state: a later recording of it reads it here too.
         rec.line("records");
         SDL_SetWindowTitle(engine::Stage::instance().window(), "vorn");

@@ -93,6 +93,9 @@ class Program {
     void syncClock(bool force);
     // Hands the network answers that arrived to the main-thread queue, recording each.
     void deliverAnswers();
+    // Ends the recording file with its tail, its picture beside it (FILE.png) and the state
+    // compared (FILE.state.json); the file's path.
+    std::string closeRecording();
     // F9 and F12.
     void toggleRecording();
     void writeReport();

@@ -94,14 +94,18 @@ void Recorder::reset() {
     pendingCount_ = 0;
 }
 
-void Recorder::write(const std::string& text) {
-    lastStart_ = journal_.size();
+void Recorder::append(const std::string& text) {
     journal_ += text;
     journal_ += '\n';
     if (file_.is_open()) {
         file_ << text << '\n';
         file_.flush();
     }
+}
+
+void Recorder::write(const std::string& text) {
+    lastStart_ = journal_.size();
+    append(text);
 }
 
 void Recorder::flushSteps() {
@@ -125,12 +129,7 @@ void Recorder::lineBefore(const std::string& text) {
         uint64_t running = pendingCount_;
         pendingCount_ = running - 1;
         flushSteps();
-        journal_ += text;
-        journal_ += '\n';
-        if (file_.is_open()) {
-            file_ << text << '\n';
-            file_.flush();
-        }
+        append(text);
         pendingCount_ = 1;
         return;
     }

@@ -72,6 +72,8 @@ class Recorder {
   private:
     Recorder() = default;
     void flushSteps();
+    // Adds a line at the end of the journal and the file; write() also makes it the last line.
+    void append(const std::string& text);
     void write(const std::string& text);
     bool on_ = false;
     std::string journal_;

@@ -57,23 +57,54 @@ std::string storeWrites(const std::vector<std::string>& args, std::string& out) 
     return "";
 }
 
+// A planned change of the file's answers, as a recording's fault line gives it.
+struct FaultPlan {
+    int64_t code = 0;  // SQLite's result code from then on (0: the file answers again)
+    int64_t at = 0;    // the store's attempt it begins at
+    int64_t sysErrno = 0;
+};
+
+// Reads "KIND at N [errno E]" from args[first] on, KIND being "full", "locked" (where
+// `lockedNamed`), "off" or a SQLite result code; false when the words are not that.
+bool readFaultPlan(const std::vector<std::string>& args, size_t first, bool lockedNamed,
+                   FaultPlan& plan) {
+    if (!(args.size() == first + 3 || (args.size() == first + 5 && args[first + 3] == "errno")) ||
+        args[first + 1] != "at")
+        return false;
+    const std::string& kind = args[first];
+    if (kind == "full") {
+        plan.code = SQLITE_FULL;
+    } else if (lockedNamed && kind == "locked") {
+        plan.code = SQLITE_BUSY;
+    } else if (kind != "off" && !engine::parseInteger(kind, 1, INT32_MAX, plan.code)) {
+        return false;
+    }
+    if (!engine::parseInteger(args[first + 2], 1, INT64_MAX, plan.at)) return false;
+    return args.size() == first + 3 ||
+           engine::parseInteger(args[first + 4], 0, INT32_MAX, plan.sysErrno);
+}
+
+// The fault line of readFaultPlan(): `prefix` and "KIND at N [errno E]".
+std::string faultLine(const std::string& prefix, bool lockedNamed, long long attempt, int code,
+                      int sysErrno) {
+    std::string kind = code == 0                            ? "off"
+                       : code == SQLITE_FULL                ? "full"
+                       : lockedNamed && code == SQLITE_BUSY ? "locked"
+                                                            : std::to_string(code);
+    std::string line = prefix + kind + " at " + std::to_string(attempt);
+    if (sysErrno) line += " errno " + std::to_string(sysErrno);
+    return line;
+}
+
 // A recording's line "store fault open full|off|CODE at N [errno E]": the file's answer to the
 // store's open-for-writing attempts from the N-th on (a full disk, a folder that cannot be
 // written, or opening again), which the replay's store gives without asking the disk.
 std::string storeOpenFault(const std::vector<std::string>& args) {
-    const std::string usage = "usage: store fault open full|off|CODE at N [errno E]";
-    if (!(args.size() == 4 || (args.size() == 6 && args[4] == "errno")) || args[2] != "at")
-        return usage;
-    int64_t code = 0, at = 0, sysErrno = 0;
-    if (args[1] == "full") {
-        code = SQLITE_FULL;
-    } else if (args[1] != "off" && !engine::parseInteger(args[1], 1, INT32_MAX, code)) {
-        return usage;
-    }
-    if (!engine::parseInteger(args[3], 1, INT64_MAX, at)) return usage;
-    if (args.size() == 6 && !engine::parseInteger(args[5], 0, INT32_MAX, sysErrno)) return usage;
+    FaultPlan plan;
+    if (!readFaultPlan(args, 1, false, plan))
+        return "usage: store fault open full|off|CODE at N [errno E]";
     engine::Store& store = engine::Store::instance();
-    if (!store.planOpenFault(at, static_cast<int>(code), static_cast<int>(sysErrno)))
+    if (!store.planOpenFault(plan.at, static_cast<int>(plan.code), static_cast<int>(plan.sysErrno)))
         return "store fault open: attempt " + args[3] + " is not ahead (the store has made " +
                std::to_string(store.openAttempts()) + ")";
     return "";
@@ -90,19 +121,11 @@ std::string storeFault(const std::vector<std::string>& args, std::string&) {
         "or store fault open full|off|CODE at N [errno E]";
     engine::Store& store = engine::Store::instance();
     if (!args.empty() && args[0] == "open") return storeOpenFault(args);
-    if ((args.size() == 3 || (args.size() == 5 && args[3] == "errno")) && args[1] == "at") {
-        int64_t code = 0, at = 0, sysErrno = 0;
-        if (args[0] == "full") {
-            code = SQLITE_FULL;
-        } else if (args[0] == "locked") {
-            code = SQLITE_BUSY;
-        } else if (args[0] != "off" && !engine::parseInteger(args[0], 1, INT32_MAX, code)) {
-            return usage;
-        }
-        if (!engine::parseInteger(args[2], 1, INT64_MAX, at)) return usage;
-        if (args.size() == 5 && !engine::parseInteger(args[4], 0, INT32_MAX, sysErrno))
-            return usage;
-        if (!store.planWriteFault(at, static_cast<int>(code), static_cast<int>(sysErrno)))
+    if (args.size() == 3 || args.size() == 5) {
+        FaultPlan plan;
+        if (!readFaultPlan(args, 0, true, plan)) return usage;
+        if (!store.planWriteFault(plan.at, static_cast<int>(plan.code),
+                                  static_cast<int>(plan.sysErrno)))
             return "store fault: write attempt " + args[2] + " is not ahead (the store has made " +
                    std::to_string(store.writeAttempts()) + ")";
         return "";
@@ -158,20 +181,11 @@ std::string storeSet(const std::vector<std::string>& args, std::string&) {
 }  // namespace
 
 std::string storeFaultLine(long long attempt, int code, int sysErrno) {
-    std::string kind = code == 0             ? "off"
-                       : code == SQLITE_FULL ? "full"
-                       : code == SQLITE_BUSY ? "locked"
-                                             : std::to_string(code);
-    std::string line = "store fault " + kind + " at " + std::to_string(attempt);
-    if (sysErrno) line += " errno " + std::to_string(sysErrno);
-    return line;
+    return faultLine("store fault ", true, attempt, code, sysErrno);
 }
 
 std::string storeOpenFaultLine(long long attempt, int code, int sysErrno) {
-    std::string kind = code == 0 ? "off" : code == SQLITE_FULL ? "full" : std::to_string(code);
-    std::string line = "store fault open " + kind + " at " + std::to_string(attempt);
-    if (sysErrno) line += " errno " + std::to_string(sysErrno);
-    return line;
+    return faultLine("store fault open ", false, attempt, code, sysErrno);
 }
 
 void registerStoreCommands() {

@@ -22,26 +22,43 @@ using engine::Vec2;
 
 const Size kDesign(640, 1136);
 
-// A filled rectangle the size of the node.
+// A filled rectangle the size of the node, with rounded corners of `radius` when it is above
+// 0: the corners are drawn as thin strips (plain rectangles), fine enough at a dialog's radius.
 class Box : public engine::Node {
   public:
-    explicit Box(Color4 fill) : fill_(fill) {}
+    explicit Box(Color4 fill, float radius = 0) : fill_(fill), radius_(radius) {}
     const char* typeName() const override { return "Box"; }
     void draw(engine::Renderer& r, const engine::Affine& world, Color4 color) override {
         Color4 c(static_cast<uint8_t>(fill_.r * color.r / 255),
                  static_cast<uint8_t>(fill_.g * color.g / 255),
                  static_cast<uint8_t>(fill_.b * color.b / 255),
                  static_cast<uint8_t>(fill_.a * color.a / 255));
-        Size s = contentSize();
-        r.drawRect(world, Rect(0, 0, s.width, s.height), c);
+        const Size s = contentSize();
+        if (radius_ <= 0) {
+            r.drawRect(world, Rect(0, 0, s.width, s.height), c);
+            return;
+        }
+        const float rad = std::min({radius_, s.width / 2, s.height / 2});
+        r.drawRect(world, Rect(0, rad, s.width, s.height - 2 * rad), c);
+        constexpr int kStrips = 8;
+        const float h = rad / kStrips;
+        for (int i = 0; i < kStrips; ++i) {
+            // The strip's inset at its middle height, measured from the corner's centre.
+            const float dy = rad - (static_cast<float>(i) + 0.5f) * h;
+            const float inset = rad - std::sqrt(std::max(0.0f, rad * rad - dy * dy));
+            const float w = s.width - 2 * inset;
+            r.drawRect(world, Rect(inset, static_cast<float>(i) * h, w, h), c);
+            r.drawRect(world, Rect(inset, s.height - static_cast<float>(i + 1) * h, w, h), c);
+        }
     }
 
   private:
     Color4 fill_;
+    float radius_;
 };
 
-std::shared_ptr<Box> box(const std::string& name, const Rect& r, Color4 fill) {
-    auto b = std::make_shared<Box>(fill);
+std::shared_ptr<Box> box(const std::string& name, const Rect& r, Color4 fill, float radius = 0) {
+    auto b = std::make_shared<Box>(fill, radius);
     b->setName(name);
     b->setPosition(r.origin);
     b->setContentSize(r.size);
@@ -91,14 +108,11 @@ void takeTouchesInside(const std::shared_ptr<engine::Node>& node) {
     node->addTouchListener(l);
 }
 
-// A button: a box with a caption that runs `press` when a touch that began on it ends on it.
-// The press may rebuild the overlay: the dispatcher holds the button while it calls it.
-NodePtr button(const std::string& name, const std::string& title, const Rect& r,
-               std::function<void()> press) {
-    auto b = box(name, r, Color4(70, 110, 200, 255));
-    b->addChild(text("title", title, Rect(0, 0, r.size.width, r.size.height), kOnDark));
+// Makes the node a button: `press` runs when a touch that began on it ends on it. The press
+// may rebuild the overlay: the dispatcher holds the button while it calls it.
+void onPress(engine::Node& node, std::function<void()> press) {
     auto l = std::make_shared<engine::TouchListener>();
-    engine::Node* raw = b.get();
+    engine::Node* raw = &node;
     l->began = [raw](const engine::Touch& t) {
         return raw->worldBoundingBox().contains(t.location);
     };
@@ -106,7 +120,15 @@ NodePtr button(const std::string& name, const std::string& title, const Rect& r,
         if (raw->isRunning() && raw->worldBoundingBox().contains(t.location)) press();
     };
     l->swallow = true;
-    b->addTouchListener(l);
+    node.addTouchListener(l);
+}
+
+// A button: a box with a caption, pressed as onPress() says.
+NodePtr button(const std::string& name, const std::string& title, const Rect& r,
+               std::function<void()> press) {
+    auto b = box(name, r, Color4(70, 110, 200, 255));
+    b->addChild(text("title", title, Rect(0, 0, r.size.width, r.size.height), kOnDark));
+    onPress(*b, std::move(press));
     return b;
 }
 
@@ -121,37 +143,6 @@ std::pair<NodePtr, NodePtr> modal(const std::string& name, float height, Color4 
     layer->addChild(panel);
     return {layer, panel};
 }
-
-// A filled rectangle with rounded corners, the size of the node: the corners are drawn as thin
-// strips (plain rectangles), fine enough at a dialog's radius.
-class RoundBox : public engine::Node {
-  public:
-    RoundBox(Color4 fill, float radius) : fill_(fill), radius_(radius) {}
-    const char* typeName() const override { return "Box"; }
-    void draw(engine::Renderer& r, const engine::Affine& world, Color4 color) override {
-        Color4 c(static_cast<uint8_t>(fill_.r * color.r / 255),
-                 static_cast<uint8_t>(fill_.g * color.g / 255),
-                 static_cast<uint8_t>(fill_.b * color.b / 255),
-                 static_cast<uint8_t>(fill_.a * color.a / 255));
-        const Size s = contentSize();
-        const float rad = std::min({radius_, s.width / 2, s.height / 2});
-        r.drawRect(world, Rect(0, rad, s.width, s.height - 2 * rad), c);
-        constexpr int kStrips = 8;
-        const float h = rad / kStrips;
-        for (int i = 0; i < kStrips; ++i) {
-            // The strip's inset at its middle height, measured from the corner's centre.
-            const float dy = rad - (static_cast<float>(i) + 0.5f) * h;
-            const float inset = rad - std::sqrt(std::max(0.0f, rad * rad - dy * dy));
-            const float w = s.width - 2 * inset;
-            r.drawRect(world, Rect(inset, static_cast<float>(i) * h, w, h), c);
-            r.drawRect(world, Rect(inset, s.height - static_cast<float>(i + 1) * h, w, h), c);
-        }
-    }
-
-  private:
-    Color4 fill_;
-    float radius_;
-};
 
 std::string withSeparators(int64_t v) {
     std::string digits = std::to_string(v < 0 ? -(v + 1) + 1ULL : static_cast<uint64_t>(v));
@@ -347,10 +338,10 @@ void Overlay::buildAlerts() {
 
         auto layer = box("alert", Rect(0, 0, kDesign.width, kDesign.height), Color4(0, 0, 0, 130));
         takeAllTouches(*layer);
-        auto panel = std::make_shared<RoundBox>(Color4(255, 255, 255, 255), 14);
-        panel->setName("panel");
-        panel->setPosition((kDesign.width - kWidth) / 2, std::round((kDesign.height - h) / 2));
-        panel->setContentSize(Size(kWidth, h));
+        auto panel =
+            box("panel",
+                Rect((kDesign.width - kWidth) / 2, std::round((kDesign.height - h) / 2), kWidth, h),
+                Color4(255, 255, 255, 255), 14);
         layer->addChild(panel);
         float y = h - kPad;
         if (title) {
@@ -374,17 +365,7 @@ void Overlay::buildAlerts() {
             auto bn = box("b" + std::to_string(type + 1), Rect(right - w, 8, w, kButtonH),
                           Color4(255, 255, 255, 0));
             bn->addChild(text("title", b.text, Rect(0, 0, w, kButtonH), kDialogButton));
-            auto l = std::make_shared<engine::TouchListener>();
-            engine::Node* raw = bn.get();
-            l->began = [raw](const engine::Touch& t) {
-                return raw->worldBoundingBox().contains(t.location);
-            };
-            l->ended = [raw, s, type](const engine::Touch& t) {
-                if (raw->isRunning() && raw->worldBoundingBox().contains(t.location))
-                    s->pressAlert(type);
-            };
-            l->swallow = true;
-            bn->addTouchListener(l);
+            onPress(*bn, [s, type] { s->pressAlert(type); });
             panel->addChild(bn);
             right -= w + 8;
         }
