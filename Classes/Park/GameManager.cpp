@@ -299,7 +299,7 @@ void GameManager::update() {
     if (!mainscene_) return;
     if (engine::Node* area = sceneArea_.get(mainscene_.get())) area->setVisible(!upgradeMode_);
     engine::Node* dead = sceneDead_.get(mainscene_.get());
-    if (isReset() && !upgradeMode_ && resetStep_ == 0) {
+    if (smileChangeOffered()) {
         if (!tutorialstop_) updateEtcTutorial();
         if (dead) dead->setVisible(true);
     } else if (dead) {
@@ -839,6 +839,10 @@ bool GameManager::isReset() const {
         }
     }
     return reached;
+}
+
+bool GameManager::smileChangeOffered() const {
+    return !upgradeMode_ && resetStep_ == 0 && isReset();
 }
 
 void GameManager::setSmileChange() {

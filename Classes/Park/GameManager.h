@@ -230,6 +230,9 @@ class GameManager {
     // --- smile change (SmileChange does the work)
     // The park's score is at least 100.
     bool isReset() const;
+    // The mascot offers the change: the score reaches it, outside the upgrade mode and the
+    // change's own steps (the smile-change hints run meanwhile).
+    bool smileChangeOffered() const;
     // Stores the time of the change; nowSmileChangeTime() reads it again.
     void setSmileChange();
     // Seconds until the next free change (at most 24 hours); <= 0 when one is due.

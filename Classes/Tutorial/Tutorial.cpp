@@ -141,8 +141,7 @@ bool lineComing(const GameManager& gm) {
     }
     // The hints run while the mascot offers the smile change (GameManager::update).
     const int said = gm.getEtcTutorial(0);
-    return said >= 0 && said < kSmileChangeHintCount && !gm.getUpgradeMode() &&
-           gm.getResetStep() == 0 && gm.isReset();
+    return said >= 0 && said < kSmileChangeHintCount && gm.smileChangeOffered();
 }
 
 void updateHints(GameManager& gm) {
