@@ -64,25 +64,29 @@ class ParkLooks : public gametest::ProgramRuns {
 const char* const kDay = "#ffffff";
 const char* const kNight = "#96a0d7";
 
+// A script that prints `listing` by day (19:59:58), at night from 20:00 (then runs `atNight`)
+// and by day again from 7:00, and quits.
+std::string dayNightDay(const std::string& listing, const std::string& atNight = "") {
+    return "clock set 2026-12-22T19:59:50+09:00\n"
+           "wait scene MainScene 10\n"
+           "seconds 8\n"
+           "expect night false\n" +
+           listing +
+           "seconds 10\n"  // 20:00: night
+           "expect night true\n" +
+           listing + atNight +
+           "clock set 2026-12-23T06:59:58+09:00\n"
+           "seconds 4\n"  // 7:00: day again
+           "expect night false\n" +
+           listing + "quit\n";
+}
+
 // The rides, their bases, the guests and the awning are tinted from 20:00 to 7:00; the lit
 // stands, the gate's lights and the fence's lamps (pictures of their own) are not.
 TEST_F(ParkLooks, NightTintsTheRidesBasesGuestsAndAwningButNotTheLights) {
     prepare(60);
     const std::string tree = "tree MainScene\ntree menu/menu_ui/CommonStatus\n";
-    ASSERT_EQ(run("clock set 2026-12-22T19:59:50+09:00\n"
-                  "wait scene MainScene 10\n"
-                  "seconds 8\n"
-                  "expect night false\n" +
-                  tree +
-                  "seconds 10\n"  // 20:00: night
-                  "expect night true\n" +
-                  tree +
-                  "clock set 2026-12-23T06:59:58+09:00\n"
-                  "seconds 4\n"  // 7:00: day again
-                  "expect night false\n" +
-                  tree + "quit\n"),
-              0)
-        << stderr_;
+    ASSERT_EQ(run(dayNightDay(tree)), 0) << stderr_;
     const std::vector<std::string> houses = treeLines("house"), squares = treeLines("square");
     const std::vector<std::string> bars = treeLines("bar");
     ASSERT_EQ(houses.size(), 27u);  // nine rides, three times
@@ -124,20 +128,7 @@ TEST_F(ParkLooks, NightTintsTheRidesBasesGuestsAndAwningButNotTheLights) {
 TEST_F(ParkLooks, TheRidesLampsStayBrightAtNightAndAreHiddenByDay) {
     prepare(60, "store set house_save_8 int -1\nstore set house_level_save_8 int 0\n");
     const std::string tree = "tree MainScene\n";
-    ASSERT_EQ(run("clock set 2026-12-22T19:59:50+09:00\n"
-                  "wait scene MainScene 10\n"
-                  "seconds 8\n"
-                  "expect night false\n" +
-                  tree +
-                  "seconds 10\n"  // 20:00: night
-                  "expect night true\n" +
-                  tree + "seconds 1\n" + tree +
-                  "clock set 2026-12-23T06:59:58+09:00\n"
-                  "seconds 4\n"  // 7:00: day again
-                  "expect night false\n" +
-                  tree + "quit\n"),
-              0)
-        << stderr_;
+    ASSERT_EQ(run(dayNightDay(tree, "seconds 1\n" + tree)), 0) << stderr_;
     // Each listing's "house" and "lamps" lines, in order, and the picture each lamps is on.
     std::vector<std::vector<std::string>> houses, lamps, pictures;
     std::istringstream in(stdout_);

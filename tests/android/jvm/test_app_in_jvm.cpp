@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/StartTestJvm.h"
+
 namespace {
 
 JavaVM* g_vm = nullptr;
@@ -310,28 +312,11 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 
-    std::string classPath = std::string("-Djava.class.path=") + VORN_TEST_CLASS_PATH;
-    std::string libraryPath = std::string("-Djava.library.path=") + VORN_TEST_LIBRARY_PATH;
-    std::string jniLog = "-Xlog:jni+resolve=debug:file=" + jniLogPath();
-    JavaVMOption options[] = {
-        {const_cast<char*>(classPath.c_str()), nullptr},
-        {const_cast<char*>(libraryPath.c_str()), nullptr},
-        {const_cast<char*>("-Xcheck:jni"), nullptr},
-        {const_cast<char*>(jniLog.c_str()), nullptr},
-        // Leaves SIGINT/SIGTERM/SIGQUIT to the test runner.
-        {const_cast<char*>("-Xrs"), nullptr},
-    };
-    JavaVMInitArgs args;
-    args.version = JNI_VERSION_1_6;
-    args.nOptions = sizeof options / sizeof options[0];
-    args.options = options;
-    args.ignoreUnrecognized = JNI_FALSE;
-    void* env = nullptr;
-    if (JNI_CreateJavaVM(&g_vm, &env, &args) != JNI_OK) {
-        std::fprintf(stderr, "could not start the Java VM\n");
+    if (!startTestJvm({std::string("-Djava.class.path=") + VORN_TEST_CLASS_PATH,
+                       std::string("-Djava.library.path=") + VORN_TEST_LIBRARY_PATH,
+                       "-Xlog:jni+resolve=debug:file=" + jniLogPath()},
+                      &g_vm, &g_env))
         return 1;
-    }
-    g_env = static_cast<JNIEnv*>(env);
     int status = RUN_ALL_TESTS();
     std::fflush(stdout);
     std::fflush(stderr);

@@ -4,9 +4,9 @@
 // main, thread.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
+#include "common/StartTestJvm.h"
 #include "platform/jni/JniBridge.h"
 #include "platform/jni/TestJvm.h"
 
@@ -27,26 +27,8 @@ int main(int argc, char** argv) {
     // Listing the tests needs no VM.
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
 
-    std::string classPath = std::string("-Djava.class.path=") + VORN_TEST_JAVA_CLASSES;
-    JavaVMOption options[] = {
-        {const_cast<char*>(classPath.c_str()), nullptr},
-        {const_cast<char*>("-Xcheck:jni"), nullptr},
-        // Leaves SIGINT/SIGTERM/SIGQUIT to the test runner.
-        {const_cast<char*>("-Xrs"), nullptr},
-    };
-    JavaVMInitArgs args;
-    args.version = JNI_VERSION_1_6;
-    args.nOptions = sizeof options / sizeof options[0];
-    args.options = options;
-    args.ignoreUnrecognized = JNI_FALSE;
-    void* env = nullptr;
-    if (JNI_CreateJavaVM(&g_vm, &env, &args) != JNI_OK) {
-        std::fprintf(stderr, "could not start the Java VM\n");
+    if (!startTestJvm({std::string("-Djava.class.path=") + VORN_TEST_JAVA_CLASSES}, &g_vm, &g_env))
         return 1;
-    }
-    g_env = static_cast<JNIEnv*>(env);
     JNI_OnLoad(g_vm, nullptr);
-    // The VM is not destroyed: DestroyJavaVM waits for every non-daemon Java thread, and the
-    // process ends right after the tests anyway.
     return RUN_ALL_TESTS();
 }
