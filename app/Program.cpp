@@ -18,8 +18,8 @@
 #include <sstream>
 #include <string>
 
-#include "AppDelegate.h"
-#include "SplashScene.h"
+#include "Startup/AppDelegate.h"
+#include "Startup/SplashScene.h"
 #include "VornVersion.h"
 #include "app/InputCommands.h"
 #include "app/JavaCommands.h"

@@ -1,7 +1,7 @@
 // The vorn program: the game in a window, or headless under a script (see README.md).
 #include <cstdio>
 
-#include "AppDelegate.h"
+#include "Startup/AppDelegate.h"
 #include "app/DemoApp.h"
 #include "app/Options.h"
 #include "app/Program.h"

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "PriceTable.h"
-#include "Rules.h"
+#include "Rules/PriceTable.h"
+#include "Rules/Rules.h"
 #include "engine/Log.h"
 
 namespace {

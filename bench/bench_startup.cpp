@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "AppDelegate.h"
-#include "BigNumber.h"
-#include "MasterData.h"
+#include "Startup/AppDelegate.h"
+#include "Common/BigNumber.h"
+#include "System/Data/MasterData.h"
 #include "engine/Config.h"
 #include "engine/Device.h"
 #include "engine/Files.h"

@@ -1,4 +1,4 @@
-#include "AdIconWebView.h"
+#include "Bridges/AdIconWebView.h"
 
 #include "engine/Config.h"
 

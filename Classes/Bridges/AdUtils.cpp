@@ -1,13 +1,13 @@
-#include "AdUtils.h"
+#include "Bridges/AdUtils.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 
-#include "GameData.h"
-#include "GameManager.h"
-#include "Random.h"
-#include "SaveKeys.h"
+#include "Config/GameData.h"
+#include "Park/GameManager.h"
+#include "Common/Random.h"
+#include "Config/SaveKeys.h"
 #include "engine/Log.h"
 #include "platform/JavaBridge.h"
 

@@ -1,7 +1,7 @@
-#include "AdWebView.h"
+#include "Bridges/AdWebView.h"
 
-#include "GameData.h"
-#include "Random.h"
+#include "Config/GameData.h"
+#include "Common/Random.h"
 #include "engine/Config.h"
 #include "engine/Label.h"
 #include "engine/Log.h"

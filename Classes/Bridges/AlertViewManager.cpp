@@ -1,4 +1,4 @@
-#include "AlertViewManager.h"
+#include "Bridges/AlertViewManager.h"
 
 #include <climits>
 

@@ -1,4 +1,4 @@
-#include "Lobi.h"
+#include "Bridges/Lobi.h"
 
 #include "platform/JavaBridge.h"
 

@@ -1,4 +1,4 @@
-#include "LocalNotification.h"
+#include "Bridges/LocalNotification.h"
 
 #include "platform/JavaBridge.h"
 

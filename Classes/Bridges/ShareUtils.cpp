@@ -1,6 +1,6 @@
-#include "ShareUtils.h"
+#include "Bridges/ShareUtils.h"
 
-#include "GameManager.h"
+#include "Park/GameManager.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "platform/JavaBridge.h"

@@ -1,11 +1,11 @@
-#include "BigNumber.h"
+#include "Common/BigNumber.h"
 
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 
-#include "GameLog.h"
+#include "Common/GameLog.h"
 #include "engine/Log.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "GameLog.h"
+#include "Common/GameLog.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "Helpers.h"
+#include "Common/Helpers.h"
 
 #include <cstdio>
 

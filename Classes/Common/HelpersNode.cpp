@@ -1,6 +1,6 @@
 // The helpers that work on scene nodes (kept apart from the plain ones so that code using only
 // the plain helpers does not pull in the scene graph).
-#include "Helpers.h"
+#include "Common/Helpers.h"
 
 #include "engine/Action.h"
 #include "engine/Log.h"

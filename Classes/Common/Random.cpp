@@ -1,4 +1,4 @@
-#include "Random.h"
+#include "Common/Random.h"
 
 #include <cmath>
 #include <memory>

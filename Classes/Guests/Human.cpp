@@ -1,16 +1,16 @@
-#include "Human.h"
+#include "Guests/Human.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include "GameData.h"
-#include "GameLog.h"
-#include "GameManager.h"
-#include "House.h"
-#include "MasterData.h"
-#include "Random.h"
+#include "Config/GameData.h"
+#include "Common/GameLog.h"
+#include "Park/GameManager.h"
+#include "Park/House.h"
+#include "System/Data/MasterData.h"
+#include "Common/Random.h"
 #include "engine/Audio.h"
 #include "engine/FrameCache.h"
 #include "engine/Label.h"

@@ -37,7 +37,7 @@
 #include <memory>
 #include <string>
 
-#include "BigNumber.h"
+#include "Common/BigNumber.h"
 #include "engine/Events.h"
 #include "engine/Node.h"
 

@@ -1,4 +1,4 @@
-#include "Popup.h"
+#include "Menu/Popup.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "PopupBG.h"
+#include "Menu/PopupBG.h"
 
-#include "AdUtils.h"
-#include "GUIMenu.h"
-#include "GameManager.h"
+#include "Bridges/AdUtils.h"
+#include "Menu/GUIMenu.h"
+#include "Park/GameManager.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 

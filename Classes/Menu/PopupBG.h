@@ -11,8 +11,8 @@
 
 #include <string>
 
-#include "BigNumber.h"
-#include "Popup.h"
+#include "Common/BigNumber.h"
+#include "Menu/Popup.h"
 
 class PopupBG : public Popup {
   public:

@@ -1,6 +1,6 @@
-#include "PopupBonus.h"
+#include "Menu/PopupBonus.h"
 
-#include "GameManager.h"
+#include "Park/GameManager.h"
 #include "engine/Audio.h"
 #include "engine/Layout.h"
 #include "engine/ui/Text.h"

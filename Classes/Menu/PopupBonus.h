@@ -9,8 +9,8 @@
 // the coins. Lifecycle, ownership and threading as for every Popup.
 #pragma once
 
-#include "BigNumber.h"
-#include "Popup.h"
+#include "Common/BigNumber.h"
+#include "Menu/Popup.h"
 
 class PopupBonus : public Popup {
   public:

@@ -1,7 +1,7 @@
-#include "PopupBoost.h"
+#include "Menu/PopupBoost.h"
 
-#include "AdUtils.h"
-#include "Helpers.h"
+#include "Bridges/AdUtils.h"
+#include "Common/Helpers.h"
 #include "engine/ui/Widget.h"
 
 bool PopupBoost::Setting(TouchHandler onTwitter, TouchHandler onFacebook, TouchHandler onDecide,

@@ -8,7 +8,7 @@
 // close. Lifecycle, ownership and threading as for every Popup.
 #pragma once
 
-#include "Popup.h"
+#include "Menu/Popup.h"
 
 class PopupBoost : public Popup {
   public:

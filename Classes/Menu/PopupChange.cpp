@@ -1,10 +1,10 @@
-#include "PopupChange.h"
+#include "Menu/PopupChange.h"
 
 #include <utility>
 
-#include "AdUtils.h"
-#include "GameManager.h"
-#include "Helpers.h"
+#include "Bridges/AdUtils.h"
+#include "Park/GameManager.h"
+#include "Common/Helpers.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 

@@ -1,4 +1,4 @@
-#include "PopupGet.h"
+#include "Menu/PopupGet.h"
 
 #include <utility>
 

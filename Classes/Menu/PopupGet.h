@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "Popup.h"
+#include "Menu/Popup.h"
 
 class PopupGet : public Popup {
   public:

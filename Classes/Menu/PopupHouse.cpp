@@ -1,17 +1,17 @@
-#include "PopupHouse.h"
+#include "Menu/PopupHouse.h"
 
 #include <climits>
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
 
-#include "GameManager.h"
-#include "House.h"
-#include "MasterData.h"
-#include "PopupHuman.h"
-#include "PopupList.h"
-#include "PopupPersonal.h"
-#include "RulesData.h"
+#include "Park/GameManager.h"
+#include "Park/House.h"
+#include "System/Data/MasterData.h"
+#include "Menu/PopupHuman.h"
+#include "Menu/PopupList.h"
+#include "Menu/PopupPersonal.h"
+#include "Park/RulesData.h"
 #include "engine/Audio.h"
 #include "engine/Automation.h"
 #include "engine/Log.h"

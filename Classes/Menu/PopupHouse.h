@@ -19,8 +19,8 @@
 #include <memory>
 #include <string>
 
-#include "BigNumber.h"
-#include "Popup.h"
+#include "Common/BigNumber.h"
+#include "Menu/Popup.h"
 
 class PopupHouse : public Popup {
   public:

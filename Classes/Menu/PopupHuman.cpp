@@ -1,10 +1,10 @@
-#include "PopupHuman.h"
+#include "Menu/PopupHuman.h"
 
 #include <cstdio>
 
-#include "GameManager.h"
-#include "Human.h"
-#include "MasterData.h"
+#include "Park/GameManager.h"
+#include "Guests/Human.h"
+#include "System/Data/MasterData.h"
 #include "engine/Log.h"
 #include "engine/ui/Text.h"
 

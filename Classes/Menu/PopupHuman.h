@@ -12,7 +12,7 @@
 // it until the close button or the back key removes it (Popup). Main thread only.
 #pragma once
 
-#include "Popup.h"
+#include "Menu/Popup.h"
 
 class PopupHuman : public Popup {
   public:

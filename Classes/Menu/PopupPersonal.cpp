@@ -1,8 +1,8 @@
-#include "PopupPersonal.h"
+#include "Menu/PopupPersonal.h"
 
-#include "GameManager.h"
-#include "ItemShop.h"
-#include "MasterData.h"
+#include "Park/GameManager.h"
+#include "Park/ItemShop.h"
+#include "System/Data/MasterData.h"
 #include "engine/Audio.h"
 #include "engine/Layout.h"
 #include "engine/Log.h"

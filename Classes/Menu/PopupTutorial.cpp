@@ -1,6 +1,6 @@
-#include "PopupTutorial.h"
+#include "Menu/PopupTutorial.h"
 
-#include "GameManager.h"
+#include "Park/GameManager.h"
 
 bool PopupTutorial::Setting(const std::string& text, const std::string& picture,
                             TouchHandler onDecide) {

@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "Popup.h"
+#include "Menu/Popup.h"
 
 class PopupTutorial : public Popup {
   public:

@@ -1,16 +1,16 @@
-#include "Boost.h"
+#include "Park/Boost.h"
 
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
-#include "AdUtils.h"
-#include "GameData.h"
-#include "GameManager.h"
-#include "PopupBoost.h"
-#include "Random.h"
-#include "SaveKeys.h"
-#include "ShareUtils.h"
+#include "Bridges/AdUtils.h"
+#include "Config/GameData.h"
+#include "Park/GameManager.h"
+#include "Menu/PopupBoost.h"
+#include "Common/Random.h"
+#include "Config/SaveKeys.h"
+#include "Bridges/ShareUtils.h"
 #include "engine/Action.h"
 #include "engine/Device.h"
 #include "engine/Layout.h"

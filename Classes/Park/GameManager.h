@@ -35,7 +35,7 @@
 #include <string>
 #include <vector>
 
-#include "BigNumber.h"
+#include "Common/BigNumber.h"
 #include "engine/Node.h"
 #include "engine/Types.h"
 

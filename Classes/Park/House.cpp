@@ -1,19 +1,19 @@
-#include "House.h"
+#include "Park/House.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "GameData.h"
-#include "GameManager.h"
-#include "Helpers.h"
-#include "MasterData.h"
-#include "Random.h"
-#include "RulesData.h"
-#include "SaveKeys.h"
-#include "Tutorial.h"
-#include "TutorialScript.h"
+#include "Config/GameData.h"
+#include "Park/GameManager.h"
+#include "Common/Helpers.h"
+#include "System/Data/MasterData.h"
+#include "Common/Random.h"
+#include "Park/RulesData.h"
+#include "Config/SaveKeys.h"
+#include "Tutorial/Tutorial.h"
+#include "Tutorial/TutorialScript.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Files.h"

@@ -45,8 +45,8 @@
 #include <string>
 #include <vector>
 
-#include "BigNumber.h"
-#include "Rules.h"
+#include "Common/BigNumber.h"
+#include "Rules/Rules.h"
 #include "engine/Node.h"
 
 namespace engine {

@@ -1,13 +1,13 @@
-#include "ItemShop.h"
+#include "Park/ItemShop.h"
 
 #include <algorithm>
 #include <climits>
 
-#include "AdUtils.h"
-#include "GameManager.h"
-#include "Helpers.h"
-#include "RulesData.h"
-#include "SaveKeys.h"
+#include "Bridges/AdUtils.h"
+#include "Park/GameManager.h"
+#include "Common/Helpers.h"
+#include "Park/RulesData.h"
+#include "Config/SaveKeys.h"
 #include "engine/Log.h"
 
 namespace ItemShop {

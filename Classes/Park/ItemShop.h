@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "BigNumber.h"
-#include "Rules.h"
+#include "Common/BigNumber.h"
+#include "Rules/Rules.h"
 
 class GameManager;
 

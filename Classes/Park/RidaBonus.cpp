@@ -1,10 +1,10 @@
-#include "RidaBonus.h"
+#include "Park/RidaBonus.h"
 
-#include "AdUtils.h"
-#include "GameManager.h"
-#include "PopupBonus.h"
-#include "PopupGold.h"
-#include "SaveKeys.h"
+#include "Bridges/AdUtils.h"
+#include "Park/GameManager.h"
+#include "Menu/PopupBonus.h"
+#include "Menu/PopupGold.h"
+#include "Config/SaveKeys.h"
 #include "engine/Log.h"
 
 std::shared_ptr<PopupGold> RidaBonus::openOffer(GameManager& gm, const cpp_int& bonus) {

@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "BigNumber.h"
+#include "Common/BigNumber.h"
 
 class GameManager;
 class PopupGold;

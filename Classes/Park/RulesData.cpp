@@ -1,8 +1,8 @@
-#include "RulesData.h"
+#include "Park/RulesData.h"
 
-#include "GameData.h"
-#include "MasterData.h"
-#include "PriceTable.h"
+#include "Config/GameData.h"
+#include "System/Data/MasterData.h"
+#include "Rules/PriceTable.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 // only.
 #pragma once
 
-#include "Rules.h"
+#include "Rules/Rules.h"
 
 class RulesData {
   public:

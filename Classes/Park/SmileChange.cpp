@@ -1,4 +1,4 @@
-#include "SmileChange.h"
+#include "Park/SmileChange.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -6,16 +6,16 @@
 #include <cstdio>
 #include <memory>
 
-#include "AdUtils.h"
-#include "GameData.h"
-#include "GameManager.h"
-#include "GoogleAnalyticsTracker.h"
-#include "House.h"
-#include "MainScene.h"
-#include "MasterData.h"
-#include "PopupChange.h"
-#include "PopupGet.h"
-#include "SaveKeys.h"
+#include "Bridges/AdUtils.h"
+#include "Config/GameData.h"
+#include "Park/GameManager.h"
+#include "Bridges/GoogleAnalyticsTracker.h"
+#include "Park/House.h"
+#include "Startup/MainScene.h"
+#include "System/Data/MasterData.h"
+#include "Menu/PopupChange.h"
+#include "Menu/PopupGet.h"
+#include "Config/SaveKeys.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
 #include "engine/Log.h"

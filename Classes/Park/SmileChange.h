@@ -26,8 +26,8 @@
 #include <cstdint>
 #include <string>
 
-#include "BigNumber.h"
-#include "Rules.h"
+#include "Common/BigNumber.h"
+#include "Rules/Rules.h"
 
 class GameManager;
 

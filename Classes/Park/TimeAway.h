@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "BigNumber.h"
+#include "Common/BigNumber.h"
 
 class GameManager;
 class PopupBG;

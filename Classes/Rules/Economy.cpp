@@ -1,11 +1,11 @@
-#include "Economy.h"
+#include "Rules/Economy.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
 
-#include "PriceTable.h"
+#include "Rules/PriceTable.h"
 #include "engine/Log.h"
 
 namespace rules {

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "BigNumber.h"
-#include "Tables.h"
+#include "Common/BigNumber.h"
+#include "Rules/Tables.h"
 
 namespace rules {
 

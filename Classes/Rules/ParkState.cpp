@@ -1,4 +1,4 @@
-#include "ParkState.h"
+#include "Rules/ParkState.h"
 
 #include <algorithm>
 #include <climits>

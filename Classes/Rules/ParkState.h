@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "BigNumber.h"
-#include "Economy.h"
-#include "Tables.h"
+#include "Common/BigNumber.h"
+#include "Rules/Economy.h"
+#include "Rules/Tables.h"
 
 namespace rules {
 

@@ -1,9 +1,9 @@
-#include "PriceTable.h"
+#include "Rules/PriceTable.h"
 
 #include <map>
 
-#include "Economy.h"
-#include "Tables.h"
+#include "Rules/Economy.h"
+#include "Rules/Tables.h"
 
 namespace rules {
 

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "BigNumber.h"
+#include "Common/BigNumber.h"
 
 namespace rules {
 

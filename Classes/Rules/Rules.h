@@ -21,6 +21,6 @@
 // Header only; see the three headers for ownership (values) and threads (any).
 #pragma once
 
-#include "Economy.h"
-#include "ParkState.h"
-#include "Tables.h"
+#include "Rules/Economy.h"
+#include "Rules/ParkState.h"
+#include "Rules/Tables.h"

@@ -1,4 +1,4 @@
-#include "Tables.h"
+#include "Rules/Tables.h"
 
 #include <picojson.h>
 

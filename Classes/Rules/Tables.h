@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "BigNumber.h"
-#include "HouseData.h"
-#include "MasterRow.h"
+#include "Common/BigNumber.h"
+#include "Rules/HouseData.h"
+#include "System/Data/MasterRow.h"
 
 namespace rules {
 

@@ -15,7 +15,7 @@
 
 #include <memory>
 
-#include "GameManager.h"
+#include "Park/GameManager.h"
 #include "engine/Node.h"
 
 class MainScene : public engine::Node {

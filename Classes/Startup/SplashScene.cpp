@@ -1,14 +1,14 @@
-#include "SplashScene.h"
+#include "Startup/SplashScene.h"
 
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 
-#include "AlertViewManager.h"
-#include "GameData.h"
-#include "GameLog.h"
-#include "MainScene.h"
-#include "MasterData.h"
+#include "Bridges/AlertViewManager.h"
+#include "Config/GameData.h"
+#include "Common/GameLog.h"
+#include "Startup/MainScene.h"
+#include "System/Data/MasterData.h"
 #include "engine/Config.h"
 #include "engine/Device.h"
 #include "engine/FrameCache.h"

@@ -1,13 +1,13 @@
-#include "Tutorial.h"
+#include "Tutorial/Tutorial.h"
 
 #include <picojson.h>
 
-#include "AlertViewManager.h"
-#include "GameManager.h"
-#include "House.h"
-#include "PopupTutorial.h"
-#include "SaveKeys.h"
-#include "TutorialScript.h"
+#include "Bridges/AlertViewManager.h"
+#include "Park/GameManager.h"
+#include "Park/House.h"
+#include "Menu/PopupTutorial.h"
+#include "Config/SaveKeys.h"
+#include "Tutorial/TutorialScript.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Automation.h"

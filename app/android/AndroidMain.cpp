@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 
-#include "AppDelegate.h"
+#include "Startup/AppDelegate.h"
 #include "engine/Audio.h"
 #include "engine/Config.h"
 #include "engine/Events.h"

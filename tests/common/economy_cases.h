@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "HouseData.h"
+#include "Rules/HouseData.h"
 
 namespace economy_cases {
 

@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "AppDelegate.h"
-#include "SplashScene.h"
+#include "Startup/AppDelegate.h"
+#include "Startup/SplashScene.h"
 #include "engine/Files.h"
 #include "engine/FontChain.h"
 #include "engine/FrameCache.h"

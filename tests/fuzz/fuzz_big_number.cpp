@@ -6,7 +6,7 @@
 // never leaves the bound.
 #include <cstring>
 
-#include "BigNumber.h"
+#include "Common/BigNumber.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -5,9 +5,9 @@
 // bound and a smile score from 0 to the bound: what the check promises for every level.
 #include <vector>
 
-#include "GameData.h"
-#include "MasterData.h"
-#include "Rules.h"
+#include "Config/GameData.h"
+#include "System/Data/MasterData.h"
+#include "Rules/Rules.h"
 #include "fuzz_support.h"
 
 namespace {

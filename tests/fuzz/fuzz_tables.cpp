@@ -1,6 +1,6 @@
 // The master tables' CSV format and the converters every reader goes through: any text gives
 // rows that hold every column of the header, and each converter answers for each field.
-#include "MasterData.h"
+#include "System/Data/MasterData.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

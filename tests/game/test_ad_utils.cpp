@@ -3,8 +3,8 @@
 
 #include <climits>
 
-#include "AdUtils.h"
-#include "SaveKeys.h"
+#include "Bridges/AdUtils.h"
+#include "Config/SaveKeys.h"
 #include "platform/JavaBridge.h"
 #include "test_game_support.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "AlertViewManager.h"
+#include "Bridges/AlertViewManager.h"
 #include "engine/Scheduler.h"
 #include "platform/JavaBridge.h"
 

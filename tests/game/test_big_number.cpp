@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "BigNumber.h"
+#include "Common/BigNumber.h"
 #include "test_game_support.h"
 
 namespace {

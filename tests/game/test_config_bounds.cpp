@@ -16,9 +16,9 @@
 #include <functional>
 #include <string>
 
-#include "AppDelegate.h"
-#include "GameData.h"
-#include "MasterData.h"
+#include "Startup/AppDelegate.h"
+#include "Config/GameData.h"
+#include "System/Data/MasterData.h"
 #include "engine/Files.h"
 #include "test_game_support.h"
 

@@ -5,7 +5,7 @@
 #include <picojson.h>
 #include <functional>
 
-#include "GameData.h"
+#include "Config/GameData.h"
 #include "engine/Device.h"
 #include "engine/Store.h"
 #include "platform/JavaBridge.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "Helpers.h"
+#include "Common/Helpers.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
 #include "engine/Node.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "House.h"
-#include "ItemShop.h"
-#include "PopupList.h"
-#include "SplashScene.h"
+#include "Park/House.h"
+#include "Park/ItemShop.h"
+#include "Menu/PopupList.h"
+#include "Startup/SplashScene.h"
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"

@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "AppDelegate.h"
-#include "GameData.h"
-#include "GameManager.h"
-#include "House.h"
-#include "ItemShop.h"
-#include "MasterData.h"
-#include "Random.h"
-#include "SaveKeys.h"
+#include "Startup/AppDelegate.h"
+#include "Config/GameData.h"
+#include "Park/GameManager.h"
+#include "Park/House.h"
+#include "Park/ItemShop.h"
+#include "System/Data/MasterData.h"
+#include "Common/Random.h"
+#include "Config/SaveKeys.h"
 #include "engine/Device.h"
 #include "engine/Events.h"
 #include "engine/Files.h"

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "AppDelegate.h"
-#include "GUIMenu.h"
-#include "GameData.h"
-#include "GameManager.h"
-#include "House.h"
-#include "MasterData.h"
-#include "Random.h"
-#include "SaveKeys.h"
+#include "Startup/AppDelegate.h"
+#include "Menu/GUIMenu.h"
+#include "Config/GameData.h"
+#include "Park/GameManager.h"
+#include "Park/House.h"
+#include "System/Data/MasterData.h"
+#include "Common/Random.h"
+#include "Config/SaveKeys.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"

@@ -8,14 +8,14 @@
 
 #include <fstream>
 
-#include "GUIMenu.h"
-#include "House.h"
-#include "ItemShop.h"
-#include "Popup.h"
-#include "PopupHouse.h"
-#include "PopupHuman.h"
-#include "PopupList.h"
-#include "SplashScene.h"
+#include "Menu/GUIMenu.h"
+#include "Park/House.h"
+#include "Park/ItemShop.h"
+#include "Menu/Popup.h"
+#include "Menu/PopupHouse.h"
+#include "Menu/PopupHuman.h"
+#include "Menu/PopupList.h"
+#include "Startup/SplashScene.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"

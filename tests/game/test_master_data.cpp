@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "MasterData.h"
+#include "System/Data/MasterData.h"
 #include "test_game_support.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // bubble and the two self-removing messages.
 #include <gtest/gtest.h>
 
-#include "GUIMenu.h"
-#include "Popup.h"
+#include "Menu/GUIMenu.h"
+#include "Menu/Popup.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"

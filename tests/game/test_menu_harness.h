@@ -11,13 +11,13 @@
 #include <memory>
 #include <string>
 
-#include "AdUtils.h"
-#include "AppDelegate.h"
-#include "GUIMenu.h"
-#include "GameData.h"
-#include "GameManager.h"
-#include "MasterData.h"
-#include "SaveKeys.h"
+#include "Bridges/AdUtils.h"
+#include "Startup/AppDelegate.h"
+#include "Menu/GUIMenu.h"
+#include "Config/GameData.h"
+#include "Park/GameManager.h"
+#include "System/Data/MasterData.h"
+#include "Config/SaveKeys.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
 #include "engine/Events.h"

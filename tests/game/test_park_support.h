@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "AdUtils.h"
-#include "AlertViewManager.h"
-#include "AppDelegate.h"
-#include "GameData.h"
-#include "GameManager.h"
-#include "MasterData.h"
-#include "Random.h"
-#include "SplashScene.h"
+#include "Bridges/AdUtils.h"
+#include "Bridges/AlertViewManager.h"
+#include "Startup/AppDelegate.h"
+#include "Config/GameData.h"
+#include "Park/GameManager.h"
+#include "System/Data/MasterData.h"
+#include "Common/Random.h"
+#include "Startup/SplashScene.h"
 #include "engine/Audio.h"
 #include "engine/Automation.h"
 #include "engine/Device.h"

@@ -3,9 +3,9 @@
 // container's stacking and the back key, and the return popup's counter and video button.
 #include <gtest/gtest.h>
 
-#include "GUIMenu.h"
-#include "Popup.h"
-#include "PopupBG.h"
+#include "Menu/GUIMenu.h"
+#include "Menu/Popup.h"
+#include "Menu/PopupBG.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"

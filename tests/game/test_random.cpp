@@ -5,7 +5,7 @@
 #include <memory>
 #include <set>
 
-#include "Random.h"
+#include "Common/Random.h"
 #include "engine/Device.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "PopupGet.h"
-#include "SmileChange.h"
-#include "SplashScene.h"
+#include "Menu/PopupGet.h"
+#include "Park/SmileChange.h"
+#include "Startup/SplashScene.h"
 #include "engine/ui/Text.h"
 #include "test_menu_harness.h"
 

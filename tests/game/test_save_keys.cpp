@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "SaveKeys.h"
+#include "Config/SaveKeys.h"
 #include "engine/Device.h"
 #include "test_game_support.h"
 

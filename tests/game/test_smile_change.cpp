@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "House.h"
-#include "Human.h"
-#include "Popup.h"
-#include "PopupChange.h"
-#include "PopupGet.h"
-#include "SmileChange.h"
-#include "SplashScene.h"
+#include "Park/House.h"
+#include "Guests/Human.h"
+#include "Menu/Popup.h"
+#include "Menu/PopupChange.h"
+#include "Menu/PopupGet.h"
+#include "Park/SmileChange.h"
+#include "Startup/SplashScene.h"
 #include "engine/ui/Text.h"
 #include "test_menu_harness.h"
 

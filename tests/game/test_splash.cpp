@@ -12,10 +12,10 @@
 #include <fstream>
 #include <thread>
 
-#include "AlertViewManager.h"
-#include "AppDelegate.h"
-#include "GameData.h"
-#include "SplashScene.h"
+#include "Bridges/AlertViewManager.h"
+#include "Startup/AppDelegate.h"
+#include "Config/GameData.h"
+#include "Startup/SplashScene.h"
 #include "engine/Config.h"
 #include "engine/Device.h"
 #include "engine/Files.h"

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <limits>
 
-#include "House.h"
-#include "SaveKeys.h"
-#include "SmileChange.h"
+#include "Park/House.h"
+#include "Config/SaveKeys.h"
+#include "Park/SmileChange.h"
 #include "test_game_support.h"
 #include "test_park_support.h"
 #include "test_program_runs.h"

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "AdUtils.h"
-#include "AlertViewManager.h"
-#include "GUIMenu.h"
-#include "House.h"
-#include "PopupTutorial.h"
-#include "Tutorial.h"
-#include "TutorialScript.h"
+#include "Bridges/AdUtils.h"
+#include "Bridges/AlertViewManager.h"
+#include "Menu/GUIMenu.h"
+#include "Park/House.h"
+#include "Menu/PopupTutorial.h"
+#include "Tutorial/Tutorial.h"
+#include "Tutorial/TutorialScript.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Text.h"
 #include "test_menu_harness.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "AdUtils.h"
-#include "PopupBonus.h"
-#include "SaveKeys.h"
+#include "Bridges/AdUtils.h"
+#include "Menu/PopupBonus.h"
+#include "Config/SaveKeys.h"
 #include "test_park_support.h"
 #include "test_program_runs.h"
 

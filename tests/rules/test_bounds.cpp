@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Rules.h"
+#include "Rules/Rules.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "PriceTable.h"
-#include "Rules.h"
+#include "Rules/PriceTable.h"
+#include "Rules/Rules.h"
 #include "common/economy_cases.h"
 #include "engine/Log.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "Rules.h"
+#include "Rules/Rules.h"
 
 namespace {
 

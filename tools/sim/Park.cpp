@@ -4,7 +4,7 @@
 #include <array>
 #include <limits>
 
-#include "Rules.h"
+#include "Rules/Rules.h"
 
 namespace sim {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "BigNumber.h"
+#include "Common/BigNumber.h"
 
 namespace sim {
 

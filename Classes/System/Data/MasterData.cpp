@@ -1,8 +1,8 @@
-#include "MasterData.h"
+#include "System/Data/MasterData.h"
 
 #include <string>
 
-#include "GameLog.h"
+#include "Common/GameLog.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 

@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "MasterRow.h"
+#include "System/Data/MasterRow.h"
 
 class MasterData {
   public:

@@ -1,4 +1,4 @@
-#include "MasterRow.h"
+#include "System/Data/MasterRow.h"
 
 #include <cctype>
 #include <cfloat>
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "GameLog.h"
-#include "Helpers.h"
+#include "Common/GameLog.h"
+#include "Common/Helpers.h"
 #include "engine/Log.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "GameData.h"
+#include "Config/GameData.h"
 
 #include <picojson.h>
 #include <algorithm>
@@ -9,11 +9,11 @@
 #include <map>
 #include <vector>
 
-#include "AdUtils.h"
-#include "BigNumber.h"
-#include "GoogleAnalyticsTracker.h"
-#include "MasterData.h"
-#include "Rules.h"
+#include "Bridges/AdUtils.h"
+#include "Common/BigNumber.h"
+#include "Bridges/GoogleAnalyticsTracker.h"
+#include "System/Data/MasterData.h"
+#include "Rules/Rules.h"
 #include "engine/Automation.h"
 #include "engine/Device.h"
 #include "engine/Files.h"

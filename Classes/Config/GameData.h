@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-#include "HouseData.h"
+#include "Rules/HouseData.h"
 
 struct AdInterstitialData {
     float web = 0, ad = 0;

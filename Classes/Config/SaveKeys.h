@@ -21,7 +21,7 @@
 #include <cstdio>
 #include <string>
 
-#include "BigNumber.h"
+#include "Common/BigNumber.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
 #include "engine/Numbers.h"
