@@ -28,16 +28,16 @@
 #include <string>
 #include <vector>
 
-#include "Startup/AppDelegate.h"
+#include "Common/Random.h"
 #include "Config/GameData.h"
+#include "Config/SaveKeys.h"
+#include "Guests/Human.h"
 #include "Park/GameManager.h"
 #include "Park/House.h"
-#include "Guests/Human.h"
+#include "Startup/AppDelegate.h"
 #include "Startup/MainScene.h"
-#include "System/Data/MasterData.h"
-#include "Common/Random.h"
-#include "Config/SaveKeys.h"
 #include "Startup/SplashScene.h"
+#include "System/Data/MasterData.h"
 #include "engine/Device.h"
 #include "engine/Files.h"
 #include "engine/FrameCache.h"

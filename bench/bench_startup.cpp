@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "Startup/AppDelegate.h"
 #include "Common/BigNumber.h"
+#include "Startup/AppDelegate.h"
 #include "System/Data/MasterData.h"
 #include "engine/Config.h"
 #include "engine/Device.h"

@@ -4,10 +4,10 @@
 #include <climits>
 #include <cstdint>
 
-#include "Config/GameData.h"
-#include "Park/GameManager.h"
 #include "Common/Random.h"
+#include "Config/GameData.h"
 #include "Config/SaveKeys.h"
+#include "Park/GameManager.h"
 #include "engine/Log.h"
 #include "platform/JavaBridge.h"
 

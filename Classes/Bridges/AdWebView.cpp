@@ -1,7 +1,7 @@
 #include "Bridges/AdWebView.h"
 
-#include "Config/GameData.h"
 #include "Common/Random.h"
+#include "Config/GameData.h"
 #include "engine/Config.h"
 #include "engine/Label.h"
 #include "engine/Log.h"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "Bridges/AdUtils.h"
-#include "Common/BigNumber.h"
 #include "Bridges/GoogleAnalyticsTracker.h"
-#include "System/Data/MasterData.h"
+#include "Common/BigNumber.h"
 #include "Rules/Rules.h"
+#include "System/Data/MasterData.h"
 #include "engine/Automation.h"
 #include "engine/Device.h"
 #include "engine/Files.h"

@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Config/GameData.h"
 #include "Common/GameLog.h"
+#include "Common/Random.h"
+#include "Config/GameData.h"
 #include "Park/GameManager.h"
 #include "Park/House.h"
 #include "System/Data/MasterData.h"
-#include "Common/Random.h"
 #include "engine/Audio.h"
 #include "engine/FrameCache.h"
 #include "engine/Label.h"

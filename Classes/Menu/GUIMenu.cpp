@@ -3,13 +3,13 @@
 #include <cstdio>
 
 #include "Bridges/AdUtils.h"
-#include "Park/GameManager.h"
-#include "Park/ItemShop.h"
-#include "System/Data/MasterData.h"
 #include "Menu/Popup.h"
 #include "Menu/PopupBG.h"
 #include "Menu/PopupList.h"
 #include "Menu/PopupTutorial.h"
+#include "Park/GameManager.h"
+#include "Park/ItemShop.h"
+#include "System/Data/MasterData.h"
 #include "Tutorial/Tutorial.h"
 #include "Tutorial/TutorialScript.h"
 #include "engine/Action.h"

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "Bridges/AdUtils.h"
-#include "Park/GameManager.h"
 #include "Common/Helpers.h"
+#include "Park/GameManager.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 

@@ -1,9 +1,9 @@
 #include "Menu/PopupGold.h"
 
 #include "Bridges/AdUtils.h"
-#include "Park/GameManager.h"
 #include "Common/Helpers.h"
 #include "Guests/Human.h"
+#include "Park/GameManager.h"
 #include "engine/Audio.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"

@@ -5,13 +5,13 @@
 #include <stdexcept>
 #include <vector>
 
-#include "Park/GameManager.h"
-#include "Park/House.h"
-#include "System/Data/MasterData.h"
 #include "Menu/PopupHuman.h"
 #include "Menu/PopupList.h"
 #include "Menu/PopupPersonal.h"
+#include "Park/GameManager.h"
+#include "Park/House.h"
 #include "Park/RulesData.h"
+#include "System/Data/MasterData.h"
 #include "engine/Audio.h"
 #include "engine/Automation.h"
 #include "engine/Log.h"

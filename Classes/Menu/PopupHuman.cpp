@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "Park/GameManager.h"
 #include "Guests/Human.h"
+#include "Park/GameManager.h"
 #include "System/Data/MasterData.h"
 #include "engine/Log.h"
 #include "engine/ui/Text.h"

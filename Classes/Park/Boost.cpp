@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "Bridges/AdUtils.h"
-#include "Config/GameData.h"
-#include "Park/GameManager.h"
-#include "Menu/PopupBoost.h"
-#include "Common/Random.h"
-#include "Config/SaveKeys.h"
 #include "Bridges/ShareUtils.h"
+#include "Common/Random.h"
+#include "Config/GameData.h"
+#include "Config/SaveKeys.h"
+#include "Menu/PopupBoost.h"
+#include "Park/GameManager.h"
 #include "engine/Action.h"
 #include "engine/Device.h"
 #include "engine/Layout.h"

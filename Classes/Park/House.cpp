@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Config/GameData.h"
-#include "Park/GameManager.h"
 #include "Common/Helpers.h"
-#include "System/Data/MasterData.h"
 #include "Common/Random.h"
-#include "Park/RulesData.h"
+#include "Config/GameData.h"
 #include "Config/SaveKeys.h"
+#include "Park/GameManager.h"
+#include "Park/RulesData.h"
+#include "System/Data/MasterData.h"
 #include "Tutorial/Tutorial.h"
 #include "Tutorial/TutorialScript.h"
 #include "engine/Action.h"

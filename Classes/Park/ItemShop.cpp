@@ -4,10 +4,10 @@
 #include <climits>
 
 #include "Bridges/AdUtils.h"
-#include "Park/GameManager.h"
 #include "Common/Helpers.h"
-#include "Park/RulesData.h"
 #include "Config/SaveKeys.h"
+#include "Park/GameManager.h"
+#include "Park/RulesData.h"
 #include "engine/Log.h"
 
 namespace ItemShop {

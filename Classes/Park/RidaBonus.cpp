@@ -1,10 +1,10 @@
 #include "Park/RidaBonus.h"
 
 #include "Bridges/AdUtils.h"
-#include "Park/GameManager.h"
+#include "Config/SaveKeys.h"
 #include "Menu/PopupBonus.h"
 #include "Menu/PopupGold.h"
-#include "Config/SaveKeys.h"
+#include "Park/GameManager.h"
 #include "engine/Log.h"
 
 std::shared_ptr<PopupGold> RidaBonus::openOffer(GameManager& gm, const cpp_int& bonus) {

@@ -1,8 +1,8 @@
 #include "Park/RulesData.h"
 
 #include "Config/GameData.h"
-#include "System/Data/MasterData.h"
 #include "Rules/PriceTable.h"
+#include "System/Data/MasterData.h"
 
 namespace {
 

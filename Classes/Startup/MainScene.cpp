@@ -2,9 +2,9 @@
 
 #include "Bridges/AdIconWebView.h"
 #include "Bridges/AdWebView.h"
-#include "Menu/GUIMenu.h"
-#include "Config/GameData.h"
 #include "Common/GameLog.h"
+#include "Config/GameData.h"
+#include "Menu/GUIMenu.h"
 #include "engine/Action.h"
 #include "engine/Layout.h"
 #include "engine/Log.h"

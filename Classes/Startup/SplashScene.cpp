@@ -5,8 +5,8 @@
 #include <ctime>
 
 #include "Bridges/AlertViewManager.h"
-#include "Config/GameData.h"
 #include "Common/GameLog.h"
+#include "Config/GameData.h"
 #include "Startup/MainScene.h"
 #include "System/Data/MasterData.h"
 #include "engine/Config.h"

@@ -3,10 +3,10 @@
 #include <picojson.h>
 
 #include "Bridges/AlertViewManager.h"
+#include "Config/SaveKeys.h"
+#include "Menu/PopupTutorial.h"
 #include "Park/GameManager.h"
 #include "Park/House.h"
-#include "Menu/PopupTutorial.h"
-#include "Config/SaveKeys.h"
 #include "Tutorial/TutorialScript.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"

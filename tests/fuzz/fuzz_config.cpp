@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Config/GameData.h"
-#include "System/Data/MasterData.h"
 #include "Rules/Rules.h"
+#include "System/Data/MasterData.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -3,10 +3,10 @@
 // next, the close buttons that remove their own card, and the automation's open commands.
 #include <gtest/gtest.h>
 
-#include "System/Data/MasterData.h"
 #include "Menu/PopupHouse.h"
 #include "Menu/PopupHuman.h"
 #include "Menu/PopupPersonal.h"
+#include "System/Data/MasterData.h"
 #include "engine/Audio.h"
 #include "engine/Automation.h"
 #include "engine/Sprite.h"

@@ -16,8 +16,8 @@
 #include <functional>
 #include <string>
 
-#include "Startup/AppDelegate.h"
 #include "Config/GameData.h"
+#include "Startup/AppDelegate.h"
 #include "System/Data/MasterData.h"
 #include "engine/Files.h"
 #include "test_game_support.h"

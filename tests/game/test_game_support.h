@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "Startup/AppDelegate.h"
 #include "Config/GameData.h"
+#include "Startup/AppDelegate.h"
 #include "common/economy_cases.h"
 #include "engine/Device.h"
 #include "engine/Files.h"

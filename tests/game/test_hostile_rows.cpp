@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "Menu/PopupList.h"
 #include "Park/House.h"
 #include "Park/ItemShop.h"
-#include "Menu/PopupList.h"
 #include "Startup/SplashScene.h"
 #include "engine/Log.h"
 #include "engine/ui/Button.h"

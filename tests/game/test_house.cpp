@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "Startup/AppDelegate.h"
+#include "Common/Random.h"
 #include "Config/GameData.h"
+#include "Config/SaveKeys.h"
 #include "Park/GameManager.h"
 #include "Park/House.h"
 #include "Park/ItemShop.h"
+#include "Startup/AppDelegate.h"
 #include "System/Data/MasterData.h"
-#include "Common/Random.h"
-#include "Config/SaveKeys.h"
 #include "engine/Device.h"
 #include "engine/Events.h"
 #include "engine/Files.h"

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "Startup/AppDelegate.h"
-#include "Menu/GUIMenu.h"
+#include "Common/Random.h"
 #include "Config/GameData.h"
+#include "Config/SaveKeys.h"
+#include "Menu/GUIMenu.h"
 #include "Park/GameManager.h"
 #include "Park/House.h"
+#include "Startup/AppDelegate.h"
 #include "System/Data/MasterData.h"
-#include "Common/Random.h"
-#include "Config/SaveKeys.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"

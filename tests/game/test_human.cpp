@@ -8,10 +8,10 @@
 #include <map>
 #include <set>
 
-#include "Config/GameData.h"
-#include "System/Data/MasterData.h"
-#include "Menu/Popup.h"
 #include "Common/Random.h"
+#include "Config/GameData.h"
+#include "Menu/Popup.h"
+#include "System/Data/MasterData.h"
 #include "engine/Audio.h"
 #include "engine/ui/Widget.h"
 #include "test_human_support.h"

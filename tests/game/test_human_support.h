@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "Config/SaveKeys.h"
+#include "Guests/Human.h"
 #include "Park/GameManager.h"
 #include "Park/House.h"
-#include "Guests/Human.h"
-#include "Config/SaveKeys.h"
 #include "engine/Events.h"
 #include "engine/FrameCache.h"
 #include "engine/Label.h"

@@ -9,12 +9,12 @@
 #include <fstream>
 
 #include "Menu/GUIMenu.h"
-#include "Park/House.h"
-#include "Park/ItemShop.h"
 #include "Menu/Popup.h"
 #include "Menu/PopupHouse.h"
 #include "Menu/PopupHuman.h"
 #include "Menu/PopupList.h"
+#include "Park/House.h"
+#include "Park/ItemShop.h"
 #include "Startup/SplashScene.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"

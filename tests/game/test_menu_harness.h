@@ -12,12 +12,12 @@
 #include <string>
 
 #include "Bridges/AdUtils.h"
-#include "Startup/AppDelegate.h"
-#include "Menu/GUIMenu.h"
 #include "Config/GameData.h"
-#include "Park/GameManager.h"
-#include "System/Data/MasterData.h"
 #include "Config/SaveKeys.h"
+#include "Menu/GUIMenu.h"
+#include "Park/GameManager.h"
+#include "Startup/AppDelegate.h"
+#include "System/Data/MasterData.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
 #include "engine/Events.h"

@@ -2,11 +2,11 @@
 // the guest list that follows the park, the pause of the guests, the `humans` state.
 #include <gtest/gtest.h>
 
-#include "Park/GameManager.h"
-#include "Park/House.h"
+#include "Config/SaveKeys.h"
 #include "Guests/Human.h"
 #include "Menu/Popup.h"
-#include "Config/SaveKeys.h"
+#include "Park/GameManager.h"
+#include "Park/House.h"
 #include "test_park_support.h"
 
 namespace {

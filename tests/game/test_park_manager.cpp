@@ -5,8 +5,8 @@
 
 #include <map>
 
-#include "Park/GameManager.h"
 #include "Config/SaveKeys.h"
+#include "Park/GameManager.h"
 #include "test_park_support.h"
 
 namespace {

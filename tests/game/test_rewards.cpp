@@ -10,17 +10,17 @@
 #include <thread>
 
 #include "Bridges/AdUtils.h"
-#include "Park/Boost.h"
+#include "Bridges/ShareUtils.h"
 #include "Config/GameData.h"
-#include "Park/House.h"
+#include "Config/SaveKeys.h"
 #include "Guests/Human.h"
 #include "Menu/PopupBG.h"
 #include "Menu/PopupBonus.h"
 #include "Menu/PopupBoost.h"
 #include "Menu/PopupGold.h"
+#include "Park/Boost.h"
+#include "Park/House.h"
 #include "Park/RidaBonus.h"
-#include "Config/SaveKeys.h"
-#include "Bridges/ShareUtils.h"
 #include "Park/TimeAway.h"
 #include "engine/Action.h"
 #include "engine/Layout.h"
@@ -226,13 +226,13 @@ TEST_F(RewardTest, EveryNthTripToTheBackgroundIsAnInterstitialThatReachesNoJavaM
         int trips;
         int shown;  // "showInterstitial 0" lines
     };
-    const Case cases[] =
-        {
-            {3, 5, false, 3, 1},  {3, 5, false, 2, 0}, {3, 5, false, 6, 2}, {1, 5, false, 2, 2},
-            {0, 5, false, 4, 0},  // no count: nothing passes, nothing divides by it
-            {-2, 5, false, 4, 0}, {0, 5, true, 2, 2},  {3, 4, true, 3, 0},  // not before the
-                                                                            // tutorial ends
-        };
+    const Case cases[] = {
+        {3, 5, false, 3, 1},  {3, 5, false, 2, 0}, {3, 5, false, 6, 2},
+        {1, 5, false, 2, 2},  {0, 5, false, 4, 0},  // no count: nothing passes, nothing divides by
+                                                    // it
+        {-2, 5, false, 4, 0}, {0, 5, true, 2, 2},  {3, 4, true, 3, 0},  // not before the
+                                                                        // tutorial ends
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << " " << c.tutorial << " " << c.force);
         GameData::getInstance()->setInterstitialCount(c.count);

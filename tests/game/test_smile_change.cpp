@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "Park/House.h"
 #include "Guests/Human.h"
 #include "Menu/Popup.h"
 #include "Menu/PopupChange.h"
 #include "Menu/PopupGet.h"
+#include "Park/House.h"
 #include "Park/SmileChange.h"
 #include "Startup/SplashScene.h"
 #include "engine/ui/Text.h"

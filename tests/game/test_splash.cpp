@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "Bridges/AlertViewManager.h"
-#include "Startup/AppDelegate.h"
 #include "Config/GameData.h"
+#include "Startup/AppDelegate.h"
 #include "Startup/SplashScene.h"
 #include "engine/Config.h"
 #include "engine/Device.h"

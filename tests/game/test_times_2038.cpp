@@ -8,8 +8,8 @@
 #include <cmath>
 #include <limits>
 
-#include "Park/House.h"
 #include "Config/SaveKeys.h"
+#include "Park/House.h"
 #include "Park/SmileChange.h"
 #include "test_game_support.h"
 #include "test_park_support.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "Bridges/AdUtils.h"
-#include "Menu/PopupBonus.h"
 #include "Config/SaveKeys.h"
+#include "Menu/PopupBonus.h"
 #include "test_park_support.h"
 #include "test_program_runs.h"
 
