@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/GameContext.h"
 #include "Common/Random.h"
 #include "Config/GameData.h"
 #include "Config/SaveKeys.h"
@@ -59,6 +60,7 @@ class LatePark {
   public:
     // `money`: the saved money, as decimal digits.
     explicit LatePark(const char* money = "123456789012345678901234567890123456789") {
+        GameContext::setCurrent(&context_);
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         engine::setLogLevel(engine::LogLevel::Error);
@@ -80,9 +82,6 @@ class LatePark {
         clock_->set(1780290000.0, 9 * 3600);  // 2026-06-01 at noon, UTC+9: the day look
         engine::Device::instance().setClock(clock_);
         engine::Device::instance().setRandom(std::make_shared<engine::SeededRandom>(1));
-        Random::reset();
-        GameManager::s_dirtyBoost = true;
-        GameManager::s_smileChange = true;
 
         std::string config;
         if (!engine::Files::readFile(resources + "/../host/vorn/android/init.json", config)) return;
@@ -178,6 +177,7 @@ class LatePark {
         for (int kind = 0; kind < 37; ++kind) SaveKeys::setHumanHistory(kind, true);
     }
 
+    GameContext context_;  // the park's own, current while it lives; outlives the scene
     std::shared_ptr<engine::FakeClock> clock_;
     std::shared_ptr<MainScene> main_;
     std::string dataDir_;

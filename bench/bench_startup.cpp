@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Common/BigNumber.h"
+#include "Common/GameContext.h"
 #include "Startup/AppDelegate.h"
 #include "System/Data/MasterData.h"
 #include "engine/Config.h"
@@ -95,7 +96,9 @@ std::vector<std::string> sheetNames() {
 // A headless stage with the game's resource tree and search paths, taken down at the end.
 struct Stage {
     bool ok = false;
+    GameContext context;  // the game's, for what the benchmark runs without an application
     Stage() {
+        GameContext::setCurrent(&context);
         engine::setLogLevel(engine::LogLevel::Error);
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "Common/GameContext.h"
 #include "Common/Random.h"
 #include "Config/GameData.h"
 #include "Config/SaveKeys.h"
@@ -16,20 +17,21 @@ using platform::JavaBridge;
 
 namespace {
 
-AdUtils* s_instance = nullptr;
-unsigned s_interstitials = 0;
-// A rewarded video asked for by showMovie() and not yet answered. Advertising networks report
-// twice, late, or for a video the game did not ask for: only the first answer to a request
-// counts.
-bool s_moviePending = false;
+// The game context keeps the instance, the interstitial counter and the pending video request
+// (a rewarded video asked for by showMovie() and not yet answered: advertising networks report
+// twice, late, or for a video the game did not ask for, and only the first answer to a request
+// counts).
+GameContext& context() {
+    return GameContext::get();
+}
 
 // Takes the pending request for an answer of the Java side; false (logged) when there is none.
 bool takeRequest(const char* entry) {
-    if (!s_moviePending) {
+    if (!context().moviePending) {
         VLOGW("AdUtils", "%s without a pending video request: ignored", entry);
         return false;
     }
-    s_moviePending = false;
+    context().moviePending = false;
     return true;
 }
 
@@ -48,12 +50,13 @@ int loadBalance() {
 AdUtils::AdUtils() : goldSmile_(loadBalance()) {}
 
 AdUtils* AdUtils::getInstance() {
-    return s_instance;
+    return context().adUtils.get();
 }
 
 AdUtils* AdUtils::ensure() {
-    if (!s_instance) s_instance = new AdUtils();
-    return s_instance;
+    Owned<AdUtils>& owned = context().adUtils;
+    if (!owned) owned.adopt(new AdUtils(), [](AdUtils* a) { delete a; });
+    return owned.get();
 }
 
 void AdUtils::initAd() {
@@ -86,8 +89,9 @@ bool AdUtils::showMovie() {
     AdMovieData weights = data->getAdMovieData();
     unsigned index = Random::getRandomCheatNum({weights.chartboost, weights.ad});
     // Pending before the call: the Java side may answer at once.
-    if (s_moviePending) VLOGW("AdUtils", "showMovie while a video is pending: one reward for both");
-    s_moviePending = true;
+    if (context().moviePending)
+        VLOGW("AdUtils", "showMovie while a video is pending: one reward for both");
+    context().moviePending = true;
     showMovie(static_cast<int>(index));
     if (GameManager* gm = GameManager::getInstance()) gm->stop();
     return true;
@@ -98,10 +102,10 @@ void AdUtils::showMovie(int index) {
 }
 
 void AdUtils::showInterstitial(bool force) {
-    s_interstitials += 1;
+    context().interstitials += 1;
     // A count of 0 (absent) or below lets no opportunity pass instead of dividing by it.
     int every = GameData::getInstance()->getInterstitialCount();
-    bool due = every > 0 && s_interstitials % static_cast<unsigned>(every) == 0;
+    bool due = every > 0 && context().interstitials % static_cast<unsigned>(every) == 0;
     GameManager* gm = GameManager::getInstance();
     if ((due || force) && gm && gm->getTutorial() == 5) showInterstitial(0);
 }
@@ -112,7 +116,7 @@ void AdUtils::showInterstitial(int index) {
 }
 
 unsigned AdUtils::getInterstitialCounter() {
-    return s_interstitials;
+    return context().interstitials;
 }
 
 void AdUtils::registerEntries() {
@@ -137,10 +141,5 @@ void AdUtils::registerEntries() {
 }
 
 bool AdUtils::isMoviePending() {
-    return s_moviePending;
-}
-
-void AdUtils::reloadForTesting() {
-    s_moviePending = false;
-    ensure()->goldSmile_ = loadBalance();
+    return context().moviePending;
 }

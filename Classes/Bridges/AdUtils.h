@@ -25,10 +25,12 @@
 // method: the desktop and the app show no interstitial, and only the log tells.
 //
 // The balance is never below 0: it is loaded from the store (key "gold_smile", SaveKeys) when
-// the singleton is created and written back after every change, clamped at 0.
+// the instance is created and written back after every change, clamped at 0.
 //
-// Ownership and lifecycle: one instance, created by the first initAd() (or the first balance
-// query, should one come earlier) and never freed. Main thread only.
+// Ownership and lifecycle: one instance in each game context (GameContext), created by the
+// first initAd() (or the first balance query, should one come earlier) and freed with the
+// context; the context also keeps the interstitial counter and the pending request. Main
+// thread only.
 #pragma once
 
 class AdUtils {
@@ -69,10 +71,6 @@ class AdUtils {
     // without one). Done by the application's start and by the game manager's construction;
     // again after platform::JavaBridge::reset().
     static void registerEntries();
-
-    // Reloads the balance from the store and drops a pending video request (tests that start
-    // over with another store).
-    static void reloadForTesting();
 
   private:
     AdUtils();

@@ -2,12 +2,14 @@
 
 #include <climits>
 
+#include "Common/GameContext.h"
 #include "engine/Log.h"
 #include "platform/JavaBridge.h"
 
 AlertViewManager* AlertViewManager::getInstance() {
-    static AlertViewManager* instance = new AlertViewManager();
-    return instance;
+    Owned<AlertViewManager>& owned = GameContext::get().alerts;
+    if (!owned) owned.adopt(new AlertViewManager(), [](AlertViewManager* a) { delete a; });
+    return owned.get();
 }
 
 AlertViewManager::AlertViewManager() {

@@ -6,10 +6,11 @@
 // side calls the native entry "onClickCallback" (button type, id) on any thread; the bridge
 // posts it to the main thread, where the closure stored under the id runs once, with the
 // button type, and is forgotten. A dialog dismissed without a press keeps its closure for the
-// rest of the process.
+// rest of the run.
 //
-// Ownership and lifecycle: one instance, created by the first getInstance() and never freed;
-// it owns the pending closures. Main thread only (the native entry only posts).
+// Ownership and lifecycle: one instance in each game context (GameContext), created by the
+// first getInstance() and freed with the context; it owns the pending closures. Main thread
+// only (the native entry only posts).
 #pragma once
 
 #include <functional>

@@ -1,5 +1,6 @@
 #include "Bridges/ShareUtils.h"
 
+#include "Common/GameContext.h"
 #include "Park/GameManager.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -7,10 +8,6 @@
 
 using platform::JavaArg;
 using platform::JavaBridge;
-
-namespace {
-bool g_registered = false;
-}
 
 void ShareUtils::registerEntries() {
     JavaBridge::setHandler(JavaBridge::kShareCallback, [](const platform::EntryArgs& args) {
@@ -21,12 +18,12 @@ void ShareUtils::registerEntries() {
         }
         ShareUtils::Result(args[0]);
     });
-    g_registered = true;
+    GameContext::get().shareEntriesRegistered = true;
 }
 
 void ShareUtils::share(int type, const std::string& message, const std::string& url,
                        const std::string& imageFile, int bonus) {
-    if (!g_registered) registerEntries();
+    if (!GameContext::get().shareEntriesRegistered) registerEntries();
     std::string path = engine::Files::instance().fullPath(imageFile);
     if (path.empty()) VLOGW("ShareUtils", "share picture %s not found", imageFile.c_str());
     JavaBridge::callVoid(platform::jni::kShare,

@@ -5,18 +5,14 @@
 #include <random>
 #include <utility>
 
+#include "Common/GameContext.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
 
 namespace {
 
-struct Generators {
-    std::unique_ptr<std::mt19937> integer, real, weighted;
-};
-
-Generators& generators() {
-    static Generators g;
-    return g;
+GameContext::Generators& generators() {
+    return GameContext::get().random;
 }
 
 std::mt19937& get(std::unique_ptr<std::mt19937>& slot) {
@@ -60,11 +56,4 @@ unsigned Random::getRandomCheatNum(std::vector<float> weights) {
     }
     std::discrete_distribution<unsigned> dist(weights.begin(), weights.end());
     return dist(get(generators().weighted));
-}
-
-void Random::reset() {
-    Generators& g = generators();
-    g.integer.reset();
-    g.real.reset();
-    g.weighted.reset();
 }

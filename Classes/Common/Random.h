@@ -4,8 +4,8 @@
 // device is non-deterministic in the game and seeded in the headless mode and the tests, so a
 // seeded device gives the same draws run after run.
 //
-// Static members only; the generators live for the process (reset() drops them so that the
-// next draws seed afresh, for tests and replays). Main thread only: nothing is locked.
+// Static members only; the generators are the game context's (GameContext::random), so a
+// fresh context seeds afresh at its first draws. Main thread only: nothing is locked.
 #pragma once
 
 #include <vector>
@@ -21,7 +21,4 @@ class Random {
     // Index i with probability weights[i] / sum of weights. Negative and non-finite weights
     // count as 0; an empty list or one without a positive weight gives 0 (logged).
     static unsigned getRandomCheatNum(std::vector<float> weights);
-
-    // Forgets the three generators; each seeds again from the device at its next call.
-    static void reset();
 };

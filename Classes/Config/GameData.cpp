@@ -12,6 +12,7 @@
 #include "Bridges/AdUtils.h"
 #include "Bridges/GoogleAnalyticsTracker.h"
 #include "Common/BigNumber.h"
+#include "Common/GameContext.h"
 #include "Rules/Rules.h"
 #include "System/Data/MasterData.h"
 #include "engine/Automation.h"
@@ -438,18 +439,20 @@ bool GameData::checkEconomy(const GameData& d, std::string& reason) {
 }
 
 GameData* GameData::getInstance() {
-    static GameData* instance = [] {
-        auto* d = new GameData();
-        engine::Automation::instance().addState(
-            "config",
-            [d](picojson::value& out) {
-                out = d->isLoaded() ? configJson(*d) : picojson::value();
-                return true;
-            },
-            d);
-        return d;
-    }();
-    return instance;
+    Owned<GameData>& owned = GameContext::get().gameData;
+    if (owned) return owned.get();
+    auto* d = owned.adopt(new GameData(), [](GameData* g) {
+        engine::Automation::instance().removeOwner(g);
+        delete g;
+    });
+    engine::Automation::instance().addState(
+        "config",
+        [d](picojson::value& out) {
+            out = d->isLoaded() ? configJson(*d) : picojson::value();
+            return true;
+        },
+        d);
+    return d;
 }
 
 bool GameData::parseInto(const std::string& body, GameData& d, std::string& reason) {
@@ -604,10 +607,4 @@ void GameData::setHouseData(int i, const HouseData& data) {
     VCHECK(i >= 0 && i < kPlots, return );
     houses_[i] = data;
     ++revision_;
-}
-
-void GameData::reset() {
-    const unsigned revision = revision_;
-    *this = GameData();
-    revision_ = revision + 1;
 }

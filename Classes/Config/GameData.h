@@ -29,8 +29,9 @@
 // The automation interface's state key "config" shows what the game took: every value above
 // under its key in the file, once a body was taken (null before).
 //
-// Ownership and lifecycle: one instance, created zero-filled by the first getInstance() (which
-// registers "config") and never freed; filled by each successful load. Main thread only.
+// Ownership and lifecycle: one instance in each game context (GameContext), created
+// zero-filled by the first getInstance() (which registers "config") and freed with the
+// context (which takes "config" away again); filled by each successful load. Main thread only.
 #pragma once
 
 #include <string>
@@ -138,14 +139,11 @@ class GameData {
         ++revision_;
     }
 
-    // Whether a body was taken since the start (or the last reset()).
+    // Whether a body was taken since the start.
     bool isLoaded() const { return loaded_; }
-    // Grows at every change of a value the park's rules use (a body taken, a setter, reset()),
+    // Grows at every change of a value the park's rules use (a body taken, a setter),
     // so that the rules' tables (RulesData) know when to be built again.
     unsigned revision() const { return revision_; }
-
-    // Every value back to zero, false or empty, and nothing taken (tests only).
-    void reset();
 
   protected:
     GameData() = default;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "Common/GameContext.h"
 #include "Common/GameLog.h"
 #include "Common/Random.h"
 #include "Config/GameData.h"
@@ -19,10 +20,6 @@
 namespace act = engine::actions;
 
 namespace {
-
-// The process-wide count behind serialNumber; never reset, so the areas keep rotating across
-// rebuilds of the park.
-int g_serialCounter = 0;
 
 constexpr float kWalkFrameSeconds = 0.25f;
 constexpr float kJumpHeight = 150.0f;
@@ -195,7 +192,9 @@ void Human::Setting() {
     addChild(balloon_);
 
     scheduleStep();
-    serialNumber_ = ++g_serialCounter;
+    // The game context's count, never reset, so the areas keep rotating across rebuilds of
+    // the park.
+    serialNumber_ = ++GameContext::get().humanSerial;
 }
 
 // ---------------------------------------------------------------- the state machine

@@ -6,6 +6,7 @@
 
 #include "Bridges/AdUtils.h"
 #include "Bridges/ShareUtils.h"
+#include "Common/GameContext.h"
 #include "Common/Random.h"
 #include "Config/GameData.h"
 #include "Config/SaveKeys.h"
@@ -21,12 +22,10 @@
 
 namespace {
 
-bool g_loaded = false;
-int64_t g_end = 0;
-
-// The note timers of the last showEffects(), so that a new boost does not add a second set.
-engine::Node* g_notesRoot = nullptr;
-std::vector<engine::TimerId> g_noteTimers;
+// The boost clock's cache and the note timers of the last showEffects(), in the game context.
+GameContext::BoostClock& boostClock() {
+    return GameContext::get().boost;
+}
 
 void addNote(engine::Node* side) {
     engine::NodePtr note = engine::Layout::load("boost.csb");
@@ -54,12 +53,12 @@ bool Boost::runs(double now, int64_t end) {
 }
 
 bool Boost::isRunning() {
-    if (!g_loaded || GameManager::s_dirtyBoost) {
-        g_end = SaveKeys::getBoost();
-        g_loaded = true;
-        GameManager::s_dirtyBoost = false;
+    if (!boostClock().loaded || GameContext::get().s_dirtyBoost) {
+        boostClock().end = SaveKeys::getBoost();
+        boostClock().loaded = true;
+        GameContext::get().s_dirtyBoost = false;
     }
-    return runs(engine::Device::instance().now(), g_end);
+    return runs(engine::Device::instance().now(), boostClock().end);
 }
 
 bool Boost::start() {
@@ -70,17 +69,17 @@ bool Boost::start() {
     }
     SaveKeys::Batch batch;
     SaveKeys::setBoost(static_cast<int64_t>(now) + kSeconds);
-    GameManager::s_dirtyBoost = true;
+    GameContext::get().s_dirtyBoost = true;
     return true;
 }
 
 void Boost::showEffects(engine::Node* root) {
     if (!root) return;
-    if (g_notesRoot == root) {
-        for (engine::TimerId id : g_noteTimers) root->cancelTimer(id);
+    if (boostClock().notesRoot == root) {
+        for (engine::TimerId id : boostClock().noteTimers) root->cancelTimer(id);
     }
-    g_noteTimers.clear();
-    g_notesRoot = root;
+    boostClock().noteTimers.clear();
+    boostClock().notesRoot = root;
     for (int s = 0; s < 2; ++s) {
         engine::Node* side = root->findPath("boost/boost" + std::to_string(s));
         if (!side) {
@@ -91,7 +90,7 @@ void Boost::showEffects(engine::Node* root) {
         std::weak_ptr<engine::Node> weakSide = side->weak_from_this();
         for (int j = 0; j < kNotesPerSide; ++j) {
             float delay = static_cast<float>(s) * kSideDelay + static_cast<float>(j) * kNoteDelay;
-            g_noteTimers.push_back(root->scheduleOnce(
+            boostClock().noteTimers.push_back(root->scheduleOnce(
                 [weakSide] {
                     if (engine::NodePtr node = weakSide.lock()) addNote(node.get());
                 },
@@ -104,12 +103,11 @@ void Boost::showEffects(engine::Node* root) {
 
 namespace {
 constexpr int kBannerBreathTag = 0xb0057;
-float g_bannerScale = 1;  // the banner's scale as the layout set it, kept while it breathes
 }  // namespace
 
 int Boost::secondsLeft() {
     if (!isRunning()) return 0;
-    const double left = static_cast<double>(g_end) - engine::Device::instance().now();
+    const double left = static_cast<double>(boostClock().end) - engine::Device::instance().now();
     return left > 0 ? static_cast<int>(std::ceil(left)) : 0;
 }
 
@@ -127,7 +125,7 @@ void Boost::showBanner(engine::Node* band) {
         if (text) text->setVisible(false);
         if (band->actionByTag(kBannerBreathTag)) {
             band->stopAllActionsByTag(kBannerBreathTag);
-            band->setScale(g_bannerScale);
+            band->setScale(boostClock().bannerScale);
         }
         return;
     }
@@ -147,9 +145,10 @@ void Boost::showBanner(engine::Node* band) {
     if (text->text() != shown) text->setText(shown);
     if (!band->actionByTag(kBannerBreathTag)) {
         namespace a = engine::actions;
-        g_bannerScale = band->scaleX();
-        engine::Action* breath = band->runAction(a::forever(a::sequence(
-            {a::scaleTo(0.5f, g_bannerScale * 1.08f), a::scaleTo(0.5f, g_bannerScale)})));
+        boostClock().bannerScale = band->scaleX();
+        engine::Action* breath = band->runAction(
+            a::forever(a::sequence({a::scaleTo(0.5f, boostClock().bannerScale * 1.08f),
+                                    a::scaleTo(0.5f, boostClock().bannerScale)})));
         if (breath) breath->setTag(kBannerBreathTag);
     }
 }

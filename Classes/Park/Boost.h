@@ -3,7 +3,7 @@
 // boost offer (the park's banner) and lasts on the wall clock, also while the app is closed.
 //
 // This class holds what the game manager's boost members call: the boost clock (the stored end
-// "boost", seconds since 1970, cached and re-read whenever GameManager::s_dirtyBoost is set),
+// "boost", seconds since 1970, cached and re-read whenever the context's s_dirtyBoost is set),
 // starting a boost, the music notes that rise over the park while one runs, and the offer
 // popup. What a running boost changes elsewhere (the attractions' rates, the spawning rhythm,
 // the music, the day/night switch) asks GameManager::isBoost().
@@ -12,7 +12,8 @@
 // after the device clock (a clock set back, or a value edited by hand), a device clock before
 // 1970 or one that is not finite mean no boost.
 //
-// No object; the cached end is process-wide. Main thread only.
+// No object; the cached end and the note timers are the game context's (GameContext::boost).
+// Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +37,7 @@ class Boost {
     // Whether a boost with the stored `end` runs at device time `now` (seconds since 1970).
     static bool runs(double now, int64_t end);
     // The boost clock at the device's now: the cached end, re-read first when
-    // GameManager::s_dirtyBoost is set (which it clears).
+    // the game context's s_dirtyBoost is set (which it clears).
     static bool isRunning();
 
     // Stores the end now + 300 s (one store batch, 64-bit seconds) and marks the clock for

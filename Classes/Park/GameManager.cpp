@@ -8,6 +8,7 @@
 #include "Bridges/GoogleAnalyticsTracker.h"
 #include "Bridges/Lobi.h"
 #include "Bridges/ShareUtils.h"
+#include "Common/GameContext.h"
 #include "Common/GameLog.h"
 #include "Common/Helpers.h"
 #include "Common/Random.h"
@@ -41,14 +42,11 @@
 
 namespace {
 
-// Revisions of the owned flags, unique across every game manager of the process, so that a
+// Revisions of the owned flags, unique across every game manager of the context, so that a
 // plot never mistakes one manager's flags for another's.
 unsigned nextItemsRevision() {
-    static unsigned last = 0;
-    return ++last;
+    return ++GameContext::get().itemsRevision;
 }
-
-GameManager* g_instance = nullptr;
 
 const cpp_int kMoneyRankingUnit("1000000000000000");
 const cpp_int kSmileRankingUnit("1000");
@@ -76,14 +74,12 @@ picojson::value num(double v) {
 
 }  // namespace
 
-bool GameManager::s_dirtyBoost = true;
-bool GameManager::s_smileChange = true;
-
 GameManager::GameManager() {
     GAME_TRACE();
     d_.reset();
-    GAME_ASSERT(g_instance == nullptr, "GameManager", "NG");
-    g_instance = this;
+    GameContext& context = GameContext::get();
+    GAME_ASSERT(context.gameManager == nullptr, "GameManager", "NG");
+    context.gameManager = this;
     ShareUtils::registerEntries();
     AdUtils::registerEntries();
     registerState();
@@ -95,11 +91,13 @@ GameManager::~GameManager() {
     GAME_TRACE();
     humans_.clear();
     engine::Automation::instance().removeOwner(this);
-    if (g_instance == this) g_instance = nullptr;
+    GameContext* context = GameContext::current();
+    if (context && context->gameManager == this) context->gameManager = nullptr;
 }
 
 GameManager* GameManager::getInstance() {
-    return g_instance;
+    GameContext* context = GameContext::current();
+    return context ? context->gameManager : nullptr;
 }
 
 engine::Node* GameManager::getSceneLayer() const {
@@ -759,7 +757,7 @@ void GameManager::timeskip(int hours) {
     }
     if (hours > 3) {
         SaveKeys::setBoost(0);
-        s_dirtyBoost = true;
+        GameContext::get().s_dirtyBoost = true;
     }
     engine::Audio::instance().playEffect("sound/sceneswitch.mp3", 0.3f);
     if (MainScene* scene = mainScene()) {

@@ -7,13 +7,14 @@
 // comments.
 //
 // Ownership and lifecycle: there is one game manager at a time, held by value by the main scene
-// (MainScene), which is never replaced. Its constructor registers the instance that
-// getInstance() answers (null before and after), and registers its `state` keys with the
-// automation interface (removed again by the destructor). The main scene hands it each new
-// park root with init() (first start and every rebuild after a time skip or a smile change),
-// then calls Setting() once the menu exists, then update() every frame. The game manager is no
-// node: it holds the park root, the plots and the guests by reference count, and the popup
-// container of the menu by a plain pointer refreshed by Setting().
+// (MainScene), which is never replaced. Its constructor registers the instance in the current
+// game context (GameContext), where getInstance() finds it (null before and after), and
+// registers its `state` keys with the automation interface (removed again by the destructor).
+// The main scene hands it each new park root with init() (first start and every rebuild after
+// a time skip or a smile change), then calls Setting() once the menu exists, then update()
+// every frame. The game manager is no node: it holds the park root, the plots and the guests by
+// reference count, and the popup container of the menu by a plain pointer refreshed by
+// Setting().
 //
 // Every balance and progress value is written to the store (SaveKeys) at the moment it
 // changes. Everything runs on the main thread; nothing is locked.
@@ -80,13 +81,9 @@ class GameManager {
     GameManager(const GameManager&) = delete;
     GameManager& operator=(const GameManager&) = delete;
 
-    // The registered instance, or null while no main scene exists. Never creates one.
+    // The instance registered in the current game context, or null while no main scene
+    // exists (or no context is current). Never creates one.
     static GameManager* getInstance();
-
-    // Tell the boost clock and the smile-change clock to re-read their stored times. Both
-    // start set.
-    static bool s_dirtyBoost;
-    static bool s_smileChange;
 
     // --- stored properties, in their fixed order (cpp_int getters return copies)
     virtual engine::Vec2 getTouch() const { return touch_; }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Common/GameContext.h"
 #include "Common/Helpers.h"
 #include "Common/Random.h"
 #include "Config/GameData.h"
@@ -37,8 +38,6 @@ constexpr float kDropStartY = 100.0f;
 constexpr float kDropEndY = 34.5f;
 // The rest scale of the level-up board (the drop-in and the release end there).
 constexpr float kBoardScale = 0.8f;
-
-int g_faceCounter = 0;
 
 GameManager* gm() {
     return GameManager::getInstance();
@@ -190,10 +189,7 @@ std::shared_ptr<House> House::create() {
 }
 
 int House::faceCounter() {
-    return g_faceCounter;
-}
-void House::resetFaceCounter() {
-    g_faceCounter = 0;
+    return GameContext::get().faceCounter;
 }
 
 void House::setHouseIndex(int i) {
@@ -1141,8 +1137,9 @@ void House::resourceGetAnime() {
 }
 
 void House::resourceResetGetAnime() {
-    std::string face = "faceicon_" + std::to_string(g_faceCounter % 4) + ".png";
-    g_faceCounter = g_faceCounter == INT_MAX ? 0 : g_faceCounter + 1;
+    int& counter = GameContext::get().faceCounter;
+    std::string face = "faceicon_" + std::to_string(counter % 4) + ".png";
+    counter = counter == INT_MAX ? 0 : counter + 1;
     flyToMenu(face, "LifeIcon");
 }
 

@@ -202,9 +202,9 @@ class House : public engine::Node {
     // How many touch listeners the attraction picture has (one once the plot has been open).
     size_t houseListenerCount() const;
 
-    // The face picture of the next smile-change flight cycles through 0..3 across all plots.
+    // The face picture of the next smile-change flight cycles through 0..3 across all plots
+    // (the count is the game context's).
     static int faceCounter();
-    static void resetFaceCounter();
 
   private:
     // Writes the takings and remembers them as stored (not when the write failed).

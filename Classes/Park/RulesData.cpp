@@ -1,12 +1,13 @@
 #include "Park/RulesData.h"
 
+#include "Common/GameContext.h"
 #include "Config/GameData.h"
 #include "Rules/PriceTable.h"
 #include "System/Data/MasterData.h"
 
-namespace {
-
-struct Built {
+// The tables as last built, and the revisions of the two sources they were built from; one in
+// each game context.
+struct RulesDataCache {
     bool valid = false;
     unsigned master = 0;
     unsigned config = 0;
@@ -14,9 +15,14 @@ struct Built {
     rules::Tables tables;
 };
 
+namespace {
+
+using Built = RulesDataCache;
+
 Built& built() {
-    static Built b;
-    return b;
+    Owned<RulesDataCache>& owned = GameContext::get().rulesData;
+    if (!owned) owned.adopt(new RulesDataCache(), [](RulesDataCache* c) { delete c; });
+    return *owned.get();
 }
 
 Built& current() {

@@ -3,9 +3,9 @@
 // only when either changed (their revisions), so that the plots, the menu and the cards read
 // typed rows instead of parsing the tables' texts every frame.
 //
-// Static; the tables are process-wide and stay valid until the next change of MasterData or
-// GameData (callers take them afresh each time rather than keeping the reference). Main thread
-// only.
+// Static; the tables are the game context's (GameContext::rulesData) and stay valid until the
+// next change of MasterData or GameData (callers take them afresh each time rather than
+// keeping the reference). Main thread only.
 #pragma once
 
 #include "Rules/Rules.h"

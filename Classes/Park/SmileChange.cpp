@@ -8,6 +8,7 @@
 
 #include "Bridges/AdUtils.h"
 #include "Bridges/GoogleAnalyticsTracker.h"
+#include "Common/GameContext.h"
 #include "Config/GameData.h"
 #include "Config/SaveKeys.h"
 #include "Menu/PopupChange.h"
@@ -23,9 +24,10 @@
 
 namespace {
 
-// The clock's copy of the stored "reset_time".
-bool g_resetLoaded = false;
-int64_t g_resetTime = 0;
+// The clock's copy of the stored "reset_time", in the game context.
+GameContext::SmileChangeClock& resetClock() {
+    return GameContext::get().smileChange;
+}
 
 // The device clock in whole seconds (range-checked by the device; an unusable clock, before
 // 1970 or not finite, is told apart by isUsableTime()).
@@ -76,17 +78,17 @@ void SmileChange::setSmileChange() {
         VLOGW("SmileChange", "the device clock reads %f: the change's time is not stored",
               engine::Device::instance().now());
     }
-    GameManager::s_smileChange = true;
+    GameContext::get().s_smileChange = true;
 }
 
 int SmileChange::nowSmileChangeTime() {
-    if (!g_resetLoaded || GameManager::s_smileChange) {
-        g_resetTime = SaveKeys::getResetTime();
-        g_resetLoaded = true;
-        GameManager::s_smileChange = false;
+    if (!resetClock().loaded || GameContext::get().s_smileChange) {
+        resetClock().resetTime = SaveKeys::getResetTime();
+        resetClock().loaded = true;
+        GameContext::get().s_smileChange = false;
     }
     const int64_t now = nowSeconds();
-    if (g_resetTime > now) {
+    if (resetClock().resetTime > now) {
         // A change stored ahead of the clock (a clock set back, a value edited by hand) counts
         // as one made now, and is stored so, so that the wait runs from here and never freezes
         // at a full day. An unusable clock changes nothing that is stored.
@@ -94,11 +96,11 @@ int SmileChange::nowSmileChangeTime() {
         VLOGW("SmileChange",
               "\"reset_time\" %" PRId64 " lies ahead of the clock (%" PRId64
               "): counting it as now",
-              g_resetTime, now);
-        g_resetTime = now;
+              resetClock().resetTime, now);
+        resetClock().resetTime = now;
         SaveKeys::setResetTime(now);
     }
-    return rules::secondsUntilFree(g_resetTime, now);
+    return rules::secondsUntilFree(resetClock().resetTime, now);
 }
 
 // ---------------------------------------------------------------- the steps

@@ -10,17 +10,17 @@
 // shown). The attractions count their own touches (House::resetTouch) and draw their
 // smile-change look; the menu shows the running total (GameManager::resourceTemp).
 //
-// Store: "reset_time" (the last change, read through a cache that GameManager::s_smileChange
-// refreshes), "around" (changes so far), "bonus_add" (the smile count of the bonus). The reset
-// writes all it changes in one store batch, so a process killed in the middle leaves the park
-// as it was before the change or as it is after it.
+// Store: "reset_time" (the last change, read through a cache that the game context's
+// s_smileChange refreshes), "around" (changes so far), "bonus_add" (the smile count of the
+// bonus). The reset writes all it changes in one store batch, so a process killed in the
+// middle leaves the park as it was before the change or as it is after it.
 // Once the park has been rebuilt after a change (its fade-out over), a one-line message tells
 // the new takings multiplier.
 //
 // The offer (PopupChange) and the result (PopupGet) are popups of the menu's container; the
 // result popup is tagged against the back key, so from step 1 on only its button leads on.
 //
-// No instances: static members; the clock's cache is process-wide. Main thread only.
+// No instances: static members; the clock's cache is the game context's. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -58,7 +58,7 @@ class SmileChange {
     static void setSmileChange();
     // Seconds until the next free change (secondsUntilFree of the cached "reset_time"; the
     // cache loads the stored value, default 0, on first use and whenever
-    // GameManager::s_smileChange is set, and clears the flag). A fresh install answers <= 0.
+    // the game context's s_smileChange is set, and clears the flag). A fresh install answers <= 0.
     // A stored change ahead of the clock counts as now: it is stored as now (logged), so the
     // wait counts down from a full day instead of staying there until the clock catches up.
     static int nowSmileChangeTime();

@@ -11,9 +11,13 @@
 #include "engine/Store.h"
 #include "platform/JavaBridge.h"
 
-AppDelegate::AppDelegate() = default;
+AppDelegate::AppDelegate() {
+    GameContext::setCurrent(&context_);
+}
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() {
+    if (GameContext::current() == &context_) GameContext::setCurrent(nullptr);
+}
 
 std::vector<std::string> AppDelegate::searchPaths() {
     return {"res",

@@ -7,6 +7,11 @@
 // damaged save set aside, is told to the player once with a native alert (the game goes on in
 // memory, or with a new park).
 //
+// It owns the game's context (GameContext): made current by the constructor, so that the splash
+// scene, the main scene and every service find it, and no longer current after the destructor
+// (the scenes the stage drops at its shutdown, after the application object, find none and
+// touch no service; the game manager only takes itself out of a context that is still there).
+//
 // Lifecycle: constructed before the stage runs a frame; start() once; the background and
 // foreground handlers any number of times, in any state. Main thread only.
 #pragma once
@@ -14,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/GameContext.h"
 #include "engine/Application.h"
 
 class AppDelegate : public engine::Application {
@@ -35,4 +41,9 @@ class AppDelegate : public engine::Application {
         "セーブデータを保存できませんでした\n保存先に書き込めません";
     static constexpr const char* kSaveDamagedMessage =
         "セーブデータが壊れていたため、新しく始めます";
+
+    GameContext& context() { return context_; }
+
+  private:
+    GameContext context_;
 };

@@ -5,6 +5,7 @@
 // bound and a smile score from 0 to the bound: what the check promises for every level.
 #include <vector>
 
+#include "Common/GameContext.h"
 #include "Config/GameData.h"
 #include "Rules/Rules.h"
 #include "System/Data/MasterData.h"
@@ -30,6 +31,9 @@ bool below(const cpp_dec_float_50& x) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The game's context for the whole run of the fuzzer: the tables live in it.
+    static GameContext context;
+    GameContext::setCurrent(&context);
     fuzz::quiet();
     fuzz::useSourceResources();
     // The tables the check evaluates with, loaded once as the start-up would.

@@ -5,6 +5,7 @@
 
 #include "Bridges/AdUtils.h"
 #include "Config/SaveKeys.h"
+#include "common/FreshGameContext.h"
 #include "platform/JavaBridge.h"
 #include "test_game_support.h"
 
@@ -15,7 +16,6 @@ class AdUtilsTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(engine::Store::instance().open(dir_.file("save.sqlite")));
         platform::JavaBridge::reset();
-        AdUtils::reloadForTesting();
     }
     void TearDown() override {
         engine::Store::instance().close();
@@ -27,6 +27,7 @@ class AdUtilsTest : public ::testing::Test {
             out.push_back(c.method + c.signature);
         return out;
     }
+    gametest::FreshGameContext context_;
     gametest::TempDir dir_;
 };
 
@@ -38,10 +39,12 @@ TEST_F(AdUtilsTest, InitAdCreatesTheInstanceAndTellsTheJavaSide) {
 
 TEST_F(AdUtilsTest, BalanceIsLoadedFromTheStore) {
     SaveKeys::setGoldSmile(12);
-    AdUtils::reloadForTesting();
-    EXPECT_EQ(AdUtils::getItemNum(), 12);
+    {
+        gametest::FreshGameContext run;  // a new run reads the balance from the store
+        EXPECT_EQ(AdUtils::getItemNum(), 12);
+    }
     engine::Store::instance().setInt("gold_smile", -4);  // edited by hand
-    AdUtils::reloadForTesting();
+    gametest::FreshGameContext run;
     EXPECT_EQ(AdUtils::getItemNum(), 0);
 }
 
@@ -58,7 +61,7 @@ TEST_F(AdUtilsTest, SpendingNeverGoesBelowZero) {
                           {INT_MAX - 1, 5, INT_MAX}};
     for (const Case& c : cases) {
         SaveKeys::setGoldSmile(c.start);
-        AdUtils::reloadForTesting();
+        gametest::FreshGameContext run;  // a new run reads the balance from the store
         AdUtils::addItemNum(c.add);
         EXPECT_EQ(AdUtils::getItemNum(), c.expected) << c.start << " + " << c.add;
         EXPECT_EQ(engine::Store::instance().getInt("gold_smile", -1), c.expected);

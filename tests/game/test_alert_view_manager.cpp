@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Bridges/AlertViewManager.h"
+#include "common/FreshGameContext.h"
 #include "engine/Scheduler.h"
 #include "platform/JavaBridge.h"
 
@@ -24,6 +25,7 @@ class AlertViewManagerTest : public ::testing::Test {
     }
     void TearDown() override { platform::JavaBridge::reset(); }
     AlertViewManager& alerts() { return *AlertViewManager::getInstance(); }
+    gametest::FreshGameContext context_;
     // The last "showAlert" call's arguments.
     std::vector<JavaArg> lastShowAlert() {
         std::vector<JavaArg> args;
@@ -133,7 +135,6 @@ TEST_F(AlertViewManagerTest, AClosureMayShowTheNextDialog) {
 
 TEST_F(AlertViewManagerTest, IdsWrapBeforeTheLargestIntAndSkipWaitingOnes) {
     int ranOld = 0, ranNew = 0;
-    alerts().setNextIdForTesting(0);
     // Dialog 0 is dismissed without a press: its closure stays.
     alerts().showAlertView(
         "", "old", [&](ButtonType) { ++ranOld; }, ButtonCount::One, "OK", "", "");

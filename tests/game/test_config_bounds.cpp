@@ -90,14 +90,7 @@ class ConfigBounds : public ::testing::Test {
         ASSERT_TRUE(picojson::parse(v, text).empty());
         host_ = v.get<picojson::object>();
     }
-    void TearDown() override {
-        // Other suites of this program expect the shipped tables, loaded as the start-up does.
-        MasterData* md = MasterData::getInstance();
-        md->clear();
-        for (const char* key : {"house", "item", "level", "human"})
-            md->load(key, std::string(key) + ".csv");
-        engine::setAbortOnCheck(true);
-    }
+    void TearDown() override { engine::setAbortOnCheck(true); }
     // The game's configuration with element `plot` of array `key` set to `value`.
     picojson::object with(picojson::object o, const char* key, int plot, double value) {
         picojson::array a = o[key].get<picojson::array>();
@@ -105,6 +98,7 @@ class ConfigBounds : public ::testing::Test {
         o[key] = picojson::value(a);
         return o;
     }
+    gametest::FreshGameContext context_;
     gametest::TempDir dir_;
     picojson::object host_;
 };

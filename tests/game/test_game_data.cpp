@@ -71,11 +71,9 @@ class GameDataTest : public gametest::ResourceFixture {
         ResourceFixture::SetUp();
         engine::Store::instance().open(writable_.file("store.sqlite"));
         engine::Device::instance().setLanguage("ja");
-        GameData::getInstance()->reset();
         platform::JavaBridge::reset();
     }
     void TearDown() override {
-        GameData::getInstance()->reset();
         engine::Store::instance().close();
         platform::JavaBridge::reset();
         ResourceFixture::TearDown();
@@ -191,10 +189,12 @@ TEST_F(GameDataTest, ShareTextFollowsTheDeviceLanguage) {
                           {"fr", "ja text"}};
     for (const Case& c : cases) {
         engine::Device::instance().setLanguage(c.language);
-        data().reset();
-        ASSERT_TRUE(data().loadJsonText(text(all)));
-        EXPECT_EQ(data().getSnsstring(), c.withVariants) << c.language;
-        data().reset();
+        {
+            gametest::FreshGameContext run;  // a configuration that took no body yet
+            ASSERT_TRUE(data().loadJsonText(text(all)));
+            EXPECT_EQ(data().getSnsstring(), c.withVariants) << c.language;
+        }
+        gametest::FreshGameContext run;
         ASSERT_TRUE(data().loadJsonText(text(baseOnly)));
         EXPECT_EQ(data().getSnsstring(), "ja text") << c.language;
     }
@@ -214,7 +214,7 @@ TEST_F(GameDataTest, ShortArraysAndAbsentKeysKeepEarlierValues) {
     EXPECT_EQ(data().getDead(), 4);
 
     // On a first load a short array leaves the later plots at zero.
-    data().reset();
+    gametest::FreshGameContext run;
     ASSERT_TRUE(data().loadJsonText(text(second)));
     EXPECT_EQ(data().getHouseData(4).price_ini, 1004);
     for (int k = 5; k < 9; ++k) EXPECT_EQ(data().getHouseData(k).price_ini, 0) << k;
@@ -316,7 +316,7 @@ TEST_F(GameDataTest, ABodyThatFailsChangesNothingAndNamesTheReason) {
     before["dead"] = num(4);
     before["snsstring"] = str("kept");
     for (const Case& c : cases) {
-        data().reset();
+        gametest::FreshGameContext run;  // a configuration that took no body yet
         ASSERT_TRUE(data().loadJsonText(text(before)));
         platform::JavaBridge::takeCalls();
         gametest::LogCapture log;

@@ -14,6 +14,7 @@
 
 #include "Config/GameData.h"
 #include "Startup/AppDelegate.h"
+#include "common/FreshGameContext.h"
 #include "common/economy_cases.h"
 #include "engine/Device.h"
 #include "engine/Files.h"
@@ -91,7 +92,8 @@ class LogCapture {
 };
 
 // Points the engine's file lookup at a temporary resource root with the game's search paths
-// (the writable directory last), and restores the previous set-up afterwards.
+// (the writable directory last), and restores the previous set-up afterwards; the test runs
+// in a fresh game context.
 class ResourceFixture : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -113,6 +115,7 @@ class ResourceFixture : public ::testing::Test {
         engine::setAbortOnCheck(true);
     }
 
+    FreshGameContext context_;  // first: it outlives what the test builds on it
     TempDir root_;
     TempDir writable_;
 

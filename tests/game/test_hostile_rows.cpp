@@ -92,7 +92,7 @@ TEST_F(HostileRows, RowsOfNoFiniteOrOutOfRangeNumbersAreListedWithoutABuyButtonA
     SaveKeys::setMoney(1000);
     SaveKeys::setPowerup(5);
     SaveKeys::setGoldSmile(100);
-    AdUtils::reloadForTesting();
+    context_->adUtils.reset();  // the bridge reads the balance from the store at its next use
     startPark();
     ASSERT_NE(list(), nullptr);
 

@@ -23,6 +23,7 @@
 #include "Park/ItemShop.h"
 #include "Startup/AppDelegate.h"
 #include "System/Data/MasterData.h"
+#include "common/FreshGameContext.h"
 #include "engine/Device.h"
 #include "engine/Events.h"
 #include "engine/Files.h"
@@ -56,22 +57,16 @@ class HouseTest : public ::testing::Test {
     void SetUp() override {
         clock_ = gametest::startHeadlessGame(dir_, 1800000000.0);
         engine::Device::instance().setRandom(std::make_shared<engine::SeededRandom>(7));
-        Random::reset();
-        House::resetFaceCounter();
 
         dir_.write("house_test_item.csv", kItems);
         MasterData* md = MasterData::getInstance();
-        md->clear();
         md->load("house", "house.csv");
         md->load("level", "level.csv");
         md->load("item", dir_.file("house_test_item.csv"));
         ASSERT_EQ(md->getDataSizeForKey("item"), 8);
 
-        GameData::getInstance()->reset();
         for (int i = 0; i < House::kPlots; ++i)
             GameData::getInstance()->setHouseData(i, testPlot());
-        GameManager::s_dirtyBoost = true;
-        GameManager::s_smileChange = true;
         startPark();
     }
 
@@ -82,15 +77,6 @@ class HouseTest : public ::testing::Test {
         engine::Store::instance().close();
         engine::Device::instance().setClock(nullptr);
         engine::Device::instance().setRandom(nullptr);
-        Random::reset();
-        GameData::getInstance()->reset();
-        // Other suites of this program read the game's own tables.
-        MasterData* md = MasterData::getInstance();
-        md->clear();
-        md->load("house", "house.csv");
-        md->load("item", "item.csv");
-        md->load("level", "level.csv");
-        md->load("human", "human.csv");
         engine::setAbortOnCheck(true);
     }
 
@@ -121,13 +107,14 @@ class HouseTest : public ::testing::Test {
 
     void setBoost(bool on) {
         SaveKeys::setBoost(on ? static_cast<int32_t>(clock_->now()) + 300 : 0);
-        GameManager::s_dirtyBoost = true;
+        GameContext::get().s_dirtyBoost = true;
     }
 
     static void steps(House& h, int n) {
         for (int i = 0; i < n; ++i) h.step(0);
     }
 
+    gametest::FreshGameContext context_;  // first: it outlives what the test builds on it
     gametest::TempDir dir_;
     std::shared_ptr<engine::FakeClock> clock_;
     std::unique_ptr<GameManager> gm_;

@@ -16,6 +16,7 @@
 #include "Park/House.h"
 #include "Startup/AppDelegate.h"
 #include "System/Data/MasterData.h"
+#include "common/FreshGameContext.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
@@ -43,12 +44,9 @@ class HouseBoardTest : public ::testing::Test {
     void SetUp() override {
         clock_ = gametest::startHeadlessGame(dir_, 1800000000.0);
         engine::Device::instance().setRandom(std::make_shared<engine::SeededRandom>(3));
-        Random::reset();
-        House::resetFaceCounter();
         engine::Audio::instance().clearRecord();
 
         MasterData* md = MasterData::getInstance();
-        md->clear();
         md->load("house", "house.csv");
         md->load("item", "item.csv");
         md->load("level", "level.csv");
@@ -62,11 +60,8 @@ class HouseBoardTest : public ::testing::Test {
                 ASSERT_TRUE(engine::FrameCache::instance().addSheet(sheet)) << sheet;
             }
         }
-        GameData::getInstance()->reset();
         for (int i = 0; i < House::kPlots; ++i)
             GameData::getInstance()->setHouseData(i, testPlot());
-        GameManager::s_dirtyBoost = true;
-        GameManager::s_smileChange = true;
     }
 
     void TearDown() override {
@@ -76,8 +71,6 @@ class HouseBoardTest : public ::testing::Test {
         engine::Store::instance().close();
         engine::Device::instance().setClock(nullptr);
         engine::Device::instance().setRandom(nullptr);
-        Random::reset();
-        GameData::getInstance()->reset();
         engine::setAbortOnCheck(true);
     }
 
@@ -165,6 +158,7 @@ class HouseBoardTest : public ::testing::Test {
         return n;
     }
 
+    gametest::FreshGameContext context_;  // first: it outlives what the test builds on it
     gametest::TempDir dir_;
     std::shared_ptr<engine::FakeClock> clock_;
     engine::ScenePtr scene_;

@@ -333,7 +333,7 @@ TEST_F(List, EachCurrencyBuysWithItsMessageAndSoundAndTheRowSlidesOutBeforeTheRe
     SaveKeys::setMoney(5000);
     SaveKeys::setResource(100);
     SaveKeys::setGoldSmile(30);
-    AdUtils::reloadForTesting();
+    context_->adUtils.reset();  // the bridge reads the balance from the store at its next use
     startPark();
     struct Case {
         int tab;
@@ -408,7 +408,7 @@ TEST_F(List, ATabRebuiltAfterAPurchaseStaysScrolledWhereThePlayerWas) {
 
 TEST_F(List, TooFewGoldSmilesBuyNothingAndATimeSkipEndsWithoutASlide) {
     SaveKeys::setGoldSmile(4);
-    AdUtils::reloadForTesting();
+    context_->adUtils.reset();  // the bridge reads the balance from the store at its next use
     startPark(10);
     showTab(2);
     frame();
@@ -454,7 +454,7 @@ TEST_F(List, ARowWhosePriceDoesNotFitThirtyTwoBitsIsListedWithoutABuyButtonAndNe
     SaveKeys::setItem(2, true);
     SaveKeys::setResource(cpp_int("100000000000"));
     SaveKeys::setGoldSmile(INT32_MAX);
-    AdUtils::reloadForTesting();
+    context_->adUtils.reset();  // the bridge reads the balance from the store at its next use
     startPark();
     EXPECT_EQ(rows(1), (std::vector<int>{1}));
     EXPECT_FALSE(buy(1, 0)->isVisible());

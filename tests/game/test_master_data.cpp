@@ -18,14 +18,6 @@ std::string builtTable(const std::string& file) {
 
 class MasterDataTest : public gametest::ResourceFixture {
   protected:
-    void SetUp() override {
-        ResourceFixture::SetUp();
-        MasterData::getInstance()->clear();
-    }
-    void TearDown() override {
-        MasterData::getInstance()->clear();
-        ResourceFixture::TearDown();
-    }
     // Writes `csv` as res/<file> and loads it as table "t".
     void load(const std::string& csv, const std::string& file = "t.csv") {
         root_.write("res/" + file, csv);

@@ -1,8 +1,8 @@
-// A small park for the menu and popup tests: the headless stage, the build's resource tree,
-// a fresh store and fake clock, the configuration and the master tables, and a running scene
-// whose layer holds the park layout ("MainScene") and the menu ("menu") the way the main scene
-// arranges them, with a game manager whose step runs every frame. Values the game reads at
-// start-up are put in the store before start().
+// A small park for the menu and popup tests: the headless stage, the build's resource tree, a
+// fresh game context, store and fake clock, the configuration and the master tables, and a
+// running scene whose layer holds the park layout ("MainScene") and the menu ("menu") the way
+// the main scene arranges them, with a game manager whose step runs every frame. Values the game
+// reads at start-up are put in the store before start().
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include "Park/GameManager.h"
 #include "Startup/AppDelegate.h"
 #include "System/Data/MasterData.h"
+#include "common/FreshGameContext.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
 #include "engine/Events.h"
@@ -64,11 +65,9 @@ class MenuHarness : public ::testing::Test {
         SaveKeys::setTutorial(5);
         platform::JavaBridge::reset();
         platform::desktop::StandIn::instance().reset();
-        AdUtils::reloadForTesting();
         ASSERT_TRUE(GameData::getInstance()->loadJsonText(
             readAll(std::string(VORN_TEST_HOST) + "/vorn/android/init.json")));
         MasterData* md = MasterData::getInstance();
-        md->clear();
         md->load("house", "house.csv");
         md->load("item", "item.csv");
         md->load("level", "level.csv");
@@ -160,6 +159,7 @@ class MenuHarness : public ::testing::Test {
         return n;
     }
 
+    gametest::FreshGameContext context_;  // first: it outlives what the test builds on it
     gametest::TempDir data_;
     std::shared_ptr<engine::FakeClock> clock_;
     engine::ScenePtr scene_;

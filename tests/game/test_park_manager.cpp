@@ -289,9 +289,9 @@ TEST_F(ManagerTest, BoostClockReadsTheStoreOnlyWhenToldTo) {
     EXPECT_FALSE(gm_->isBoost());
     SaveKeys::setBoost(static_cast<int32_t>(now) + 300);
     EXPECT_FALSE(gm_->isBoost());  // the cached end time
-    GameManager::s_dirtyBoost = true;
+    GameContext::get().s_dirtyBoost = true;
     EXPECT_TRUE(gm_->isBoost());
-    EXPECT_FALSE(GameManager::s_dirtyBoost);
+    EXPECT_FALSE(GameContext::get().s_dirtyBoost);
     setClock(now + 299);
     EXPECT_TRUE(gm_->isBoost());
     setClock(now + 300);
@@ -310,7 +310,7 @@ TEST_F(ManagerTest, GuestsSpawnEverySixtyFramesAndEveryTwentyDuringABoost) {
     gm_->spawned.clear();
     gm_->frames = 0;
     SaveKeys::setBoost(static_cast<int32_t>(clock_->now()) + 300);
-    GameManager::s_dirtyBoost = true;
+    GameContext::get().s_dirtyBoost = true;
     frame(60);
     EXPECT_EQ(gm_->spawned, (std::vector<S>{{20, 36}, {40, 36}, {60, 36}}));
 }

@@ -161,7 +161,7 @@ TEST_F(SceneTest, ATimeSkipRebuildsTheParkBehindTheOverlay) {
     ASSERT_TRUE(gm.getHouse(0)->open());
     engine::Node* oldPark = main_->child("MainScene");
     SaveKeys::setBoost(static_cast<int32_t>(clock_->now()) + 300);
-    GameManager::s_dirtyBoost = true;
+    GameContext::get().s_dirtyBoost = true;
     gm.timeskip(4);
     EXPECT_FALSE(gm.isBoost());  // more than three hours end a boost
     EXPECT_TRUE(main_->child("splash")->isVisible());
@@ -181,7 +181,7 @@ TEST_F(SceneTest, ATimeSkipRebuildsTheParkBehindTheOverlay) {
 TEST_F(SceneTest, ATimeSkipOfUpToThreeHoursKeepsTheBoost) {
     start();
     SaveKeys::setBoost(static_cast<int32_t>(clock_->now()) + 300);
-    GameManager::s_dirtyBoost = true;
+    GameContext::get().s_dirtyBoost = true;
     main_->gameManager().timeskip(2);
     EXPECT_TRUE(main_->gameManager().isBoost());
 }

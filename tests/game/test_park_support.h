@@ -1,7 +1,8 @@
 // The park tests' fixture: a headless stage, the built resource tree and its search paths, a
 // fresh store in a temporary directory, a fake clock at a chosen local time (UTC+9), a seeded
 // random device, the tables and sheets the splash scene loads, the shipped configuration, and
-// a clean Java-side record. The engine's singletons are put back to a neutral state afterwards.
+// a clean Java-side record, all in a fresh game context. The engine's singletons are put back to
+// a neutral state afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,12 +15,12 @@
 
 #include "Bridges/AdUtils.h"
 #include "Bridges/AlertViewManager.h"
-#include "Common/Random.h"
 #include "Config/GameData.h"
 #include "Park/GameManager.h"
 #include "Startup/AppDelegate.h"
 #include "Startup/SplashScene.h"
 #include "System/Data/MasterData.h"
+#include "common/FreshGameContext.h"
 #include "engine/Audio.h"
 #include "engine/Automation.h"
 #include "engine/Device.h"
@@ -77,16 +78,11 @@ class ParkFixture : public ::testing::Test {
         setClock(localTime(2026, 6, 1, 12, 0, 0));
         engine::Device::instance().setClock(clock_);
         engine::Device::instance().setRandom(std::make_shared<engine::SeededRandom>(1));
-        Random::reset();
         platform::JavaBridge::reset();
         platform::desktop::StandIn::instance().reset();
         AlertViewManager::registerEntries();
-        AdUtils::reloadForTesting();
-        GameData::getInstance()->reset();
         ASSERT_TRUE(GameData::getInstance()->loadJsonText(readHost("vorn/android/init.json")));
         loadTables();
-        GameManager::s_dirtyBoost = true;
-        GameManager::s_smileChange = true;
     }
 
     void TearDown() override {
@@ -97,7 +93,6 @@ class ParkFixture : public ::testing::Test {
         engine::Device::instance().setRandom(nullptr);
         platform::JavaBridge::reset();
         platform::desktop::StandIn::instance().reset();
-        Random::reset();
     }
 
     static std::string readHost(const std::string& path) {
@@ -107,19 +102,14 @@ class ParkFixture : public ::testing::Test {
         return text;
     }
 
-    // The four tables (once per process) and every sheet (the stage's shutdown drops them), as
-    // the splash scene loads them.
+    // The four tables (into the test's fresh context) and every sheet (the stage's shutdown
+    // drops them), as the splash scene loads them.
     static void loadTables() {
-        static bool loaded = false;
-        if (!loaded) {
-            loaded = true;
-            MasterData* md = MasterData::getInstance();
-            md->clear();
-            md->load("house", "house.csv");
-            md->load("item", "item.csv");
-            md->load("level", "level.csv");
-            md->load("human", "human.csv");
-        }
+        MasterData* md = MasterData::getInstance();
+        md->load("house", "house.csv");
+        md->load("item", "item.csv");
+        md->load("level", "level.csv");
+        md->load("human", "human.csv");
         SplashScene::loadSheets();
     }
 
@@ -138,6 +128,7 @@ class ParkFixture : public ::testing::Test {
         return out;
     }
 
+    gametest::FreshGameContext context_;  // first: it outlives what the test builds on it
     gametest::TempDir dir_;
     std::shared_ptr<engine::FakeClock> clock_;
 };

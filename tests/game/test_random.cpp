@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "Common/Random.h"
+#include "common/FreshGameContext.h"
 #include "engine/Device.h"
 
 namespace {
@@ -14,13 +16,17 @@ class RandomTest : public ::testing::Test {
   protected:
     void SetUp() override { seed(7); }
     void TearDown() override {
+        context_.reset();
         engine::Device::instance().setRandom(nullptr);
-        Random::reset();
     }
+    // A seeded device and a fresh game context, whose generators seed from it at their first
+    // draws.
     void seed(uint32_t s) {
         engine::Device::instance().setRandom(std::make_shared<engine::SeededRandom>(s));
-        Random::reset();
+        context_.reset();
+        context_.emplace();
     }
+    std::optional<gametest::FreshGameContext> context_;
 };
 
 TEST_F(RandomTest, GetRandomCoversBothEndsWithTheUpperBoundFirst) {

@@ -88,7 +88,7 @@ TEST_P(ResultFitCases, TheResultTextsFitTheirBoxes) {
     }
     for (int row = 0; row < MasterData::getInstance()->getDataSizeForKey("item"); ++row)
         SaveKeys::setItem(row, true);
-    GameManager::s_smileChange = true;
+    GameContext::get().s_smileChange = true;
     SaveKeys::setTutorialEtc(0, 4);
     start();
     gm_->setResetStep(3);

@@ -194,7 +194,7 @@ TEST_F(RewardTest, TheDispatcherPaysTheRewardOfTheRecordedKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         SaveKeys::setBoost(0);
-        GameManager::s_dirtyBoost = true;
+        GameContext::get().s_dirtyBoost = true;
         gm_->setResetStep(0);
         popups_->removeAllChildren();
         gm_->setDeadBonus(1234);
@@ -453,7 +453,7 @@ TEST_F(RewardTest, NoBoostBeforeNineteenSeventyOrFromAnEndFarAhead) {
 
     setClock(localTime(2026, 6, 1, 12, 0, 0));
     SaveKeys::setBoost(static_cast<int32_t>(clock_->now()) + 3600);  // edited, or a clock set back
-    GameManager::s_dirtyBoost = true;
+    GameContext::get().s_dirtyBoost = true;
     EXPECT_FALSE(gm_->isBoost());
     EXPECT_FALSE(state()["boost"].get<bool>());
 }

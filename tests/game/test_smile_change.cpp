@@ -42,7 +42,7 @@ class SmileChangeTest : public MenuHarness {
         MenuHarness::SetUp();
         SplashScene::loadSheets();
         setClock(jst(1, 12, 0));
-        GameManager::s_smileChange = true;
+        GameContext::get().s_smileChange = true;
         SaveKeys::setTutorial(5);
         SaveKeys::setTutorialEtc(0, 4);  // the smile change's hints seen
         StandIn::instance().setReadiness(StandIn::Readiness::Never);
@@ -170,11 +170,11 @@ TEST_F(SmileChangeTest, TheClockReadsTheStoreOnlyWhenToldTo) {
     EXPECT_TRUE(gm_->isSmileChange());  // loads "reset_time" (none yet)
     SaveKeys::setResetTime(static_cast<int32_t>(jst(3, 11, 0)));
     EXPECT_TRUE(gm_->isSmileChange());  // the cached value
-    GameManager::s_smileChange = true;
+    GameContext::get().s_smileChange = true;
     EXPECT_EQ(gm_->nowSmileChangeTime(), 86400 - 3600);
-    EXPECT_FALSE(GameManager::s_smileChange);
+    EXPECT_FALSE(GameContext::get().s_smileChange);
     gm_->setSmileChange();  // stores now and tells the cache
-    EXPECT_TRUE(GameManager::s_smileChange);
+    EXPECT_TRUE(GameContext::get().s_smileChange);
     EXPECT_EQ(gm_->nowSmileChangeTime(), 86400);
 }
 
@@ -252,7 +252,7 @@ TEST_F(SmileChangeTest, TheOfferShowsTheFreeButtonOrTheVideoButtonWithItsCountdo
     // The last change 23 h 59 min ago: the video button, counting down, touchable only while a
     // video is ready.
     SaveKeys::setResetTime(static_cast<int32_t>(jst(1, 12, 1) - 86400));
-    GameManager::s_smileChange = true;
+    GameContext::get().s_smileChange = true;
     frame();
     EXPECT_FALSE(decide->isVisible());
     EXPECT_TRUE(movie->isVisible());
@@ -437,7 +437,7 @@ TEST_F(SmileChangeTest, TheWholeChangeCreditsTheScoreAndEmptiesThePark) {
     SaveKeys::setPowerup(5);
     SaveKeys::setHumanHistory(3, true);
     SaveKeys::setGoldSmile(7);
-    AdUtils::reloadForTesting();
+    context_->adUtils.reset();  // the bridge reads the balance from the store at its next use
     start();
     gm_->createHuman(0);
     gm_->createHuman(1);

@@ -16,6 +16,7 @@
 #include "Config/GameData.h"
 #include "Startup/AppDelegate.h"
 #include "Startup/SplashScene.h"
+#include "common/FreshGameContext.h"
 #include "engine/Config.h"
 #include "engine/Device.h"
 #include "engine/Files.h"
@@ -206,6 +207,7 @@ class Splash : public ::testing::Test {
     }
 
     static inline int counter = 0;
+    gametest::FreshGameContext context_;  // first: it outlives the scenes the test runs
     fs::path dataDir;
     std::shared_ptr<engine::FakeClock> clock;
     std::shared_ptr<SplashScene> splash;

@@ -119,7 +119,7 @@ TEST_F(LateClockTest, InTwentyFortyTheFreeSmileChangeReturnsADayAfterTheLast) {
     // The last 32-bit second, as a build that held its clock in 32 bits stored it, lies long
     // before 2040: free.
     SaveKeys::setResetTime(2147483647);
-    GameManager::s_smileChange = true;
+    GameContext::get().s_smileChange = true;
     EXPECT_TRUE(gm_->isSmileChange());
 }
 
@@ -150,13 +150,13 @@ TEST_F(LateClockTest, ASmileChangeStoredAheadOfTheClockCountsAsMadeNow) {
         SCOPED_TRACE(ahead);
         setClock(noon);
         SaveKeys::setResetTime(static_cast<int64_t>(noon + ahead));
-        GameManager::s_smileChange = true;
+        GameContext::get().s_smileChange = true;
         EXPECT_EQ(gm_->nowSmileChangeTime(), 86400);
         EXPECT_EQ(SaveKeys::getResetTime(), static_cast<int64_t>(noon));
         setClock(noon + 3600);
         EXPECT_EQ(gm_->nowSmileChangeTime(), 86400 - 3600);
         // Read again (a new process): the countdown goes on from where it was.
-        GameManager::s_smileChange = true;
+        GameContext::get().s_smileChange = true;
         setClock(noon + 86399);
         EXPECT_EQ(gm_->nowSmileChangeTime(), 1);
         setClock(noon + 86400);
@@ -164,7 +164,7 @@ TEST_F(LateClockTest, ASmileChangeStoredAheadOfTheClockCountsAsMadeNow) {
     }
     // A clock that reads no usable time changes nothing that is stored.
     SaveKeys::setResetTime(static_cast<int64_t>(noon));
-    GameManager::s_smileChange = true;
+    GameContext::get().s_smileChange = true;
     setClock(-7200);
     EXPECT_EQ(gm_->nowSmileChangeTime(), 86400);
     gm_->setSmileChange();

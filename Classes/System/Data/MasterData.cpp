@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Common/GameContext.h"
 #include "Common/GameLog.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -20,8 +21,9 @@ const MasterRow& noRow() {
 }  // namespace
 
 MasterData* MasterData::getInstance() {
-    static MasterData* instance = new MasterData();
-    return instance;
+    Owned<MasterData>& owned = GameContext::get().masterData;
+    if (!owned) owned.adopt(new MasterData(), [](MasterData* m) { delete m; });
+    return owned.get();
 }
 
 void MasterData::load(const std::string& key, const std::string& fileName) {

@@ -7,10 +7,11 @@
 // comma adds no field, and carriage returns stay in data fields (the numeric converters stop at
 // them) while they are removed from the column names.
 //
-// Ownership and lifecycle: one instance, created by the first getInstance() and never freed.
-// It is filled by load() during start-up and read-only afterwards; rows are handed out by
-// reference and stay valid until their table is loaded again or cleared (the game loads each
-// table once, so for the game they stay valid for the process). Main thread only.
+// Ownership and lifecycle: one instance in each game context (GameContext), created by the
+// first getInstance() and freed with the context. It is filled by load() during start-up and
+// read-only afterwards; rows are handed out by reference and stay valid until their table is
+// loaded again or cleared (the game loads each table once, so for the game they stay valid
+// while it runs). Main thread only.
 #pragma once
 
 #include <string>
