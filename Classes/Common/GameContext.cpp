@@ -22,8 +22,9 @@ GameContext& GameContext::get() {
     GAME_ASSERT_FAIL("GameContext",
                      "no game context is current: the application object (or the test) makes "
                      "one and sets it current before the game runs");
-    static GameContext spare;
-    return spare;
+    // Never destroyed: its services may outlive the engine's at the process's end.
+    static GameContext* spare = new GameContext();
+    return *spare;
 }
 
 void GameContext::setCurrent(GameContext* context) {

@@ -2,8 +2,10 @@
 // its services (the configuration, the master tables, the advertising bridge, the native
 // alerts, the rules' tables built from them, the running game manager) and the small state of
 // its features (the random generators, the boost and smile-change clocks, the counters) — in
-// one value. Nothing of the game lives in a file-level variable: two contexts share nothing,
-// and a test that makes a fresh context starts from a game that never ran.
+// one value. No state of the running game lives in a file-level variable: two contexts share
+// nothing, and a test that makes a fresh context starts from a game that never ran. (The
+// rules module's note of the item rows it has already reported refused is the process's: the
+// balance simulator shares that module and has no game context.)
 //
 // Who owns it: the application object (AppDelegate) holds the program's context by value and
 // makes it current from its construction to its destruction. Not the main scene: the splash

@@ -42,8 +42,6 @@ class AppDelegate : public engine::Application {
     static constexpr const char* kSaveDamagedMessage =
         "セーブデータが壊れていたため、新しく始めます";
 
-    GameContext& context() { return context_; }
-
   private:
     GameContext context_;
 };
