@@ -17,10 +17,10 @@
 // finished or closed. An answer with nothing pending (a network reporting twice or late, a
 // video the game did not ask for) is logged and ignored: it pays nothing, opens nothing,
 // pauses and resumes nothing. A second request while one is pending stays one request. The
-// pending request lives in this process only (an answer after a restart is ignored).
+// pending request lives in this run only (an answer after a restart is ignored).
 //
 // Interstitials: every trip to the background after the tutorial is one opportunity; the
-// counter of this process advances at each, and every "interstitialcount"-th passes (never with
+// counter of this run advances at each, and every "interstitialcount"-th passes (never with
 // a count of 0 or below). The network index of a passing opportunity is 0, which reaches no Java
 // method: the desktop and the app show no interstitial, and only the log tells.
 //
@@ -64,7 +64,7 @@ class AdUtils {
     static void showInterstitial(bool force);
     // Logs "showInterstitial %d"; calls "showInterstitial" (I)V only for a non-zero `index`.
     static void showInterstitial(int index);
-    // Opportunities counted in this process.
+    // Opportunities counted in this run (the game context's).
     static unsigned getInterstitialCounter();
 
     // Installs the handlers of "onMovieCallback" (the reward) and "onMovieClosed" (resume

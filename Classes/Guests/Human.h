@@ -93,7 +93,7 @@ class Human : public engine::Sprite {
 
     // --- what the game manager, the automation interface and the tests read
     int getDirection() const { return direction_; }
-    // 1 for the first guest of the process, then 2, 3, ... (0 before Setting()).
+    // 1 for the first guest of the game context, then 2, 3, ... (0 before Setting()).
     int getSerialNumber() const { return serialNumber_; }
     // The walking area 0..2 (serialNumber mod 3).
     int getArea() const { return serialNumber_ % 3; }

@@ -24,7 +24,7 @@
 // (decimal strings); "tutorial", "subTutorial", "etcTutorial", "resetStep", "powerup" (as
 // getPowerup() answers), "goldSmile", "awaySeconds" (numbers); "upgradeMode", "stopped",
 // "boost", "night" (booleans); "boostEnd" (the stored end of the boost, seconds since 1970),
-// "interstitials" (interstitial opportunities counted in this process); "houses" (per plot: index,
+// "interstitials" (interstitial opportunities counted in this run); "houses" (per plot: index,
 // type, level, rank, resource as a decimal string, progress, cycleFrames), "humans" (name, kind,
 // ai, mental, and x, y on the screen in design units), "popups" (each child of the popup container,
 // bottom to top: class, the node's type name, and layout, the file it shows), "items" (owned item
