@@ -82,7 +82,8 @@ bool GameManager::s_smileChange = true;
 GameManager::GameManager() {
     GAME_TRACE();
     d_.reset();
-    GAME_ASSERT(g_instance == nullptr, "GameManager", "NG");
+    GAME_ASSERT(g_instance == nullptr, "GameManager",
+                "NG: a GameManager already exists; at most 1 may live (destroy it first)");
     g_instance = this;
     ShareUtils::registerEntries();
     AdUtils::registerEntries();
@@ -479,7 +480,9 @@ bool GameManager::isHouseType() const {
 
 House* GameManager::getHouse(int i) const {
     if (i < 0 || i >= static_cast<int>(houses_.size())) {
-        GAME_ASSERT_FAIL("GameManager", "NG");
+        GAME_ASSERT_FAIL("GameManager", ("NG: plot " + std::to_string(i) + " not in 0.." +
+                                         std::to_string(static_cast<int>(houses_.size()) - 1))
+                                            .c_str());
         return nullptr;
     }
     return houses_[static_cast<size_t>(i)].get();
@@ -877,7 +880,9 @@ int GameManager::getAround() const {
 
 bool GameManager::isItem(int i) const {
     if (i < 0 || i >= static_cast<int>(items_.size())) {
-        GAME_ASSERT_FAIL("GameManager", "NG");
+        GAME_ASSERT_FAIL("GameManager", ("NG: item " + std::to_string(i) + " not in 0.." +
+                                         std::to_string(static_cast<int>(items_.size()) - 1))
+                                            .c_str());
         return false;
     }
     return items_[static_cast<size_t>(i)];
@@ -885,7 +890,9 @@ bool GameManager::isItem(int i) const {
 
 void GameManager::addItem(int i) {
     if (i < 0 || i >= static_cast<int>(items_.size())) {
-        GAME_ASSERT_FAIL("GameManager", "NG");
+        GAME_ASSERT_FAIL("GameManager", ("NG: item " + std::to_string(i) + " not in 0.." +
+                                         std::to_string(static_cast<int>(items_.size()) - 1))
+                                            .c_str());
         return;
     }
     items_[static_cast<size_t>(i)] = true;
