@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "Config/GameData.h"
+#include "Startup/SplashScene.h"
 #include "engine/Device.h"
 #include "engine/Store.h"
 #include "platform/JavaBridge.h"
@@ -90,7 +91,7 @@ class GameDataTest : public gametest::ResourceFixture {
 };
 
 TEST_F(GameDataTest, MinimalBodyFillsRequiredValuesAndLeavesOptionalsZero) {
-    ASSERT_TRUE(data().loadJsonText(text(minimalConfig())));
+    ASSERT_TRUE(SplashScene::loadConfig(text(minimalConfig())));
     AdInterstitialData inter = data().getAdInterstitialData();
     EXPECT_FLOAT_EQ(inter.web, 1);
     EXPECT_FLOAT_EQ(inter.ad, 2);
@@ -363,7 +364,7 @@ TEST_F(GameDataTest, LoadJsonFileFindsTheCachedCopyThroughTheSearchPaths) {
     picojson::object o = minimalConfig();
     o["dead"] = num(6);
     writable_.write("init.json", text(o));
-    EXPECT_TRUE(data().loadJsonFile());
+    EXPECT_TRUE(SplashScene::loadConfig(""));
     EXPECT_EQ(data().getDead(), 6);
     EXPECT_TRUE(initAdCalled());
 
