@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <map>
 #include <vector>
 
 #include "Common/BigNumber.h"
 #include "Rules/Economy.h"
-#include "Rules/PriceTable.h"
 
 namespace rules {
 
@@ -92,39 +92,79 @@ std::vector<LevelPoint> takingsLevels(const std::vector<LevelMilestone>& levels)
     return out;
 }
 
-// The smallest and largest undiscounted level-up price over the levels 1..kMaxLevel, each at
-// the lowest level that has it, or the lowest level whose price is no finite number. Every
-// level is evaluated, in the steps of the game's price table, so nothing is assumed of the
-// price curve's shape.
-struct PriceRange {
-    cpp_dec_float_50 min, max;
-    int minLevel = 1, maxLevel = 1;
-    bool finite = true;
-    int badLevel = 0;
-};
+}  // namespace
 
-PriceRange levelupPrices(const PlotConfig& h) {
-    PriceRange r;
-    visitLevelupCosts(h, [&r](int level, const cpp_dec_float_50& cost) {
+// Why a few levels give the extremes of every level. The price at level L is
+// levelupCostAt = C + 1 + t(L), t(L) = (L - 1) x g^e(L), e(L) = 1 + L x F / 1000, with C the
+// base, g the growth base and F "inflation" (t(1) = 0: at level 1 the price is C + 1).
+// - g > 0: t(L) > 0 from level 2 on and log t(L) = log(L - 1) + e(L) x log g, a concave function
+//   of L (log(L - 1) is concave, the rest is linear in L). So from level 2 on t rises to at most
+//   one peak and then falls: the smallest price is at level 1, the largest at 999 when the price
+//   still rises from 998 to 999, else at the peak inside, which a binary search over the
+//   differences of neighbouring levels finds. A price that is no finite number is one whose
+//   log t lies beyond the largest number: the levels of such prices form one run holding the
+//   largest t (log t is concave), so level 999 or the search towards the peak meets one.
+// - g = 0: 0^e is 0 where e > 0, 1 where e = 0 and no finite number where e < 0. With F >= 0
+//   every price is C + 1. With F < 0, e falls with L, so the levels where e <= 0 are the top
+//   ones: level 999 has no finite price (e < 0 there; the body is refused), or it alone has
+//   e = 0 and the largest price, C + 999, or none has and every price is C + 1.
+// - g < 0: g^e has no real value at most levels, and every level is evaluated.
+// Computed in 50 digits, neighbouring prices nearly equal at a flat peak may compare the wrong way
+// in their last digit; the search then ends next to the peak, at a price within that last digit
+// of it. The test RulesConfigBounds.TheLevelUpPriceRisesToOnePeakAtMost fails when the formula
+// stops having this shape (RulesConfigBounds.TheRangeIsThatOfEveryLevel compares the result
+// with every level's price); this function must then evaluate every level, as it does for g < 0.
+LevelupRange levelupRange(const PlotConfig& h) {
+    LevelupRange r;
+    bool first = true;
+    std::map<int, cpp_dec_float_50> seen;
+    auto at = [&](int level) -> bool {
+        auto it = seen.find(level);
+        if (it != seen.end()) return true;
+        cpp_dec_float_50 cost = levelupCostAt(h, level);
+        seen.emplace(level, cost);
         if (!finite(cost)) {
             r.finite = false;
             r.badLevel = level;
             return false;
         }
-        if (level == 1 || cost < r.min) {
+        if (first || cost < r.min) {
             r.min = cost;
             r.minLevel = level;
         }
-        if (level == 1 || cost > r.max) {
+        if (first || cost > r.max) {
             r.max = cost;
             r.maxLevel = level;
         }
+        first = false;
         return true;
-    });
+    };
+    const int top = kMaxLevel;
+    if (h.growthBase < 0) {
+        for (int l = 1; l <= top; ++l) {
+            if (!at(l)) return r;
+        }
+        return r;
+    }
+    for (int l : {1, 2, top - 1, top}) {
+        if (!at(l)) return r;
+    }
+    if (seen[top - 1] > seen[top]) {
+        // Falling at the end: the peak lies inside.
+        int lo = 2, hi = top - 1;
+        while (lo < hi) {
+            int mid = lo + (hi - lo) / 2;
+            if (!at(mid) || !at(mid + 1)) return r;
+            if (seen[mid] < seen[mid + 1]) {
+                lo = mid + 1;
+            } else {
+                hi = mid;
+            }
+        }
+        if (!at(lo)) return r;
+    }
     return r;
 }
-
-}  // namespace
 
 bool checkBounds(const Tables& t, std::string& reason) {
     auto fail = [&](const std::string& what) {
@@ -180,7 +220,7 @@ bool checkBounds(const Tables& t, std::string& reason) {
         // Level-ups: at least 1 with every discount, below the bound without them.
         const std::string costKeys =
             keysOf({"levelup_cost_ini", "levelup_cost_ini_sub", "costup", "inflation"}, p);
-        PriceRange prices = levelupPrices(h);
+        const LevelupRange prices = levelupRange(h);
         if (!prices.finite) {
             return fail("the level-up price of " + costKeys + " at level " +
                         std::to_string(prices.badLevel) + " is not a finite number");

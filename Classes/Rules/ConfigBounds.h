@@ -1,5 +1,5 @@
 // ConfigBounds: the configuration's check of what its values produce, evaluated with the park's
-// own price and takings functions (Economy.h, PriceTable.h) on the typed tables the values make,
+// own price and takings functions (Economy.h) on the typed tables the values make,
 // every item of the item table counted as owned (every item can be bought, and a check that
 // passes with all of them passes with any subset):
 //
@@ -14,6 +14,11 @@
 //     the bound;
 //   - the bonuses made of the nine highest level-up prices (kFirstMeetingMultiple x their sum
 //     at a first meeting, "dead_bonus" x their sum for Rida) stay below the bound.
+//
+// Every level: the takings and the score are the level times a factor that changes only at a
+// row of the level table, and the level-up price rises to one peak at most, so their extremes
+// over the levels lie at a few levels the check finds (the argument is written beside the
+// functions, and tests fail when a formula stops having that shape).
 //
 // The configuration's reader (GameData) runs it on every body after the key rules; a body that
 // breaks one is refused like any other, the reason naming the keys.
@@ -32,6 +37,18 @@ constexpr double kMaxGoldBonus = 1.0;
 // A guest kind met for the first time pays this many times the sum of the nine next level-up
 // prices.
 constexpr int kFirstMeetingMultiple = 4;
+
+// The smallest and largest undiscounted level-up price of plot `p` over the levels
+// 1..kMaxLevel (levelupCostAt), each at the first level the check met it at; or, when some
+// level's price is no finite number, `finite` false and that level. The check's own evaluation,
+// which looks at a few levels only where the curve's shape allows (see ConfigBounds.cpp).
+struct LevelupRange {
+    cpp_dec_float_50 min = 0, max = 0;
+    int minLevel = 1, maxLevel = 1;
+    bool finite = true;
+    int badLevel = 0;
+};
+LevelupRange levelupRange(const PlotConfig& p);
 
 // Whether the values of `t` (its configuration, with the item and level tables it was built
 // with) keep every bound of the overview. False with `reason` ("init.json: ..." naming the keys,

@@ -68,12 +68,13 @@ const cpp_int* PriceTable::at(const PlotConfig& p, int level) {
 
 void PriceTable::fill(const PlotConfig& p) {
     prices_.assign(kMaxLevel, cpp_int(0));
-    visitLevelupCosts(p, [this](int level, const cpp_dec_float_50& cost) {
+    Powers powers(p.growthBase);
+    for (int level = 1; level <= kMaxLevel; ++level) {
+        const cpp_dec_float_50 cost = costAt(p, level, powers);
         // The prices levelupCost refuses stay 0: it is asked again, and logs them.
-        if ((boost::multiprecision::isfinite)(cost) && cost >= 1 && cost < beyondBound())
-            prices_[static_cast<size_t>(level - 1)] = decFloatToCppint(cost);
-        return true;
-    });
+        if (!(boost::multiprecision::isfinite)(cost) || cost < 1 || cost >= beyondBound()) continue;
+        prices_[static_cast<size_t>(level - 1)] = decFloatToCppint(cost);
+    }
     filled_ = true;
 }
 
@@ -91,14 +92,6 @@ const cpp_int* PriceTable::wholeTakingsBase(const PlotConfig& p) {
 
 void keepLevelupPrices(Tables& t) {
     for (PlotConfig& p : t.plots) p.prices = std::make_shared<PriceTable>();
-}
-
-void visitLevelupCosts(const PlotConfig& p,
-                       const std::function<bool(int level, const cpp_dec_float_50& price)>& visit) {
-    Powers powers(p.growthBase);
-    for (int level = 1; level <= kMaxLevel; ++level) {
-        if (!visit(level, costAt(p, level, powers))) return;
-    }
 }
 
 cpp_dec_float_50 tabledLevelupCostAt(const PlotConfig& p, int level) {

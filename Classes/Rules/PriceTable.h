@@ -12,7 +12,6 @@
 // Main thread only (it fills itself on first use).
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,13 +44,6 @@ class PriceTable {
 
 // Gives every plot of `t` a price table of its own (replacing any it had).
 void keepLevelupPrices(Tables& t);
-
-// Calls `visit(level, price)` for the levels 1..kMaxLevel in turn, with the undiscounted price
-// before flooring that levelupCostAt gives there, worked out in the pass's steps (the prices a
-// table holds are these, floored), until `visit` answers false. For a reader that needs every
-// level's decimal price (the configuration's check, ConfigBounds.h).
-void visitLevelupCosts(const PlotConfig& p,
-                       const std::function<bool(int level, const cpp_dec_float_50& price)>& visit);
 
 // levelupCostAt worked out in the pass's steps, for tests: `level` 1..kMaxLevel.
 cpp_dec_float_50 tabledLevelupCostAt(const PlotConfig& p, int level);
