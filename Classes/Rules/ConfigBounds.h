@@ -23,7 +23,7 @@
 // The configuration's reader (GameData) runs it on every body after the key rules; a body that
 // breaks one is refused like any other, the reason naming the keys.
 //
-// A free function of values; no state. Any thread.
+// Free functions of values; no state. Any thread.
 #pragma once
 
 #include <string>
