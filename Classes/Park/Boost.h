@@ -19,11 +19,9 @@
 #include <memory>
 #include <string>
 
-namespace engine {
-class Node;
-}
+#include "engine/Node.h"
+
 class GameManager;
-class PopupBoost;
 
 class Boost {
   public:
@@ -63,5 +61,5 @@ class Boost {
     // Opens the boost offer on `gm` with its callbacks: the shares on Twitter and Facebook, the
     // video (reward kind 1), the close button; each closes the popup. Null (nothing opened)
     // when its layout cannot be loaded.
-    static std::shared_ptr<PopupBoost> openOffer(GameManager& gm);
+    static engine::NodePtr openOffer(GameManager& gm);
 };
