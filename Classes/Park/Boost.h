@@ -60,6 +60,6 @@ class Boost {
 
     // Opens the boost offer on `gm` with its callbacks: the shares on Twitter and Facebook, the
     // video (reward kind 1), the close button; each closes the popup. Null (nothing opened)
-    // when its layout cannot be loaded.
+    // when its layout cannot be loaded or no views are installed (ParkViews).
     static engine::NodePtr openOffer(GameManager& gm);
 };

@@ -1,5 +1,5 @@
 // GameManager: the state of the running park and its driver. It owns the balances (coins as
-// money, smiles as resource), the nine attraction plots (House), the guests (Human), the
+// money, smiles as resource), the nine attraction plots (House), the guests (Guest), the
 // tutorial progress, the owned items and power-ups, the smile-change step and the pause state;
 // once per frame it runs the park's step (back key, pause, the park's special nodes, day and
 // night, depth order of the guests, then the tutorial, the smile change or guest spawning).
