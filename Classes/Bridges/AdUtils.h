@@ -10,8 +10,13 @@
 // Rewarded videos: the game records the reward first (GameManager::movieRequest), then
 // showMovie() asks the Java side and pauses the park. The Java side answers through the
 // activity's native entries, posted to the main thread: "onMovieCallback" (watched to the end)
-// runs GameManager::movie(), which pays the reward and resumes the park; "onMovieClosed"
-// (closed before its end) only resumes it. registerEntries() installs both handlers.
+// tells the park's handler that the video was watched (the game manager pays the reward and
+// resumes the park: GameManager::movie); "onMovieClosed" (closed before its end) tells it that
+// the video was closed (the park only resumes). registerEntries() installs both entries.
+//
+// The park's handler (ParkHandler): the bridge lies below the park and never calls it by name;
+// the game manager installs its handler while it exists (setParkHandler in its constructor,
+// clearParkHandler in its destructor). Without one, the answers and the pause reach nothing.
 //
 // One reward per request: a request is pending from showMovie() until its first answer,
 // finished or closed. An answer with nothing pending (a network reporting twice or late, a
@@ -31,8 +36,24 @@
 // query, should one come earlier) and never freed. Main thread only.
 #pragma once
 
+#include <functional>
+
 class AdUtils {
   public:
+    // What the park does for the bridge. Each member may be empty (then nothing happens).
+    struct ParkHandler {
+        // showMovie() requested a video: the park pauses at its next frame.
+        std::function<void()> pause;
+        // Whether the park lets an interstitial pass now (the tutorial is done).
+        std::function<bool()> interstitialsAllowed;
+        // The pending video was watched to its end / closed before its end.
+        std::function<void()> videoWatched;
+        std::function<void()> videoClosed;
+    };
+    // Installs the park's handler (replacing any other) / removes it.
+    static void setParkHandler(ParkHandler handler);
+    static void clearParkHandler();
+
     // The instance, or null before the first initAd() / balance query.
     static AdUtils* getInstance();
 

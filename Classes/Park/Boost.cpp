@@ -9,8 +9,8 @@
 #include "Common/Random.h"
 #include "Config/GameData.h"
 #include "Config/SaveKeys.h"
-#include "Menu/PopupBoost.h"
 #include "Park/GameManager.h"
+#include "Park/ParkViews.h"
 #include "engine/Action.h"
 #include "engine/Device.h"
 #include "engine/Layout.h"
@@ -154,30 +154,18 @@ void Boost::showBanner(engine::Node* band) {
     }
 }
 
-std::shared_ptr<PopupBoost> Boost::openOffer(GameManager& gm) {
-    auto popup = Popup::create<PopupBoost>();
-    if (!popup) return nullptr;
-    std::weak_ptr<PopupBoost> weak = popup;
-    auto share = [weak](int type) {
-        return [weak, type](engine::Widget*, engine::TouchPhase phase) {
-            if (phase != engine::TouchPhase::Ended) return;
-            GameData* data = GameData::getInstance();
-            ShareUtils::share(type, data->getSnsstring(), data->getSnsurl(), "sns.png",
-                              ShareUtils::Boost);
-            if (auto self = weak.lock()) self->close();
-        };
+engine::NodePtr Boost::openOffer(GameManager& gm) {
+    auto share = [](int type) {
+        GameData* data = GameData::getInstance();
+        ShareUtils::share(type, data->getSnsstring(), data->getSnsurl(), "sns.png",
+                          ShareUtils::Boost);
     };
-    auto video = [weak](engine::Widget*, engine::TouchPhase phase) {
-        if (phase != engine::TouchPhase::Ended) return;
+    auto video = [] {
         if (GameManager* manager = GameManager::getInstance()) manager->movieRequest(1);
         AdUtils::showMovie();
-        if (auto self = weak.lock()) self->close();
     };
-    auto close = [weak](engine::Widget* sender, engine::TouchPhase phase) {
-        if (auto self = weak.lock()) self->onClose(sender, phase);
-    };
-    if (!popup->Setting(share(ShareUtils::Twitter), share(ShareUtils::Facebook), video, close))
-        return nullptr;
+    engine::NodePtr popup = gm.views() ? gm.views()->makeBoostOffer(share, video) : nullptr;
+    if (!popup) return nullptr;
     gm.setPopup(popup);
     return popup;
 }

@@ -19,11 +19,9 @@
 #include <memory>
 #include <string>
 
-namespace engine {
-class Node;
-}
+#include "engine/Node.h"
+
 class GameManager;
-class PopupBoost;
 
 class Boost {
   public:
@@ -62,6 +60,6 @@ class Boost {
 
     // Opens the boost offer on `gm` with its callbacks: the shares on Twitter and Facebook, the
     // video (reward kind 1), the close button; each closes the popup. Null (nothing opened)
-    // when its layout cannot be loaded.
-    static std::shared_ptr<PopupBoost> openOffer(GameManager& gm);
+    // when its layout cannot be loaded or no views are installed (ParkViews).
+    static engine::NodePtr openOffer(GameManager& gm);
 };

@@ -13,20 +13,16 @@
 #include "Common/Random.h"
 #include "Config/GameData.h"
 #include "Config/SaveKeys.h"
-#include "Guests/Human.h"
-#include "Menu/GUIMenu.h"
-#include "Menu/Popup.h"
-#include "Menu/PopupHouse.h"
-#include "Menu/PopupList.h"
 #include "Park/Boost.h"
 #include "Park/House.h"
+#include "Park/ParkScene.h"
+#include "Park/ParkTutorial.h"
+#include "Park/ParkViews.h"
 #include "Park/RidaBonus.h"
 #include "Park/RulesData.h"
 #include "Park/SmileChange.h"
 #include "Park/TimeAway.h"
-#include "Startup/MainScene.h"
 #include "System/Data/MasterData.h"
-#include "Tutorial/Tutorial.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Automation.h"
@@ -87,16 +83,33 @@ GameManager::GameManager() {
     g_instance = this;
     ShareUtils::registerEntries();
     AdUtils::registerEntries();
+    ShareUtils::setBoostHandler([this] { shareBoost(); });
+    AdUtils::ParkHandler ads;
+    ads.pause = [this] { stop(); };
+    ads.interstitialsAllowed = [this] { return getTutorial() == 5; };
+    // The video's pause may not have taken effect yet (an answer within the frame of the
+    // request): it must not outlive the video.
+    ads.videoWatched = [this] {
+        cancelStop();
+        movie();
+    };
+    ads.videoClosed = [this] {
+        cancelStop();
+        restart();
+    };
+    AdUtils::setParkHandler(std::move(ads));
     registerState();
-    Tutorial::registerState(this);
-    registerCardCommands(this);
 }
 
 GameManager::~GameManager() {
     GAME_TRACE();
     humans_.clear();
     engine::Automation::instance().removeOwner(this);
-    if (g_instance == this) g_instance = nullptr;
+    if (g_instance == this) {
+        AdUtils::clearParkHandler();
+        ShareUtils::setBoostHandler(nullptr);
+        g_instance = nullptr;
+    }
 }
 
 GameManager* GameManager::getInstance() {
@@ -107,14 +120,11 @@ engine::Node* GameManager::getSceneLayer() const {
     return mainscene_ ? mainscene_->parent() : nullptr;
 }
 
-MainScene* GameManager::mainScene() const {
-    return dynamic_cast<MainScene*>(getSceneLayer());
-}
-
 // ---------------------------------------------------------------- start-up
 
-void GameManager::init(const engine::NodePtr& root) {
+void GameManager::init(const engine::NodePtr& root, ParkScene* scene) {
     VCHECK(root != nullptr, return );
+    scene_ = scene;
     // The old menu (and its popup container) may already be gone; the container is found again
     // by Setting().
     popupLayer_ = nullptr;
@@ -126,7 +136,7 @@ void GameManager::init(const engine::NodePtr& root) {
     // The game never stores a negative balance or a tutorial step outside 0..5; a value edited
     // by hand that does is logged and brought into range, so the park cannot run backwards or
     // stay in a step that does not exist.
-    PopupList::applySoundSwitches();
+    if (views_) views_->applySoundSwitches();
     d_.money = nonNegative(SaveKeys::getMoney(), "money");
     d_.resource = nonNegative(SaveKeys::getResource(), "resource");
     d_.moneyMax = nonNegative(SaveKeys::getMoneyMax(), "money_max");
@@ -331,20 +341,7 @@ void GameManager::update() {
 void GameManager::handleBackKey() {
     // The list lies below the popup container: with no popup above it, it is the topmost layer
     // the player sees, and the back key closes it (a message over it goes with it).
-    PopupList* list = nullptr;
-    if (GUIMenu* m = menu()) {
-        engine::Node* ui = m->getMenuUi();
-        list = ui ? ui->childAs<PopupList>("etc_menu") : nullptr;
-        if (list && !list->isVisible()) list = nullptr;
-    }
-    const bool popupAbove =
-        popupLayer_ &&
-        std::any_of(popupLayer_->children().begin(), popupLayer_->children().end(),
-                    [](const engine::NodePtr& c) { return dynamic_cast<Popup*>(c.get()); });
-    if (list && !popupAbove) {
-        list->close();
-        return;
-    }
+    if (views_ && views_->closeListOnBackKey(*this)) return;
     if (!popupLayer_ || popupLayer_->childCount() == 0) {
         AlertViewManager::getInstance()->showAlertView(
             "アプリを終了しますか？", "",
@@ -355,13 +352,8 @@ void GameManager::handleBackKey() {
         return;
     }
     engine::NodePtr top = popupLayer_->children().back();
-    if (top->tag() == Popup::kBackKeyProof) return;
     // A popup closes its own way (one that paused the park resumes it); any other node goes.
-    if (auto* popup = dynamic_cast<Popup*>(top.get())) {
-        popup->backKey();
-    } else {
-        top->removeFromParent();
-    }
+    if (!views_ || !views_->backKeyToPopup(top.get())) top->removeFromParent();
 }
 
 void GameManager::updateIcon(bool hideForMenu) {
@@ -495,8 +487,9 @@ void GameManager::createHuman(int kind) {
     // Whether the kind was met is taken now: a first meeting during the fade-in does not
     // take the "new" balloon back.
     bool met = isHumanHistory(kind);
-    if (std::shared_ptr<Human> human = Human::enterPark(mainscene_.get(), kind, met)) {
-        human->setColor(Human::nightTint(d_.nightShown));
+    if (!guestFactory_) return;
+    if (std::shared_ptr<Guest> human = guestFactory_(mainscene_.get(), kind, met)) {
+        human->setColor(Guest::nightTint(d_.nightShown));
         humans_.push_back(human);
     }
 }
@@ -511,7 +504,7 @@ void GameManager::HumanClear() {
 // A guest calls this as it leaves the park, so the list holds only guests still walking and
 // does not grow during long play.
 void GameManager::dieHuman() {
-    std::vector<std::shared_ptr<Human>> gone;
+    std::vector<std::shared_ptr<Guest>> gone;
     for (auto it = humans_.begin(); it != humans_.end();) {
         if ((*it)->getDie()) {
             gone.push_back(*it);
@@ -520,7 +513,7 @@ void GameManager::dieHuman() {
             ++it;
         }
     }
-    for (const std::shared_ptr<Human>& h : gone) h->removeFromParent();
+    for (const std::shared_ptr<Guest>& h : gone) h->removeFromParent();
 }
 // ---- end of removal on leaving ----
 
@@ -545,15 +538,15 @@ void GameManager::addTap() {
     if (upgradeMode_) return;
     const float radius = 100 + 300 * blend_;
     // A copy: touching a guest may change the list (a guest that leaves drops out of it).
-    std::vector<std::shared_ptr<Human>> guests = humans_;
-    for (const std::shared_ptr<Human>& h : guests) {
+    std::vector<std::shared_ptr<Guest>> guests = humans_;
+    for (const std::shared_ptr<Guest>& h : guests) {
         int ai = h->getAi();
         if (ai < 2 || ai > 6) continue;
         if (h->position().distance(touchTap_) > radius) continue;
         if (std::find(metThisTouch_.begin(), metThisTouch_.end(), h.get()) != metThisTouch_.end())
             continue;
         int kind = h->getKind();
-        if (kind == Human::kRida) {
+        if (kind == Guest::kRida) {
             ridaOffer();
             h->setNextAi(8);
             h->changeAi();
@@ -572,7 +565,7 @@ void GameManager::ridaOffer() {
 }
 
 // ---- first meeting of a guest kind (the guests' owner) ----
-void GameManager::firstMeeting(Human* human) {
+void GameManager::firstMeeting(Guest* human) {
     VCHECK(human != nullptr, return );
     int kind = human->getKind();
     // The kind met and its bonus are stored together: a bonus is paid once, with its meeting.
@@ -586,15 +579,8 @@ void GameManager::firstMeeting(Human* human) {
     MasterData* md = MasterData::getInstance();
     if (kind >= 0 && kind < md->getDataSizeForKey("human"))
         name = convertString(md->getDataForKey("human", idcheck(kind)), "name");
-    if (auto popup = Popup::create()) {
-        popup->SettingF("NewPopup.csb", Human::speedupText(kind), numSeparate(credited),
-                        Human::frameName(kind, 4), name,
-                        [](engine::Widget*, engine::TouchPhase) {});
-        // The name sits on a plate, which takes no touch.
-        if (auto* plate = popup->findPathAs<engine::Widget>("popup/decide"))
-            plate->setTouchEnabled(false);
+    if (engine::NodePtr popup = views_ ? views_->makeNewGuestPopup(kind, credited, name) : nullptr)
         setPopup(popup);
-    }
     human->setNextMental(9);
     human->changeAi();
 }
@@ -616,30 +602,25 @@ bool GameManager::isNoPopup() const {
     return !popupLayer_ || popupLayer_->childCount() == 0;
 }
 
-GUIMenu* GameManager::menu() const {
-    engine::Node* layer = getSceneLayer();
-    return layer ? layer->childAs<GUIMenu>("menu") : nullptr;
-}
-
 void GameManager::StartShortPopup(const std::string& text, bool flag) {
-    if (GUIMenu* m = menu()) m->StartLevelupBonusInfo(text, flag);
+    if (views_) views_->shortMessage(*this, text, flag);
 }
 
 void GameManager::StartBigPopup(const std::string& text, const std::string& title,
                                 const std::string& picture1, const std::string& picture2,
                                 bool flag) {
-    if (GUIMenu* m = menu()) m->StartBigInfo(text, title, picture1, picture2, flag);
+    if (views_) views_->bigMessage(*this, text, title, picture1, picture2, flag);
 }
 
 void GameManager::DeadComment(const std::string& text, int face) {
-    if (GUIMenu* m = menu()) m->DeadComment(text, face);
+    if (views_) views_->deadComment(*this, text, face);
 }
 
 void GameManager::DeadCommentVisible(bool show) {
-    if (GUIMenu* m = menu()) m->DeadCommentVisible(show);
+    if (views_) views_->deadCommentVisible(*this, show);
 }
 void GameManager::TutorialPopup(const std::string& text, int face) {
-    Tutorial::popup(*this, text, face);
+    if (tutorial_) tutorial_->popup(*this, text, face);
 }
 
 // ---------------------------------------------------------------- pause and sound
@@ -726,7 +707,7 @@ void GameManager::timeChange() {
         setShown(root, "gate/light", n);
         setShown(root, "gatesign/light", n);
         // The drawn things take the night's tint; the lights above stay bright.
-        const engine::Color3 tint = Human::nightTint(n);
+        const engine::Color3 tint = Guest::nightTint(n);
         for (const auto& h : houses_) {
             if (engine::Node* board = h ? h->board() : nullptr) {
                 for (const char* part : {"square", "house"})
@@ -735,9 +716,7 @@ void GameManager::timeChange() {
             if (h) h->showLights(n);
         }
         for (const auto& human : humans_) human->setColor(tint);
-        if (GUIMenu* m = menu()) {
-            if (engine::Node* bar = m->findPath("menu_ui/CommonStatus/bar")) bar->setColor(tint);
-        }
+        if (views_) views_->tintMenuBar(*this, tint);
     }
     playNowSound();
 }
@@ -765,7 +744,7 @@ void GameManager::timeskip(int hours) {
         s_dirtyBoost = true;
     }
     engine::Audio::instance().playEffect("sound/sceneswitch.mp3", 0.3f);
-    if (MainScene* scene = mainScene()) {
+    if (ParkScene* scene = mainScene()) {
         scene->FadeIn();
         scene->rebuildAfter(2.0f);
     }
@@ -969,10 +948,10 @@ void GameManager::tutorialCheck(int step, int sub, bool advanceMain) {
 }
 
 void GameManager::updateTutorial() {
-    Tutorial::update(*this);
+    if (tutorial_) tutorial_->update(*this);
 }
 void GameManager::updateEtcTutorial() {
-    Tutorial::updateHints(*this);
+    if (tutorial_) tutorial_->updateHints(*this);
 }
 
 // ---------------------------------------------------------------- touches
@@ -1091,7 +1070,7 @@ void GameManager::registerState() {
             for (const engine::NodePtr& c : popupLayer_->children()) {
                 picojson::object o;
                 o["class"] = picojson::value(std::string(c->typeName()));
-                o["layout"] = picojson::value(GUIMenu::popupLayoutOf(c.get()));
+                o["layout"] = picojson::value(views_ ? views_->popupLayoutOf(c.get()) : "");
                 list.push_back(picojson::value(o));
             }
         }

@@ -1,10 +1,16 @@
 // GameManager: the state of the running park and its driver. It owns the balances (coins as
-// money, smiles as resource), the nine attraction plots (House), the guests (Human), the
+// money, smiles as resource), the nine attraction plots (House), the guests (Guest), the
 // tutorial progress, the owned items and power-ups, the smile-change step and the pause state;
 // once per frame it runs the park's step (back key, pause, the park's special nodes, day and
 // night, depth order of the guests, then the tutorial, the smile change or guest spawning).
 // Attractions, guests, the menu and the popups call it for money, popups, sounds and Rida's
 // comments.
+//
+// The parts above the park are installed, not included: the start-up (GameParts::install)
+// hands the game manager the views of the menu and the popups (ParkViews), the tutorial
+// (ParkTutorial) and the factory of the guests (Guest); the main scene hands itself as the
+// park's scene (ParkScene) with every init(). The game manager installs its own handlers on the
+// bridges below it (the video answers, the boost share) while it exists.
 //
 // Ownership and lifecycle: there is one game manager at a time, held by value by the main scene
 // (MainScene), which is never replaced. Its constructor registers the instance that
@@ -33,16 +39,18 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Common/BigNumber.h"
+#include "Park/Guest.h"
 #include "engine/Node.h"
 #include "engine/Types.h"
 
 class House;
-class Human;
-class GUIMenu;
-class MainScene;
+class ParkScene;
+class ParkTutorial;
+class ParkViews;
 
 namespace engine {
 class Trail;
@@ -108,10 +116,17 @@ class GameManager {
 
     // --- start-up, rebuild and the frame
     // Start-up with a freshly loaded park root ("MainScene.csb"; its parent is, or will be,
-    // the main scene layer): empties the guests, resets GameManagerData, reads the saved game
-    // and builds the nine plots on the root's "a0".."a8". Null is a programmer error (nothing
-    // happens).
-    void init(const engine::NodePtr& root);
+    // the main scene layer) and the scene that holds it (null: none): empties the guests,
+    // resets GameManagerData, reads the saved game and builds the nine plots on the root's
+    // "a0".."a8". A null root is a programmer error (nothing happens).
+    void init(const engine::NodePtr& root, ParkScene* scene = nullptr);
+
+    // --- what the start-up installs (each stays until replaced; null: none)
+    void setViews(ParkViews* views) { views_ = views; }
+    ParkViews* views() const { return views_; }
+    void setTutorial(ParkTutorial* tutorial) { tutorial_ = tutorial; }
+    ParkTutorial* tutorial() const { return tutorial_; }
+    void setGuestFactory(GuestFactory factory) { guestFactory_ = std::move(factory); }
     // After the menu exists: the popup container, the park's touch handler, Rida, the boost
     // banner, the day or night look.
     void Setting();
@@ -129,8 +144,9 @@ class GameManager {
     // The park root (null before init()), and the scene layer holding it.
     engine::Node* getMainscene() const { return mainscene_.get(); }
     engine::Node* getSceneLayer() const;
-    // The main scene holding the park (null when the park is not in one, as in some tests).
-    MainScene* getMainScene() const { return mainScene(); }
+    // The scene holding the park, as init() was handed it (null when the park is not in one,
+    // as in some tests).
+    ParkScene* getMainScene() const { return mainScene(); }
 
     // --- balances
     cpp_int getMoney() const { return d_.money; }
@@ -154,8 +170,9 @@ class GameManager {
     // Plot i (0..8); null (with an assertion) outside, or before the plots exist.
     House* getHouse(int i) const;
     int getHouseCount() const { return static_cast<int>(houses_.size()); }
-    // Guest kind 0..36 enters the park at "start" (37 is refused). Virtual so that a test can
-    // watch the spawning without real guests.
+    // Guest kind 0..36 enters the park at "start" (37 is refused), made by the installed guest
+    // factory (nothing without one). Virtual so that a test can watch the spawning without
+    // real guests.
     virtual void createHuman(int kind);
     // Every guest is hidden and the list emptied (the smile change).
     void HumanClear();
@@ -163,13 +180,13 @@ class GameManager {
     void dieHuman();
     void setHumanHistory(int kind, bool seen);
     bool isHumanHistory(int kind) const;
-    const std::vector<std::shared_ptr<Human>>& getHumans() const { return humans_; }
+    const std::vector<std::shared_ptr<Guest>>& getHumans() const { return humans_; }
     // Every open plot replays its drop-in effect.
     void houseStartInEffect(bool withSound);
     // A tap at touchTap reaches the guests within 100 units (Rida, known kinds, new kinds).
     void addTap();
     // A guest kind met for the first time: the history, the bonus, the new-guest popup.
-    void firstMeeting(Human* human);
+    void firstMeeting(Guest* human);
 
     // --- popups and messages
     // Adds `node` as the topmost popup of the menu's container; plays "sound/popup.mp3"
@@ -298,14 +315,18 @@ class GameManager {
     void updateIcon(bool hideForMenu);
     void registerState();
     bool insideMain(engine::Vec2 rootPoint) const;
-    GUIMenu* menu() const;
     // Rida's coin offer when a tap reaches him.
     void ridaOffer();
-    MainScene* mainScene() const;
+    ParkScene* mainScene() const { return scene_; }
     // The sum of every plot's next level-up price (an empty plot counts 0).
     cpp_int nextLevelupSum() const;
 
     GameManagerData d_;
+
+    ParkViews* views_ = nullptr;
+    ParkTutorial* tutorial_ = nullptr;
+    GuestFactory guestFactory_;
+    ParkScene* scene_ = nullptr;
 
     engine::NodePtr mainscene_;
     // The parts of the park and of the scene's layer each frame shows or hides.
@@ -317,11 +338,11 @@ class GameManager {
     std::vector<std::shared_ptr<House>> houses_;
     std::vector<bool> items_;
     unsigned itemsRevision_ = 0;
-    std::vector<std::shared_ptr<Human>> humans_;
+    std::vector<std::shared_ptr<Guest>> humans_;
     // Guests met for the first time during the current touch: the rest of that touch (its
     // moves and its end call addTap() again) must not count as a second touch that advances
     // their attraction. Compared by address only; cleared when a touch begins.
-    std::vector<const Human*> metThisTouch_;
+    std::vector<const Guest*> metThisTouch_;
     int awaySeconds_ = 0;
     engine::Vec2 touch_;
     engine::Vec2 touchTap_;

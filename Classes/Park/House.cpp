@@ -10,10 +10,10 @@
 #include "Config/GameData.h"
 #include "Config/SaveKeys.h"
 #include "Park/GameManager.h"
+#include "Park/ParkTutorial.h"
 #include "Park/RulesData.h"
+#include "Park/TutorialSteps.h"
 #include "System/Data/MasterData.h"
-#include "Tutorial/Tutorial.h"
-#include "Tutorial/TutorialScript.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Files.h"
@@ -541,7 +541,9 @@ bool House::open() {
     setType(houseIndex_);
     if (GameManager* g = gm()) g->StartShortPopup(houseName(houseIndex_) + "がオープン!", true);
     burstCoins_ = true;
-    drawHandRemove(this);
+    if (GameManager* g = gm()) {
+        if (ParkTutorial* t = g->tutorial()) t->removeHand(this);
+    }
     tutorialCheck(Tutorial::kOpen, Tutorial::kWaitOpen, true);
     startInEffect(true);
     return true;

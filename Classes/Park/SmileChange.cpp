@@ -10,11 +10,10 @@
 #include "Bridges/GoogleAnalyticsTracker.h"
 #include "Config/GameData.h"
 #include "Config/SaveKeys.h"
-#include "Menu/PopupChange.h"
-#include "Menu/PopupGet.h"
 #include "Park/GameManager.h"
 #include "Park/House.h"
-#include "Startup/MainScene.h"
+#include "Park/ParkScene.h"
+#include "Park/ParkViews.h"
 #include "System/Data/MasterData.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
@@ -34,10 +33,6 @@ int64_t nowSeconds() {
 }
 bool clockUsable() {
     return engine::isUsableTime(engine::Device::instance().now());
-}
-
-void closePopup(const std::weak_ptr<engine::Node>& weak) {
-    if (auto self = std::static_pointer_cast<Popup>(weak.lock())) self->close();
 }
 
 }  // namespace
@@ -104,27 +99,23 @@ int SmileChange::nowSmileChangeTime() {
 // ---------------------------------------------------------------- the steps
 
 void SmileChange::offer(GameManager& gm) {
-    auto popup = Popup::create<PopupChange>();
-    if (!popup) return;
-    // The buttons belong to the popup, so their handlers hold it weakly.
-    std::weak_ptr<engine::Node> weak = popup;
-    auto onDecide = [weak](engine::Widget*, engine::TouchPhase phase) {
-        if (phase != engine::TouchPhase::Ended) return;
+    auto onDecide = [] {
         GameManager* g = GameManager::getInstance();
         // The button shows only while a free change is due; a press is checked again.
-        if (!g || !g->isSmileChange() || g->getResetStep() != 0) return;
+        if (!g || !g->isSmileChange() || g->getResetStep() != 0) return false;
         g->setResetStep(1);
-        closePopup(weak);
+        return true;
     };
     // The paid change: the video's reward (GameManager::movie, kind 3) starts it once the
     // video was watched to its end; a video closed before that starts nothing.
-    auto onMovie = [weak](engine::Widget*, engine::TouchPhase phase) {
-        if (phase != engine::TouchPhase::Ended) return;
-        closePopup(weak);
+    auto onMovie = [] {
         if (GameManager* g = GameManager::getInstance()) g->movieRequest(3);
         AdUtils::showMovie();
     };
-    if (!popup->Setting(numSeparate(gm.getScore()), onDecide, onMovie)) return;
+    engine::NodePtr popup =
+        gm.views() ? gm.views()->makeSmileChangeOffer(numSeparate(gm.getScore()), onDecide, onMovie)
+                   : nullptr;
+    if (!popup) return;
     gm.setPopup(popup);
 }
 
@@ -155,22 +146,24 @@ void SmileChange::step(GameManager& gm) {
             // One press resets the park once, however often the button is touched before the
             // rebuild takes the popup away.
             auto pressed = std::make_shared<bool>(false);
-            auto onDecide = [pressed](engine::Widget*, engine::TouchPhase phase) {
-                if (phase != engine::TouchPhase::Ended || *pressed) return;
+            auto onDecide = [pressed] {
+                if (*pressed) return;
                 *pressed = true;
                 if (GameManager* g = GameManager::getInstance()) g->resetAround();
             };
-            auto popup = Popup::create<PopupGet>();
-            if (!popup || !popup->Setting(numSeparate(score),
-                                          smileValueText(GameData::getInstance()->getGoldBonus()),
-                                          resultBonusText(total), onDecide)) {
+            engine::NodePtr popup =
+                gm.views() ? gm.views()->makeSmileChangeResult(
+                                 numSeparate(score),
+                                 smileValueText(GameData::getInstance()->getGoldBonus()),
+                                 resultBonusText(total), onDecide)
+                           : nullptr;
+            if (!popup) {
                 // Without its popup the result cannot be confirmed; the change is not left
                 // hanging: the smiles are credited and the park is rebuilt.
                 VLOGE("SmileChange", "GetPopup.csb: the result cannot be shown; resetting now");
                 reset(gm);
                 break;
             }
-            popup->setTag(Popup::kBackKeyProof);
             gm.setPopup(popup);
             break;
         }
@@ -206,16 +199,16 @@ void SmileChange::reset(GameManager& gm) {
         for (int i = 0; i < rows; ++i) SaveKeys::setItem(i, false);
         setSmileChange();
     }
-    if (MainScene* scene = gm.getMainScene()) {
+    if (ParkScene* scene = gm.getMainScene()) {
         scene->FadeIn();
         scene->rebuildAfter(kRebuildSeconds);
         // The rebuilt park announces its new multiplier once its fade-out is over.
-        scene->scheduleOnce(
+        scene->runAfter(
             [] {
                 if (GameManager* g = GameManager::getInstance())
                     g->StartShortPopup(multiplierText(g->getBonus()), true);
             },
-            kRebuildSeconds + MainScene::kFadeSeconds);
+            kRebuildSeconds + ParkScene::kFadeSeconds);
     }
     engine::Audio::instance().playEffect("sound/sceneswitch.mp3", 0.3f, 1.0f, 0.0f);
     gm.stop();

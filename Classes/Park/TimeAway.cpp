@@ -4,9 +4,9 @@
 #include "Bridges/LocalNotification.h"
 #include "Config/GameData.h"
 #include "Config/SaveKeys.h"
-#include "Menu/PopupBG.h"
 #include "Park/GameManager.h"
 #include "Park/House.h"
+#include "Park/ParkViews.h"
 #include "Rules/Rules.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
@@ -63,21 +63,15 @@ void TimeAway::doubleTakings(const GameManager& gm) {
     }
 }
 
-std::shared_ptr<PopupBG> TimeAway::openReturnPopup(GameManager& gm, const cpp_int& total) {
+engine::NodePtr TimeAway::openReturnPopup(GameManager& gm, const cpp_int& total) {
     engine::Audio::instance().playEffect("sound/level.mp3", 0.6f, 1.0f, 0.0f);
-    auto popup = Popup::create<PopupBG>();
+    auto video = [] {
+        if (GameManager* gm = GameManager::getInstance()) gm->movieRequest(2);
+        AdUtils::showMovie();
+    };
+    engine::NodePtr popup =
+        gm.views() ? gm.views()->makeReturnPopup(total, gm.getAwaySeconds(), video) : nullptr;
     if (!popup) return nullptr;
-    std::weak_ptr<PopupBG> weak = popup;
-    bool ok = popup->Setting("ReturnPopup.csb", "", numSeparate(total), "", "",
-                             [weak](engine::Widget*, engine::TouchPhase phase) {
-                                 if (phase != engine::TouchPhase::Ended) return;
-                                 if (GameManager* gm = GameManager::getInstance())
-                                     gm->movieRequest(2);
-                                 AdUtils::showMovie();
-                                 if (auto self = weak.lock()) self->ButtonOff();
-                             });
-    if (!ok) return nullptr;
-    popup->setAway(gm.getAwaySeconds());
     gm.setPopup(popup);
     return popup;
 }

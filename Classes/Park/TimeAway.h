@@ -21,9 +21,9 @@
 #include <memory>
 
 #include "Common/BigNumber.h"
+#include "engine/Node.h"
 
 class GameManager;
-class PopupBG;
 
 class TimeAway {
   public:
@@ -57,6 +57,6 @@ class TimeAway {
 
     // The sound "sound/level.mp3" and the return popup showing `total`, opened on `gm`; its
     // decide button asks for the video of the doubled return (reward kind 2) and then hides.
-    // Null (nothing opened) when its layout cannot be loaded.
-    static std::shared_ptr<PopupBG> openReturnPopup(GameManager& gm, const cpp_int& total);
+    // Null (nothing opened) when its layout cannot be loaded or no views are installed.
+    static engine::NodePtr openReturnPopup(GameManager& gm, const cpp_int& total);
 };

@@ -22,6 +22,7 @@
 #include "Park/House.h"
 #include "Park/ItemShop.h"
 #include "Startup/AppDelegate.h"
+#include "Startup/GameParts.h"
 #include "System/Data/MasterData.h"
 #include "engine/Device.h"
 #include "engine/Events.h"
@@ -98,6 +99,7 @@ class HouseTest : public ::testing::Test {
     void startPark() {
         gm_.reset();
         gm_ = std::make_unique<GameManager>();
+        GameParts::install(*gm_);
         root_ = engine::Node::create();
         root_->addChild(engine::Node::create(), 0, "Main");
         for (int i = 0; i < House::kPlots; ++i)

@@ -593,7 +593,7 @@ class RidaTest : public RewardTest {
     // Rida wandering in the park, then a tap on him.
     void tapRida() {
         gm_->createHuman(Human::kRida);
-        Human* rida = gm_->getHumans().back().get();
+        auto* rida = static_cast<Human*>(gm_->getHumans().back().get());
         rida->stopAllActions();
         rida->setAi(5);
         rida->setPosition(engine::Vec2(300, 300));
