@@ -39,32 +39,10 @@ TEST(IncludeLine, ClassesCMakeListsStatesEveryFolderOnce) {
         EXPECT_EQ(std::count(order.begin(), order.end(), folder), 1) << folder;
 }
 
-// Includes against the line that another change of the same round removes (the configuration
-// stops calling the bridges; its callers do): accepted until then. An entry that no longer
-// matches an include fails, so it goes with that change.
-const std::vector<std::pair<std::string, std::string>> kAwaitingRemoval = {
-    {"Classes/Config/GameData.cpp", "Bridges/AdUtils.h"},
-    {"Classes/Config/GameData.cpp", "Bridges/GoogleAnalyticsTracker.h"},
-};
-
+// Every include of the repository keeps the line; each one against it is named.
 TEST(IncludeLine, TheTreeKeepsTheLine) {
-    std::vector<structure::Violation> found =
-        structure::checkTree(kRoot, classesOrder(), kGenerated);
-    std::vector<bool> matched(kAwaitingRemoval.size(), false);
-    for (const structure::Violation& v : found) {
-        auto it = std::find(kAwaitingRemoval.begin(), kAwaitingRemoval.end(),
-                            std::make_pair(v.file, v.include));
-        if (it != kAwaitingRemoval.end()) {
-            matched[static_cast<size_t>(it - kAwaitingRemoval.begin())] = true;
-            continue;
-        }
+    for (const structure::Violation& v : structure::checkTree(kRoot, classesOrder(), kGenerated))
         ADD_FAILURE() << structure::describe(v);
-    }
-    for (size_t i = 0; i < kAwaitingRemoval.size(); ++i) {
-        EXPECT_TRUE(matched[i]) << kAwaitingRemoval[i].first << " no longer includes \""
-                                << kAwaitingRemoval[i].second
-                                << "\" against the line: remove it from kAwaitingRemoval";
-    }
 }
 
 // A small tree in a fresh directory, removed after the test.
