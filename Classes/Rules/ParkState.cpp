@@ -150,45 +150,6 @@ bool levelUp(const Tables& t, Park& park, int plot) {
     return true;
 }
 
-bool buy(const Tables& t, Park& park, int row) {
-    if (row < 0 || row >= t.itemCount() || static_cast<size_t>(row) >= park.owned.size() ||
-        owns(park.owned, row))
-        return false;
-    const ItemRow& it = t.item(row);
-    if (!affordable(it, park.money, park.smiles, park.goldSmiles)) return false;
-    switch (it.itemType) {
-        case kCoins:
-            addMoney(park, -it.price);
-            park.owned[static_cast<size_t>(row)] = true;
-            break;
-        case kSmiles:
-            park.smiles -= price32(it);
-            if (park.smiles < 0) park.smiles = 0;
-            park.owned[static_cast<size_t>(row)] = true;
-            break;
-        case kGoldSmiles:
-            if (it.effectType == kIncomeEffect) {
-                park.powerup = addedPowerups(park.powerup, it.effectCount);
-                park.goldSmiles -= price32(it);
-            } else if (it.effectType == kTimeSkipEffect && it.effectCount >= 1) {
-                park.goldSmiles -= price32(it);
-                timeskip(t, park, it.effectCount);
-            } else {
-                return false;
-            }
-            return true;
-        default:
-            return false;
-    }
-    for (int p = 0; p < kPlots; ++p) {
-        PlotState& s = park.plots[static_cast<size_t>(p)];
-        // A discount lowers the kept next level-up price too.
-        if (it.effectType == kDiscountEffect) s.nextCostValid = false;
-        if (s.type >= 0) autocheck(s, ratesOf(t, park, p));
-    }
-    return true;
-}
-
 cpp_int collect(Park& park, int plot) {
     if (!validPlot(plot)) return 0;
     PlotState& s = park.plots[static_cast<size_t>(plot)];
@@ -259,34 +220,6 @@ void advanceFrames(const Tables& t, Park& park, int64_t frames) {
     }
 }
 
-cpp_int timeAway(const Tables& t, Park& park, int seconds) {
-    cpp_int total = 0;
-    for (int p = 0; p < kPlots; ++p) {
-        PlotState& s = park.plots[static_cast<size_t>(p)];
-        if (s.type < 0) continue;
-        const PlotRates r = ratesOf(t, park, p);
-        autocheck(s, r);
-        updateCycle(s, factorsOf(t, park, p, r), r.cycleFrames, seconds, t.config.backgroundBlend,
-                    false, 0);
-        total = addBounded(total, s.resource);
-    }
-    return total;
-}
-
-void timeskip(const Tables& t, Park& park, int hours) {
-    for (int p = 0; p < kPlots; ++p) {
-        PlotState& s = park.plots[static_cast<size_t>(p)];
-        if (s.type < 0) continue;
-        const PlotRates r = ratesOf(t, park, p);
-        autocheck(s, r);
-        updateCycle(s, factorsOf(t, park, p, r), r.cycleFrames, timeskipSeconds(hours), 1.0, true,
-                    0);
-    }
-    // A skip of more than three hours ends a running boost.
-    if (hours > 3) park.boost = false;
-    rebuild(t, park);
-}
-
 void rebuild(const Tables& t, Park& park) {
     for (int p = 0; p < kPlots; ++p) {
         PlotState& s = park.plots[static_cast<size_t>(p)];
@@ -314,18 +247,6 @@ cpp_int nextLevelupSum(const Tables& t, Park& park) {
     for (int p = 0; p < kPlots; ++p)
         prices.push_back(nextLevelupCost(t, park.owned, p, park.plots[static_cast<size_t>(p)]));
     return levelupSum(prices);
-}
-
-cpp_int smileChange(const Tables& t, Park& park) {
-    const cpp_int gained = parkScore(t, park);
-    park.money = 0;
-    park.smiles = addBounded(park.smiles, gained);
-    if (park.smiles < 0) park.smiles = 0;
-    park.bonusAdd = cpp_dec_float_50(park.smiles);
-    for (PlotState& s : park.plots) s = PlotState();
-    std::fill(park.owned.begin(), park.owned.end(), false);
-    park.changes += 1;
-    return gained;
 }
 
 }  // namespace rules

@@ -47,6 +47,8 @@ struct Park {
     int goldSmiles = 0;
     bool boost = false;
     int changes = 0;  // smile changes so far
+    // Guest kinds 0..36 met (each pays its first-meeting bonus once).
+    std::array<bool, 37> met{};
 
     int powerups() const { return powerup < 1 ? 1 : powerup; }
 };
@@ -97,9 +99,7 @@ cpp_int nextLevelupCost(const Tables& t, const Owned& owned, int plot, PlotState
 bool open(const Tables& t, Park& park, int plot);
 // One level-up of open plot `plot` when the money covers the price and the level is below 999.
 bool levelUp(const Tables& t, Park& park, int plot);
-// Buys item row `row` with its currency: coins and smiles own it; gold smiles add power-ups or
-// skip time (timeskip()).
-bool buy(const Tables& t, Park& park, int row);
+// (Purchases, the time skip among them, are Purchases.h's.)
 // Collects what waits at plot `plot`; what was collected (0 for nothing).
 cpp_int collect(Park& park, int plot);
 
@@ -109,11 +109,7 @@ void stepFrame(const Tables& t, Park& park);
 // `frames` frames of every open plot, with the rates of this moment: the same as that many
 // stepFrame() calls, in time independent of `frames`.
 void advanceFrames(const Tables& t, Park& park, int64_t frames);
-// The time-away credit of `seconds` at the configured rate to every open plot; the sum of what
-// then waits at the open plots.
-cpp_int timeAway(const Tables& t, Park& park, int seconds);
-// A time skip of `hours`: every whole cycle credited, then the park rebuilt (rebuild()).
-void timeskip(const Tables& t, Park& park, int hours);
+// (The time away is Rewards.h's.)
 // What a rebuild of the park does to the plots' cycles (new attractions from the store):
 // ordinary plots with takings waiting show full, every cycle starts afresh.
 void rebuild(const Tables& t, Park& park);
@@ -123,8 +119,6 @@ void rebuild(const Tables& t, Park& park);
 cpp_int parkScore(const Tables& t, const Park& park);
 // The sum of the open plots' next level-up prices (addBonus's sum, Rida's base).
 cpp_int nextLevelupSum(const Tables& t, Park& park);
-// The reset: the score credited as smiles (and as the bonus base), money, plots and items
-// cleared. The smiles credited.
-cpp_int smileChange(const Tables& t, Park& park);
+// (The reset itself is Rewards.h's changeSmiles().)
 
 }  // namespace rules

@@ -183,7 +183,10 @@ bool Park::levelUp(int plot) {
 }
 
 bool Park::buy(int row) {
-    if (!rules::buy(s_->t(), s_->park, row)) return false;
+    const rules::BuyOutcome bought = rules::buy(s_->t(), s_->park, row);
+    if (!bought) return false;
+    // The game rebuilds the park behind its fade after a time skip, paused until then.
+    if (bought.rebuild) rules::rebuild(s_->t(), s_->park);
     s_->itemsChanged();
     return true;
 }
@@ -200,9 +203,7 @@ cpp_int Park::away(int seconds) {
     // The credit counts the time away up to the configured cap, as the game reckons it from
     // the clock at leaving and at coming back.
     const int64_t left = 1780000000;
-    const int credited = rules::awaySeconds(static_cast<double>(left) + seconds, left,
-                                            s_->t().config.backgroundTime);
-    return rules::timeAway(s_->t(), s_->park, credited);
+    return rules::creditAway(s_->t(), s_->park, static_cast<double>(left) + seconds, left).total;
 }
 
 bool Park::smileChange() {
