@@ -81,7 +81,7 @@ bool GameManager::s_smileChange = true;
 
 GameManager::GameManager() {
     GAME_TRACE();
-    d_.reset();
+    resetState();
     GAME_ASSERT(g_instance == nullptr, "GameManager", "NG");
     g_instance = this;
     ShareUtils::registerEntries();
@@ -102,6 +102,13 @@ GameManager* GameManager::getInstance() {
     return g_instance;
 }
 
+void GameManager::resetState() {
+    d_.reset();
+    park_ = rules::Park();
+    // Until the store is read the bonus base is one smile.
+    park_.bonusAdd = 1;
+}
+
 engine::Node* GameManager::getSceneLayer() const {
     return mainscene_ ? mainscene_->parent() : nullptr;
 }
@@ -119,28 +126,28 @@ void GameManager::init(const engine::NodePtr& root) {
     popupLayer_ = nullptr;
     mainscene_ = root;
     humans_.clear();
-    d_.reset();
+    resetState();
     upgradeMode_ = false;
 
     // The game never stores a negative balance or a tutorial step outside 0..5; a value edited
     // by hand that does is logged and brought into range, so the park cannot run backwards or
     // stay in a step that does not exist.
     PopupList::applySoundSwitches();
-    d_.money = nonNegative(SaveKeys::getMoney(), "money");
-    d_.resource = nonNegative(SaveKeys::getResource(), "resource");
+    park_.money = nonNegative(SaveKeys::getMoney(), "money");
+    park_.smiles = nonNegative(SaveKeys::getResource(), "resource");
     d_.moneyMax = nonNegative(SaveKeys::getMoneyMax(), "money_max");
     d_.resourceMax = nonNegative(SaveKeys::getResourceMax(), "resource_max");
     int rows = MasterData::getInstance()->getDataSizeForKey("item");
-    items_.assign(static_cast<size_t>(std::max(rows, 0)), false);
-    for (int i = 0; i < rows; ++i) items_[static_cast<size_t>(i)] = SaveKeys::getItem(i);
+    park_.owned.assign(static_cast<size_t>(std::max(rows, 0)), false);
+    for (int i = 0; i < rows; ++i) park_.owned[static_cast<size_t>(i)] = SaveKeys::getItem(i);
     itemsRevision_ = nextItemsRevision();
-    d_.bonusAdd = SaveKeys::getBonusAdd();
-    if (d_.bonusAdd < 0) {
+    park_.bonusAdd = SaveKeys::getBonusAdd();
+    if (park_.bonusAdd < 0) {
         VLOGW("GameManager", "%s: stored bonus_add is negative, reading 0",
               engine::Store::instance().path().c_str());
-        d_.bonusAdd = 0;
+        park_.bonusAdd = 0;
     }
-    d_.powerup = SaveKeys::getPowerup();
+    park_.powerup = SaveKeys::getPowerup();
     d_.tutorial = SaveKeys::getTutorial();
     if (d_.tutorial < 0 || d_.tutorial > 5) {
         VLOGW("GameManager", "%s: stored tutorial step %d is outside 0..5, reading %d",
@@ -432,27 +439,27 @@ void GameManager::shuffle(std::vector<int>& list) {
 // ---------------------------------------------------------------- balances
 
 void GameManager::addMoney(cpp_int x) {
-    d_.money = addBounded(d_.money, x);
-    if (d_.money < 0) d_.money = 0;
-    if (d_.money > d_.moneyMax) {
-        d_.moneyMax = d_.money;
+    park_.money = addBounded(park_.money, x);
+    if (park_.money < 0) park_.money = 0;
+    if (park_.money > d_.moneyMax) {
+        d_.moneyMax = park_.money;
         SaveKeys::setMoneyMax(d_.moneyMax);
-        if (d_.money >= kMoneyRankingUnit)
-            Lobi::sendMoneyRanking(clampToInt64(d_.money / kMoneyRankingUnit));
+        if (park_.money >= kMoneyRankingUnit)
+            Lobi::sendMoneyRanking(clampToInt64(park_.money / kMoneyRankingUnit));
     }
-    SaveKeys::setMoney(d_.money);
+    SaveKeys::setMoney(park_.money);
 }
 
 void GameManager::addResource(cpp_int x) {
-    d_.resource = addBounded(d_.resource, x);
-    if (d_.resource < 0) d_.resource = 0;
-    if (d_.resource > d_.resourceMax) {
-        d_.resourceMax = d_.resource;
+    park_.smiles = addBounded(park_.smiles, x);
+    if (park_.smiles < 0) park_.smiles = 0;
+    if (park_.smiles > d_.resourceMax) {
+        d_.resourceMax = park_.smiles;
         SaveKeys::setResourceMax(d_.resourceMax);
-        if (d_.resource >= kSmileRankingUnit)
-            Lobi::sendSmileRanking(clampToInt64(d_.resource / kSmileRankingUnit));
+        if (park_.smiles >= kSmileRankingUnit)
+            Lobi::sendSmileRanking(clampToInt64(park_.smiles / kSmileRankingUnit));
     }
-    SaveKeys::setResource(d_.resource);
+    SaveKeys::setResource(park_.smiles);
 }
 
 void GameManager::addResourceTemp(cpp_int x) {
@@ -876,42 +883,42 @@ int GameManager::getAround() const {
 // ---------------------------------------------------------------- items and power-ups
 
 bool GameManager::isItem(int i) const {
-    if (i < 0 || i >= static_cast<int>(items_.size())) {
+    if (i < 0 || i >= static_cast<int>(park_.owned.size())) {
         GAME_ASSERT_FAIL("GameManager", "NG");
         return false;
     }
-    return items_[static_cast<size_t>(i)];
+    return park_.owned[static_cast<size_t>(i)];
 }
 
 void GameManager::addItem(int i) {
-    if (i < 0 || i >= static_cast<int>(items_.size())) {
+    if (i < 0 || i >= static_cast<int>(park_.owned.size())) {
         GAME_ASSERT_FAIL("GameManager", "NG");
         return;
     }
-    items_[static_cast<size_t>(i)] = true;
+    park_.owned[static_cast<size_t>(i)] = true;
     itemsRevision_ = nextItemsRevision();
     SaveKeys::setItem(i, true);
 }
 
 int GameManager::getPowerup() const {
-    return d_.powerup < 1 ? 1 : d_.powerup;
+    return park_.powerup < 1 ? 1 : park_.powerup;
 }
 
 void GameManager::addPowerup(int n) {
-    d_.powerup = rules::addedPowerups(d_.powerup, n);
-    SaveKeys::setPowerup(d_.powerup);
+    park_.powerup = rules::addedPowerups(park_.powerup, n);
+    SaveKeys::setPowerup(park_.powerup);
 }
 
 cpp_dec_float_50 GameManager::getGoldBonus() const {
-    return rules::getGoldBonus(RulesData::tables(), items_);
+    return rules::getGoldBonus(RulesData::tables(), park_.owned);
 }
 
 cpp_dec_float_50 GameManager::getBonus() const {
-    return getBonus(d_.bonusAdd);
+    return getBonus(park_.bonusAdd);
 }
 
 cpp_dec_float_50 GameManager::getBonus(const cpp_dec_float_50& x) const {
-    return rules::getBonus(RulesData::tables(), items_, x);
+    return rules::getBonus(RulesData::tables(), park_.owned, x);
 }
 
 cpp_int GameManager::nextLevelupSum() const {
@@ -1026,8 +1033,8 @@ void GameManager::registerState() {
             },
             this);
     };
-    add("money", [this] { return big(d_.money); });
-    add("resource", [this] { return big(d_.resource); });
+    add("money", [this] { return big(park_.money); });
+    add("resource", [this] { return big(park_.smiles); });
     add("moneyMax", [this] { return big(d_.moneyMax); });
     add("resourceMax", [this] { return big(d_.resourceMax); });
     add("resourceTemp", [this] { return big(d_.resourceTemp); });
@@ -1092,8 +1099,8 @@ void GameManager::registerState() {
     });
     add("items", [this] {
         picojson::array list;
-        for (size_t i = 0; i < items_.size(); ++i) {
-            if (items_[i]) list.push_back(num(static_cast<double>(i)));
+        for (size_t i = 0; i < park_.owned.size(); ++i) {
+            if (park_.owned[i]) list.push_back(num(static_cast<double>(i)));
         }
         return picojson::value(list);
     });

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "Common/BigNumber.h"
+#include "Rules/ParkState.h"
 #include "engine/Node.h"
 #include "engine/Types.h"
 
@@ -54,8 +55,6 @@ struct GameManagerData {
     static constexpr int kHumanKinds = 37;  // guest kinds 0..36 (36 is Rida)
 
     int frameCounter = 0;  // frames since the last guest-spawn attempt
-    cpp_int money = 0;
-    cpp_int resource = 0;
     cpp_int moneyMax = 0;
     cpp_int resourceMax = 0;
     cpp_int resourceTemp = 0;  // smile total shown during a smile change; not stored
@@ -65,9 +64,7 @@ struct GameManagerData {
     int movieKind = 0;         // 0 Rida's coins, 1 boost, 2 doubled return, 3 smile change
     bool stopped = false;
     bool stopRequested = false;
-    cpp_dec_float_50 bonusAdd = 1;  // smiles feeding the takings bonus
     bool humanHistory[kHumanKinds] = {};
-    int powerup = 0;  // stored count; getPowerup() never answers less than 1
     bool nightShown = true;
 
     void reset() { *this = GameManagerData(); }
@@ -132,9 +129,16 @@ class GameManager {
     // The main scene holding the park (null when the park is not in one, as in some tests).
     MainScene* getMainScene() const { return mainScene(); }
 
+    // --- the park's economy
+    // The one park state of the running game: the plots' economy (House views plot i), the
+    // balances (money, smiles), the bonus base, the power-ups and the owned items. Reset by
+    // init() and read back from the store; the rules' actions change it.
+    rules::Park& park() { return park_; }
+    const rules::Park& park() const { return park_; }
+
     // --- balances
-    cpp_int getMoney() const { return d_.money; }
-    cpp_int getResource() const { return d_.resource; }
+    cpp_int getMoney() const { return park_.money; }
+    cpp_int getResource() const { return park_.smiles; }
     cpp_int getResourceTemp() const { return d_.resourceTemp; }
     cpp_int getMoneyMax() const { return d_.moneyMax; }
     cpp_int getResourceMax() const { return d_.resourceMax; }
@@ -251,10 +255,10 @@ class GameManager {
     // Row i of the item table is owned (false, with an assertion, outside the table).
     bool isItem(int i) const;
     void addItem(int i);
-    int getItemCount() const { return static_cast<int>(items_.size()); }
+    int getItemCount() const { return static_cast<int>(park_.owned.size()); }
     // The owned flags of the item rows, as the rules read them, and a number that changes with
     // them (so that a plot copies them only when they changed).
-    const std::vector<bool>& ownedItems() const { return items_; }
+    const std::vector<bool>& ownedItems() const { return park_.owned; }
     unsigned ownedRevision() const { return itemsRevision_; }
     int getPowerup() const;
     // Adds `n` power-ups to the count (rules::addedPowerups: held within 1..INT_MAX) and
@@ -267,7 +271,7 @@ class GameManager {
     cpp_dec_float_50 getBonus(const cpp_dec_float_50& x) const;
     // Credits 4 x the sum of the next level-up prices and answers that sum.
     cpp_int addBonus();
-    cpp_dec_float_50 getBonusAdd() const { return d_.bonusAdd; }
+    cpp_dec_float_50 getBonusAdd() const { return park_.bonusAdd; }
 
     // --- tutorial
     int getTutorial() const { return d_.tutorial; }
@@ -305,7 +309,11 @@ class GameManager {
     // The sum of every plot's next level-up price (an empty plot counts 0).
     cpp_int nextLevelupSum() const;
 
+    // The park state and the rest of the start-up state, reset together.
+    void resetState();
+
     GameManagerData d_;
+    rules::Park park_;
 
     engine::NodePtr mainscene_;
     // The parts of the park and of the scene's layer each frame shows or hides.
@@ -315,7 +323,6 @@ class GameManager {
     engine::Node* popupLayer_ = nullptr;
     bool needTimeAway_ = true;
     std::vector<std::shared_ptr<House>> houses_;
-    std::vector<bool> items_;
     unsigned itemsRevision_ = 0;
     std::vector<std::shared_ptr<Human>> humans_;
     // Guests met for the first time during the current touch: the rest of that touch (its

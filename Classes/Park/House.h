@@ -78,19 +78,19 @@ class House : public engine::Node {
     // --- stored properties, in their fixed order (cpp_int getters return copies)
     virtual int getHouseIndex() const { return houseIndex_; }
     virtual void setHouseIndex(int i);
-    virtual cpp_int getResource() const { return s_.resource; }
-    virtual void setResource(cpp_int v) { s_.resource = v; }
+    virtual cpp_int getResource() const { return state().resource; }
+    virtual void setResource(cpp_int v) { state().resource = v; }
     virtual cpp_int getResourceKeta() const { return resourceKeta_; }
     virtual void setResourceKeta(cpp_int v) { resourceKeta_ = v; }
     virtual int getResetTouchCount() const { return resetTouchCount_; }
     virtual void setResetTouchCount(int v) { resetTouchCount_ = v; }
-    virtual int getLevel() const { return s_.level; }
+    virtual int getLevel() const { return state().level; }
     // Sets the level as it is (0..999); prices and score are recomputed at the next use.
     virtual void setLevel(int v);
-    virtual int getRank() const { return s_.rank; }
+    virtual int getRank() const { return state().rank; }
 
     // -1 on an empty plot, else the plot index.
-    int getType() const { return s_.type; }
+    int getType() const { return state().type; }
     // Changes the type: -1 hides the plot; another value shows it, renews the picture and
     // saves. An attraction arriving on an empty plot resets the base picture first.
     void setType(int t);
@@ -98,14 +98,14 @@ class House : public engine::Node {
     // --- what the automation interface and the tests read
     // Frames into the current cycle (the largest int right after a load with takings waiting,
     // until the next step).
-    int getProgress() const { return s_.progress; }
+    int getProgress() const { return state().progress; }
     // The cycle length in frames as last computed (0 before the first cycle step).
     int getCycleFrames() const { return cycleFrames_; }
     int getFrameCount() const { return frameCount_; }
     int getHoldCount() const { return holdCount_; }
     bool isHoldLevelup() const { return holdLevelup_; }
-    bool isReady() const { return s_.ready; }
-    bool isAutoCollect() const { return s_.autoCollect; }
+    bool isReady() const { return state().ready; }
+    bool isAutoCollect() const { return state().autoCollect; }
     bool isFastGauge() const { return fastGauge_; }
     int getGaugeScroll() const { return gaugeScroll_; }
     bool isBurstCoins() const { return burstCoins_; }
@@ -206,6 +206,14 @@ class House : public engine::Node {
     static int faceCounter();
     static void resetFaceCounter();
 
+    // The park this plot is a view of: the game manager's, else the plot's own fallback park.
+    rules::Park& park();
+    const rules::Park& park() const;
+    // This plot's economy in that park: type, level, look version, takings, cycle position,
+    // the kept next price.
+    rules::PlotState& state() { return park().plots[static_cast<size_t>(houseIndex_)]; }
+    const rules::PlotState& state() const { return park().plots[static_cast<size_t>(houseIndex_)]; }
+
   private:
     // Writes the takings and remembers them as stored (not when the write failed).
     void storeResource();
@@ -302,8 +310,9 @@ class House : public engine::Node {
     int resetTouchCount_ = 0;
     bool holdLevelup_ = false;
 
-    // The plot's economy: type, level, look version, takings, cycle position, next price.
-    rules::PlotState s_;
+    // A park for a plot without a game manager (some tests): this plot's economy is then
+    // its own, with no money, no items and no power-ups.
+    mutable rules::Park fallback_;
     int cycleFrames_ = 0;
     rules::RateInputs rateInputs_;
     // The revision of the owned flags rateInputs_ holds.

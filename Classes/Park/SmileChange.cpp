@@ -134,7 +134,7 @@ void SmileChange::step(GameManager& gm) {
             gm.HumanClear();
             gm.resetStep_ = 2;
             gm.playNowSound();  // the change's music from step 2 on
-            gm.d_.resourceTemp = gm.d_.resource;
+            gm.d_.resourceTemp = gm.park_.smiles;
             gm.DeadComment("アトラクションをいっぱい触ってくれ！俺が魔法でスマイルに変えるゼ！", 0);
             GoogleAnalyticsTracker::sendEvent("UI", "Reset", "resetAroundStart", 0);
             break;
@@ -191,10 +191,10 @@ void SmileChange::reset(GameManager& gm) {
         SaveKeys::Batch batch;
         const int32_t around = SaveKeys::getAround();
         SaveKeys::setAround(around < INT32_MAX ? around + 1 : around);
-        gm.d_.money = 0;
+        gm.park_.money = 0;
         SaveKeys::setMoney(0);
         gm.addResource(gm.getScore());
-        SaveKeys::setBonusAdd(gm.d_.resource);
+        SaveKeys::setBonusAdd(gm.park_.smiles);
         for (const auto& h : gm.houses_) {
             h->setType(-1);
             h->setResource(0);
