@@ -46,11 +46,7 @@ BuyOutcome buy(const Tables& t, Park& park, int row) {
             if (it.effectType == kIncomeEffect) {
                 park.powerup = addedPowerups(park.powerup, it.effectCount);
             } else if (it.effectType == kTimeSkipEffect && it.effectCount >= 1) {
-                const SkipOutcome skip = skipTime(t, park, it.effectCount);
-                o.skippedHours = it.effectCount;
-                o.skippedSeconds = skip.seconds;
-                o.boostEnded = skip.boostEnded;
-                o.rebuild = true;
+                o.skipHours = it.effectCount;
             } else {
                 o.refusal = BuyRefusal::NothingToDo;
                 return o;
@@ -83,12 +79,14 @@ BuyOutcome buy(const Tables& t, Park& park, int row) {
 SkipOutcome skipTime(const Tables& t, Park& park, int hours) {
     SkipOutcome o;
     o.seconds = timeskipSeconds(hours);
-    for (int p = 0; p < kPlots; ++p) {
+    // No time credits nothing (a bulk update of 0 seconds would be an ordinary frame).
+    for (int p = 0; p < kPlots && o.seconds >= 1; ++p) {
         PlotState& s = park.plots[static_cast<size_t>(p)];
         if (s.type < 0) continue;
         const PlotRates r = ratesOf(t, park, p);
         autocheck(s, r);
-        updateCycle(s, factorsOf(t, park, p, r), r.cycleFrames, o.seconds, 1.0, true, 0);
+        o.credited[static_cast<size_t>(p)] = static_cast<bool>(
+            updateCycle(s, factorsOf(t, park, p, r), r.cycleFrames, o.seconds, 1.0, true, 0));
     }
     o.boostEnded = hours > 3;
     if (o.boostEnded) park.boost = false;

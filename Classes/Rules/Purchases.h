@@ -6,6 +6,8 @@
 // A value in, a value out; no state of its own. Any thread.
 #pragma once
 
+#include <array>
+
 #include "Rules/ParkState.h"
 
 namespace rules {
@@ -35,13 +37,9 @@ struct BuyOutcome {
     // and the stored count after it (unchanged unless a power-up was bought).
     int powerupsBefore = 1;
     int powerupsAfter = 0;
-    // A time skip: the hours and seconds credited to every open plot (each whole cycle in
-    // them); a skip of more than three hours ends a running boost; the park is then rebuilt
-    // (the game reloads it behind its fade, the simulator calls rebuild()).
-    int skippedHours = 0;
-    int skippedSeconds = 0;
-    bool boostEnded = false;
-    bool rebuild = false;
+    // A time-skip row: the hours of the skip now due (skipTime(), then the rebuild: the game
+    // runs GameManager::timeskip, the simulator the same two actions); 0 for any other row.
+    int skipHours = 0;
 
     bool bought() const { return refusal == BuyRefusal::None; }
     explicit operator bool() const { return bought(); }
@@ -51,15 +49,17 @@ struct BuyOutcome {
 // 32-bit amount) are taken from the park's balances and the row becomes owned; a discount row
 // drops the plots' kept prices, and an open plot an owned item now collects for switches to
 // collecting by itself. Gold smiles are never owned: a takings row ("effect_type" 1) adds
-// "effect_value" power-ups (addedPowerups), a time-skip row ("effect_type" 5) credits
-// "effect_value" hours of whole cycles to every open plot (skipTime), each for the gold-smile
-// price. Refused (the park unchanged): a row outside the table, owned already, unsellable, a
+// "effect_value" power-ups (addedPowerups), a time-skip row ("effect_type" 5) makes a skip of
+// "effect_value" hours due, each for the gold-smile price, the skip itself left to the caller
+// (skipHours). Refused (the park unchanged): a row outside the table, owned already, unsellable, a
 // balance below the price, a gold-smile row of another effect or a skip of no hours.
 BuyOutcome buy(const Tables& t, Park& park, int row);
 
 // What a time skip did.
 struct SkipOutcome {
-    int seconds = 0;          // credited to every open plot (timeskipSeconds of the hours)
+    int seconds = 0;  // credited to every open plot (timeskipSeconds of the hours)
+    // Per plot, whether takings were added (to be stored).
+    std::array<bool, kPlots> credited{};
     bool boostEnded = false;  // more than three hours: a running boost ends
 };
 // The credit of a time skip of `hours` (every whole cycle in hours x 3600 seconds, without the

@@ -21,31 +21,40 @@ cpp_int credit(Park& park, const cpp_int& x) {
 
 // ---------------------------------------------------------------- time away
 
-cpp_int timeAway(const Tables& t, Park& park, int seconds) {
+namespace {
+
+// The credit of `seconds` at the configured rate to every open plot; which plots had takings
+// added, and the sum of what then waits at the open plots.
+cpp_int creditSeconds(const Tables& t, Park& park, int seconds, std::array<bool, kPlots>& added) {
     cpp_int total = 0;
     for (int p = 0; p < kPlots; ++p) {
         PlotState& s = park.plots[static_cast<size_t>(p)];
         if (s.type < 0) continue;
         const PlotRates r = ratesOf(t, park, p);
         autocheck(s, r);
-        updateCycle(s, factorsOf(t, park, p, r), r.cycleFrames, seconds, t.config.backgroundBlend,
-                    false, 0);
+        added[static_cast<size_t>(p)] =
+            static_cast<bool>(updateCycle(s, factorsOf(t, park, p, r), r.cycleFrames, seconds,
+                                          t.config.backgroundBlend, false, 0));
         total = addBounded(total, s.resource);
     }
     return total;
+}
+
+}  // namespace
+
+cpp_int timeAway(const Tables& t, Park& park, int seconds) {
+    std::array<bool, kPlots> added{};
+    return creditSeconds(t, park, seconds, added);
 }
 
 AwayCredit creditAway(const Tables& t, Park& park, double now, int64_t leftAt) {
     AwayCredit c;
     c.seconds = awaySeconds(now, leftAt, t.config.backgroundTime);
     if (c.seconds <= 0) return c;
-    c.total = timeAway(t, park, c.seconds);
-    for (int p = 0; p < kPlots; ++p) {
-        const PlotState& s = park.plots[static_cast<size_t>(p)];
-        c.credited[static_cast<size_t>(p)] = s.type >= 0;
-        c.waiting[static_cast<size_t>(p)] = s.resource;
-    }
-    c.popup = c.total > 0 && c.seconds > kReturnPopupSeconds;
+    c.total = creditSeconds(t, park, c.seconds, c.credited);
+    for (int p = 0; p < kPlots; ++p)
+        c.waiting[static_cast<size_t>(p)] = park.plots[static_cast<size_t>(p)].resource;
+    c.popup = c.total > 0 && c.seconds > kAwayPopupSeconds;
     return c;
 }
 

@@ -19,21 +19,21 @@
 namespace rules {
 
 // --- time away
-// An absence longer than this, seconds, that earned something opens the return popup.
-constexpr int kReturnPopupSeconds = 900;
+// An absence longer than this, seconds, that earned something opens the return popup. (Its one
+// home becomes the park's constants header.)
+constexpr int kAwayPopupSeconds = 900;
 
 // What the time-away credit did.
 struct AwayCredit {
     // The seconds credited: the time away, at most the configured cap (awaySeconds()).
     int seconds = 0;
-    // Per plot, whether it was open and credited (its takings may have changed), and what then
-    // waits at it.
+    // Per plot, whether takings were added (to be stored), and what then waits at it.
     std::array<bool, kPlots> credited{};
     std::array<cpp_int, kPlots> waiting{};
     // What waits at the open plots in all, including what waited before the absence.
     cpp_int total = 0;
     // The return popup opens: something waits and the absence was longer than
-    // kReturnPopupSeconds.
+    // kAwayPopupSeconds.
     bool popup = false;
 };
 // The time-away credit for an absence from `leftAt` to `now` (seconds since 1970): the seconds
@@ -91,7 +91,8 @@ cpp_int payRidaBonus(Park& park, const cpp_int& bonus);
 // --- a guest kind met for the first time
 // Guest kinds 0..36 (36 is Rida, who is never "met").
 constexpr int kGuestKinds = 37;
-// The first meeting pays this many times the sum of the next level-up prices.
+// The first meeting pays this many times the sum of the next level-up prices. (Its one home
+// becomes the park's constants header.)
 constexpr int kFirstMeetingFactor = 4;
 // What a first meeting did.
 struct Meeting {

@@ -111,25 +111,35 @@ TEST_F(RulesRewards, ATimeSkipCreditsEveryWholeCycleAndEndsABoostOnlyPastThreeHo
     openAt(4, 1, 7);
     park_.goldSmiles = 40;
     park_.boost = true;
-    // Two hours: 120 cycles of 10, the boost (which halves the cycle: 240 cycles) stays.
+    // Two hours are due for 20 gold smiles, then credited: 120 cycles of 10, which the boost
+    // (half the cycle, three times the takings) makes 240 of 30; the boost stays.
     rules::BuyOutcome o = rules::buy(t_, park_, 4);
     ASSERT_TRUE(o);
-    EXPECT_EQ(o.skippedHours, 2);
-    EXPECT_EQ(o.skippedSeconds, 7200);
-    EXPECT_FALSE(o.boostEnded);
-    EXPECT_TRUE(o.rebuild);
-    EXPECT_TRUE(park_.boost);
+    EXPECT_EQ(o.skipHours, 2);
     EXPECT_EQ(park_.goldSmiles, 20);
-    EXPECT_EQ(park_.plots[0].resource, 240 * 30);  // tripled takings too
+    EXPECT_EQ(park_.plots[0].resource, 0);  // nothing credited by the purchase itself
+    rules::SkipOutcome skip = rules::skipTime(t_, park_, o.skipHours);
+    EXPECT_EQ(skip.seconds, 7200);
+    EXPECT_FALSE(skip.boostEnded);
+    EXPECT_TRUE(park_.boost);
+    EXPECT_EQ(park_.plots[0].resource, 240 * 30);
     EXPECT_EQ(park_.plots[4].resource, 7 + 240 * 30);
+    EXPECT_TRUE(skip.credited[4]);
+    EXPECT_FALSE(skip.credited[1]);
     EXPECT_EQ(park_.plots[1].resource, 0);  // empty plots earn nothing
     // Four hours end the boost, after their cycles were counted at the boosted rates.
     o = rules::buy(t_, park_, 3);
     ASSERT_TRUE(o);
-    EXPECT_EQ(o.skippedSeconds, 14400);
-    EXPECT_TRUE(o.boostEnded);
-    EXPECT_FALSE(park_.boost);
+    EXPECT_EQ(o.skipHours, 4);
     EXPECT_EQ(park_.goldSmiles, 0);
+    skip = rules::skipTime(t_, park_, o.skipHours);
+    EXPECT_EQ(skip.seconds, 14400);
+    EXPECT_TRUE(skip.boostEnded);
+    EXPECT_FALSE(park_.boost);
+    EXPECT_EQ(park_.plots[0].resource, 240 * 30 + 480 * 30);
+    // No hours credit nothing.
+    EXPECT_EQ(rules::skipTime(t_, park_, 0).seconds, 0);
+    EXPECT_EQ(park_.plots[0].resource, 240 * 30 + 480 * 30);
 }
 
 TEST_F(RulesRewards, TheTimeAwayCountsUpToItsCapAndOpensThePopupOnlyPast900Seconds) {
@@ -156,7 +166,7 @@ TEST_F(RulesRewards, TheTimeAwayCountsUpToItsCapAndOpensThePopupOnlyPast900Secon
         // One cycle of 10 at half the rate, whatever the time (an ordinary plot holds one).
         EXPECT_EQ(a.total, c.seconds > 0 ? 5 : 0) << c.away;
         EXPECT_EQ(a.waiting[2], a.total);
-        EXPECT_EQ(a.credited[2], c.seconds > 0);
+        EXPECT_EQ(a.credited[2], c.seconds > 0);  // takings added, to be stored
         EXPECT_FALSE(a.credited[0]);
     }
     // Nothing open: nothing earned, no popup however long the absence.

@@ -185,8 +185,11 @@ bool Park::levelUp(int plot) {
 bool Park::buy(int row) {
     const rules::BuyOutcome bought = rules::buy(s_->t(), s_->park, row);
     if (!bought) return false;
-    // The game rebuilds the park behind its fade after a time skip, paused until then.
-    if (bought.rebuild) rules::rebuild(s_->t(), s_->park);
+    // A time skip, then the rebuild the game makes behind its fade (paused until then).
+    if (bought.skipHours > 0) {
+        rules::skipTime(s_->t(), s_->park, bought.skipHours);
+        rules::rebuild(s_->t(), s_->park);
+    }
     s_->itemsChanged();
     return true;
 }
