@@ -24,12 +24,19 @@
 // a count of 0 or below). The network index of a passing opportunity is 0, which reaches no Java
 // method: the desktop and the app show no interstitial, and only the log tells.
 //
-// The balance is never below 0: it is loaded from the store (key "gold_smile", SaveKeys) when
-// the singleton is created and written back after every change, clamped at 0.
+// The balance is never below 0: it is loaded from the store (key "gold_smile", SaveKeys) and
+// written back after every change, clamped at 0. It lives in the running park
+// (rules::Park::goldSmiles, where the shop's purchases spend it) once the game manager has
+// attached its park (attachPark); before that (the splash scene) the bridge keeps the stored
+// balance itself.
 //
 // Ownership and lifecycle: one instance, created by the first initAd() (or the first balance
 // query, should one come earlier) and never freed. Main thread only.
 #pragma once
+
+namespace rules {
+struct Park;
+}
 
 class AdUtils {
   public:
@@ -45,6 +52,11 @@ class AdUtils {
     static int getItemNum();
     // Adds `n` (negative to spend), clamps the result to [0, INT_MAX] and stores it.
     static void addItemNum(int n);
+    // The park whose gold smiles are the balance from now on (its balance loaded from the
+    // store), or null: the bridge keeps the balance again. The park must outlive the attachment
+    // (the game manager attaches its own at construction and at every start-up, and detaches it
+    // when destroyed).
+    static void attachPark(rules::Park* park);
 
     // Whether a rewarded video is ready ("loadMovieCheck" ()Z); false when the call is skipped.
     static bool loadMovieCheck();
@@ -78,5 +90,9 @@ class AdUtils {
     AdUtils();
     static AdUtils* ensure();
 
+    // The balance: the attached park's, else this one.
+    int& balance();
+
     int goldSmile_ = 0;
+    rules::Park* park_ = nullptr;
 };

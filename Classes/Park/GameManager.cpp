@@ -88,6 +88,7 @@ GameManager::GameManager() {
     AdUtils::registerEntries();
     registerState();
     Tutorial::registerState(this);
+    AdUtils::attachPark(&park_);
     registerCardCommands(this);
 }
 
@@ -95,6 +96,7 @@ GameManager::~GameManager() {
     GAME_TRACE();
     humans_.clear();
     engine::Automation::instance().removeOwner(this);
+    AdUtils::attachPark(nullptr);
     if (g_instance == this) g_instance = nullptr;
 }
 
@@ -156,7 +158,10 @@ void GameManager::init(const engine::NodePtr& root) {
     }
     d_.etcTutorial[0] = SaveKeys::getTutorialEtc(0);
     for (int k = 0; k < GameManagerData::kHumanKinds; ++k)
-        d_.humanHistory[k] = SaveKeys::getHumanHistory(k);
+        park_.humanHistory[static_cast<size_t>(k)] = SaveKeys::getHumanHistory(k);
+    park_.changes = SaveKeys::getAround();
+    // The gold smiles are the park's from here on (read again from the store).
+    AdUtils::attachPark(&park_);
 
     resetStep_ = 0;
     stageMake();
@@ -441,6 +446,10 @@ void GameManager::shuffle(std::vector<int>& list) {
 void GameManager::addMoney(cpp_int x) {
     park_.money = addBounded(park_.money, x);
     if (park_.money < 0) park_.money = 0;
+    moneyChanged();
+}
+
+void GameManager::moneyChanged() {
     if (park_.money > d_.moneyMax) {
         d_.moneyMax = park_.money;
         SaveKeys::setMoneyMax(d_.moneyMax);
@@ -453,6 +462,10 @@ void GameManager::addMoney(cpp_int x) {
 void GameManager::addResource(cpp_int x) {
     park_.smiles = addBounded(park_.smiles, x);
     if (park_.smiles < 0) park_.smiles = 0;
+    smilesChanged();
+}
+
+void GameManager::smilesChanged() {
     if (park_.smiles > d_.resourceMax) {
         d_.resourceMax = park_.smiles;
         SaveKeys::setResourceMax(d_.resourceMax);
@@ -530,13 +543,13 @@ void GameManager::dieHuman() {
 
 void GameManager::setHumanHistory(int kind, bool seen) {
     if (kind < 0 || kind >= GameManagerData::kHumanKinds) return;
-    d_.humanHistory[kind] = seen;
+    park_.humanHistory[static_cast<size_t>(kind)] = seen;
     SaveKeys::setHumanHistory(kind, seen);
 }
 
 bool GameManager::isHumanHistory(int kind) const {
     if (kind < 0 || kind >= GameManagerData::kHumanKinds) return false;
-    return d_.humanHistory[kind];
+    return park_.humanHistory[static_cast<size_t>(kind)];
 }
 
 void GameManager::houseStartInEffect(bool withSound) {
@@ -571,8 +584,7 @@ void GameManager::addTap() {
 }
 
 void GameManager::ridaOffer() {
-    cpp_int bonus = rules::ridaBonus(nextLevelupSum(), GameData::getInstance()->getDeadBonus());
-    RidaBonus::openOffer(*this, bonus);
+    RidaBonus::openOffer(*this, rules::ridaOffer(RulesData::tables(), park_));
 }
 
 // ---- first meeting of a guest kind (the guests' owner) ----
@@ -581,10 +593,12 @@ void GameManager::firstMeeting(Human* human) {
     int kind = human->getKind();
     // The kind met and its bonus are stored together: a bonus is paid once, with its meeting.
     SaveKeys::Batch batch;
+    const rules::Meeting met = rules::meetGuest(RulesData::tables(), park_, kind);
     setHumanHistory(kind, true);
-    // addBonus() credits four times the sum it answers; the popup shows what was credited, so
-    // the number the player reads is the number the coins grew by.
-    cpp_int credited = addBonus() * 4;
+    if (met.first) moneyChanged();
+    // The popup shows what was credited, so the number the player reads is the number the
+    // coins grew by.
+    const cpp_int credited = met.credited;
     engine::Audio::instance().playEffect("sound/level.mp3", 0.6f, 1.0f, 0.0f);
     std::string name;
     MasterData* md = MasterData::getInstance();
@@ -754,19 +768,22 @@ void GameManager::setBackgroundTime() {
     if (d_.tutorial != 5 || resetStep_ != 0) return;
     TimeAway::Credit credit = TimeAway::evaluate(*this);
     awaySeconds_ = credit.awaySeconds;
-    if (credit.total > 0 && awaySeconds_ > TimeAway::kPopupSeconds) {
+    if (credit.popup) {
         bonusnum_ = credit.total;
         TimeAway::openReturnPopup(*this, credit.total);
     }
 }
 
 void GameManager::timeskip(int hours) {
-    for (const auto& h : houses_) {
-        if (h->getType() >= 0) h->ResourceUpdate(rules::timeskipSeconds(hours), 1.0, true, 0);
-    }
-    if (hours > 3) {
-        SaveKeys::setBoost(0);
-        s_dirtyBoost = true;
+    {
+        // The credit and the boost's end are stored together.
+        SaveKeys::Batch batch;
+        const rules::SkipOutcome skip = rules::skipTime(RulesData::tables(), clockedPark(), hours);
+        showBulkCredit(skip.credited);
+        if (skip.boostEnded) {
+            SaveKeys::setBoost(0);
+            s_dirtyBoost = true;
+        }
     }
     engine::Audio::instance().playEffect("sound/sceneswitch.mp3", 0.3f);
     if (MainScene* scene = mainScene()) {
@@ -783,7 +800,7 @@ bool GameManager::isBoost() const {
 }
 
 void GameManager::setBoost() {
-    if (!Boost::start()) return;
+    if (!Boost::start(park_)) return;
     playNowSound();
     doBoost();
 }
@@ -816,9 +833,8 @@ void GameManager::movie() {
     if (kind == 0) movieGold();
     if (kind == 1) movieBoost();
     if (kind == 2) {
-        if (awaySeconds_ > 0) TimeAway::doubleTakings(*this);
+        TimeAway::doubleTakings(*this, awaySeconds_, bonusnum_);
         StartShortPopup(TimeAway::kDoubledText, true);
-        bonusnum_ = clampToBound(bonusnum_ * 2);
     }
     if (kind == 3) resetStep_ = 1;
     GoogleAnalyticsTracker::sendEvent("UI", "Movie", kEvents[kind], 0);
@@ -921,17 +937,28 @@ cpp_dec_float_50 GameManager::getBonus(const cpp_dec_float_50& x) const {
     return rules::getBonus(RulesData::tables(), park_.owned, x);
 }
 
-cpp_int GameManager::nextLevelupSum() const {
-    std::vector<cpp_int> prices;
-    prices.reserve(houses_.size());
-    for (const auto& h : houses_) prices.push_back(h->nextLevelupCost());
-    return rules::levelupSum(prices);
+rules::Park& GameManager::clockedPark() {
+    park_.boost = isBoost();
+    return park_;
+}
+
+void GameManager::showBulkCredit(const std::array<bool, rules::kPlots>& credited) {
+    for (const auto& h : houses_) {
+        if (h->getType() < 0) continue;
+        h->showBulkCredit();
+        if (credited[static_cast<size_t>(h->getHouseIndex())]) h->storeResource();
+    }
 }
 
 cpp_int GameManager::addBonus() {
-    cpp_int s = nextLevelupSum();
-    addMoney(4 * s);
+    cpp_int s = rules::firstMeetingBonus(RulesData::tables(), park_);
+    moneyChanged();
     return s;
+}
+
+void GameManager::payTutorialBonus() {
+    rules::payTutorialBonus(park_);
+    moneyChanged();
 }
 
 // ---------------------------------------------------------------- tutorial

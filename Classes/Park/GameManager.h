@@ -31,6 +31,7 @@
 // picture, or null).
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,7 +53,7 @@ class Trail;
 // The part of the game manager's state that every start-up resets before the store is read
 // back (construction, first start and every rebuild).
 struct GameManagerData {
-    static constexpr int kHumanKinds = 37;  // guest kinds 0..36 (36 is Rida)
+    static constexpr int kHumanKinds = rules::kGuestKinds;  // guest kinds 0..36 (36 is Rida)
 
     int frameCounter = 0;  // frames since the last guest-spawn attempt
     cpp_int moneyMax = 0;
@@ -64,7 +65,6 @@ struct GameManagerData {
     int movieKind = 0;         // 0 Rida's coins, 1 boost, 2 doubled return, 3 smile change
     bool stopped = false;
     bool stopRequested = false;
-    bool humanHistory[kHumanKinds] = {};
     bool nightShown = true;
 
     void reset() { *this = GameManagerData(); }
@@ -135,6 +135,12 @@ class GameManager {
     // init() and read back from the store; the rules' actions change it.
     rules::Park& park() { return park_; }
     const rules::Park& park() const { return park_; }
+    // The park with its boost as the boost clock stands now, for a rules action that reads the
+    // rates (the clock, not the park, says whether a boost runs).
+    rules::Park& clockedPark();
+    // After a bulk credit of the rules (the time away, a time skip): every open plot shows it,
+    // and the plots `credited` (takings added) store their takings.
+    void showBulkCredit(const std::array<bool, rules::kPlots>& credited);
 
     // --- balances
     cpp_int getMoney() const { return park_.money; }
@@ -147,6 +153,11 @@ class GameManager {
     // and stores the balance.
     void addMoney(cpp_int x);
     void addResource(cpp_int x);
+    // After a rules action changed the park's money (or smiles): the maximum raised and stored
+    // (a new maximum of at least 10^15 coins / 1000 smiles is reported to the ranking), the
+    // balance stored.
+    void moneyChanged();
+    void smilesChanged();
     // The smile-change total: adds and clamps at 0 and at the bound; nothing is stored.
     void addResourceTemp(cpp_int x);
     // Sum of the smile scores of the open plots.
@@ -269,8 +280,11 @@ class GameManager {
     // 1 + smiles x getGoldBonus(), for the stored bonus base or a given smile count.
     cpp_dec_float_50 getBonus() const;
     cpp_dec_float_50 getBonus(const cpp_dec_float_50& x) const;
-    // Credits 4 x the sum of the next level-up prices and answers that sum.
+    // Credits 4 x the sum of the next level-up prices and answers that sum
+    // (rules::firstMeetingBonus).
     cpp_int addBonus();
+    // One of the tutorial's bonus alerts paid (rules::payTutorialBonus): the coins stored.
+    void payTutorialBonus();
     cpp_dec_float_50 getBonusAdd() const { return park_.bonusAdd; }
 
     // --- tutorial
@@ -306,8 +320,6 @@ class GameManager {
     // Rida's coin offer when a tap reaches him.
     void ridaOffer();
     MainScene* mainScene() const;
-    // The sum of every plot's next level-up price (an empty plot counts 0).
-    cpp_int nextLevelupSum() const;
 
     // The park state and the rest of the start-up state, reset together.
     void resetState();

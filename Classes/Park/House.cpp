@@ -275,13 +275,10 @@ cpp_int House::cycleTakings(double rate) {
 
 // ---------------------------------------------------------------- cycles
 
-void House::ResourceUpdate(int seconds, double rate, bool multi, int frames) {
-    if (state().type < 0) return;
+rules::PlotRates House::stepGauge() {
     const rules::PlotRates r = computeRates();
     cycleFrames_ = r.cycleFrames;
-    const int cycle = cycleFrames_;
-
-    if (cycle < kFastGaugeFrames) {
+    if (cycleFrames_ < kFastGaugeFrames) {
         fastGauge_ = true;
         if (frameCount_ % 2 == 0) {
             gaugeScroll_ -= 1;
@@ -290,6 +287,19 @@ void House::ResourceUpdate(int seconds, double rate, bool multi, int frames) {
     } else {
         fastGauge_ = false;
     }
+    return r;
+}
+
+void House::showBulkCredit() {
+    if (state().type < 0) return;
+    stepGauge();
+    drawGauge();
+}
+
+void House::ResourceUpdate(int seconds, double rate, bool multi, int frames) {
+    if (state().type < 0) return;
+    const rules::PlotRates r = stepGauge();
+    const int cycle = cycleFrames_;
     state().progress = std::min(state().progress, cycle);
     drawGauge();
 

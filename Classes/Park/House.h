@@ -126,6 +126,12 @@ class House : public engine::Node {
     // automatically collecting or `multi`); else frames >= 1: a jump of that many frames;
     // else the ordinary per-frame call. Nothing on an empty plot.
     void ResourceUpdate(int seconds, double rate, bool multi, int frames);
+    // The rules credited this plot in bulk (the time away, a time skip): the cycle length and
+    // the gauge's step as a bulk ResourceUpdate takes them, and the gauge drawn. Nothing on an
+    // empty plot.
+    void showBulkCredit();
+    // Stores the plot's takings (after a rules action changed them).
+    void storeResource();
     // Adds takings and stores the resource. Without `multi` and automatic collecting, the
     // addition stops at one cycle's takings at rate 1 (computed with `itemIncomeRate`), and the
     // cycle counts as full; takings already above that stay as they are.
@@ -216,7 +222,8 @@ class House : public engine::Node {
 
   private:
     // Writes the takings and remembers them as stored (not when the write failed).
-    void storeResource();
+    // The cycle length and the gauge's step of one cycle update (the rates worked out).
+    rules::PlotRates stepGauge();
     // The rates for this moment's inputs (derived again only when one of them changed); also
     // keeps levelTimeRate_ and levelIncomeRate_ and switches automatic collecting on.
     const rules::PlotRates& computeRates();

@@ -5,6 +5,7 @@
 #include "Menu/PopupBonus.h"
 #include "Menu/PopupGold.h"
 #include "Park/GameManager.h"
+#include "Rules/Rewards.h"
 #include "engine/Log.h"
 
 std::shared_ptr<PopupGold> RidaBonus::openOffer(GameManager& gm, const cpp_int& bonus) {
@@ -43,7 +44,8 @@ std::shared_ptr<PopupBonus> RidaBonus::openBonus(GameManager& gm, const cpp_int&
         if (!manager) return;
         {
             SaveKeys::Batch batch;
-            manager->addMoney(manager->getDeadBonus());
+            rules::payRidaBonus(manager->park(), manager->getDeadBonus());
+            manager->moneyChanged();
         }
         manager->restart();
     };

@@ -37,6 +37,9 @@ struct PlotState {
     bool nextCostValid = false;
 };
 
+// Guest kinds 0..36 (36 is Rida).
+constexpr int kGuestKinds = 37;
+
 struct Park {
     std::array<PlotState, kPlots> plots{};
     Owned owned;
@@ -48,7 +51,7 @@ struct Park {
     bool boost = false;
     int changes = 0;  // smile changes so far
     // Guest kinds 0..36 met (each pays its first-meeting bonus once).
-    std::array<bool, 37> met{};
+    std::array<bool, kGuestKinds> humanHistory{};
 
     int powerups() const { return powerup < 1 ? 1 : powerup; }
 };

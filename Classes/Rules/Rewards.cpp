@@ -102,14 +102,19 @@ cpp_int payRidaBonus(Park& park, const cpp_int& bonus) {
 
 // ---------------------------------------------------------------- first meeting
 
+cpp_int firstMeetingBonus(const Tables& t, Park& park) {
+    const cpp_int sum = nextLevelupSum(t, park);
+    credit(park, kFirstMeetingFactor * sum);
+    return sum;
+}
+
 Meeting meetGuest(const Tables& t, Park& park, int kind) {
     Meeting m;
-    if (kind < 0 || kind >= kGuestKinds || park.met[static_cast<size_t>(kind)]) return m;
-    park.met[static_cast<size_t>(kind)] = true;
+    if (kind < 0 || kind >= kGuestKinds || park.humanHistory[static_cast<size_t>(kind)]) return m;
+    park.humanHistory[static_cast<size_t>(kind)] = true;
     m.first = true;
-    m.sum = nextLevelupSum(t, park);
+    m.sum = firstMeetingBonus(t, park);
     m.credited = kFirstMeetingFactor * m.sum;
-    credit(park, m.credited);
     return m;
 }
 
@@ -132,14 +137,19 @@ SmileChangeOutcome changeSmiles(const Tables& t, Park& park) {
     park.bonusAdd = cpp_dec_float_50(park.smiles);
     for (PlotState& s : park.plots) s = PlotState();
     o.itemsCleared = static_cast<int>(park.owned.size());
-    std::fill(park.owned.begin(), park.owned.end(), false);
     if (park.changes < INT32_MAX) park.changes += 1;
     o.changes = park.changes;
     return o;
 }
 
+void clearItems(Park& park) {
+    std::fill(park.owned.begin(), park.owned.end(), false);
+}
+
 cpp_int smileChange(const Tables& t, Park& park) {
-    return changeSmiles(t, park).score;
+    const cpp_int score = changeSmiles(t, park).score;
+    clearItems(park);
+    return score;
 }
 
 }  // namespace rules

@@ -89,8 +89,6 @@ cpp_int ridaOffer(const Tables& t, Park& park);
 cpp_int payRidaBonus(Park& park, const cpp_int& bonus);
 
 // --- a guest kind met for the first time
-// Guest kinds 0..36 (36 is Rida, who is never "met").
-constexpr int kGuestKinds = 37;
 // The first meeting pays this many times the sum of the next level-up prices. (Its one home
 // becomes the park's constants header.)
 constexpr int kFirstMeetingFactor = 4;
@@ -100,6 +98,9 @@ struct Meeting {
     cpp_int sum = 0;       // the sum of every plot's next level-up price (an empty plot 0)
     cpp_int credited = 0;  // kFirstMeetingFactor x sum, added to the money (held at the bound)
 };
+// The first meeting's bonus: kFirstMeetingFactor x the sum of every plot's next level-up price
+// (an empty plot 0) added to the money (held at the bound); the sum.
+cpp_int firstMeetingBonus(const Tables& t, Park& park);
 // Guest kind `kind` (0..36) is met: the first time, it is recorded as met and
 // kFirstMeetingFactor x the sum of the next level-up prices is added to the money. Refused
 // (nothing changed, `first` false): a kind met before or outside 0..36.
@@ -114,18 +115,24 @@ cpp_int payTutorialBonus(Park& park);
 // --- the smile change
 // What the smile change's reset did.
 struct SmileChangeOutcome {
-    cpp_int score = 0;     // the park's score, credited as smiles (held at the bound)
-    cpp_int smiles = 0;    // the smile balance after it, which is also the new bonus base
-    int changes = 0;       // smile changes so far, this one included (held at INT32_MAX)
-    int itemsCleared = 0;  // owned flags cleared (every row of the table)
+    cpp_int score = 0;   // the park's score, credited as smiles (held at the bound)
+    cpp_int smiles = 0;  // the smile balance after it, which is also the new bonus base
+    int changes = 0;     // smile changes so far, this one included (held at INT32_MAX)
+    // The owned flags to clear in the store (every row of the table); the park's own flags
+    // read as before until the rebuild that follows the change reads the cleared ones
+    // (clearItems()).
+    int itemsCleared = 0;
 };
 // The reset: the park's score is added to the smiles, the whole smile balance becomes the bonus
-// base, the money is 0, every plot is empty at level 0 with nothing waiting, no item is owned,
-// and the count of changes grows by one. Power-ups, gold smiles, the guests met and the boost
-// stay. It refuses nothing: whether the change is offered (score at least kResetScore) is the
-// caller's to ask.
+// base, the money is 0, every plot is empty at level 0 with nothing waiting, and the count of
+// changes grows by one. Power-ups, gold smiles, the guests met and the boost stay; the owned
+// items stay owned until the rebuild. It refuses nothing: whether the change is offered (score
+// at least kResetScore) is the caller's to ask.
 SmileChangeOutcome changeSmiles(const Tables& t, Park& park);
-// changeSmiles(), answering the smiles credited.
+// What the rebuild after a smile change reads back of the items: none owned.
+void clearItems(Park& park);
+// The smile change and its rebuild at once, for a program without a stage (changeSmiles(),
+// then clearItems()); the smiles credited.
 cpp_int smileChange(const Tables& t, Park& park);
 
 }  // namespace rules

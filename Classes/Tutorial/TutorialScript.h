@@ -44,8 +44,7 @@ inline constexpr int kWaitCollect = 3;
 inline constexpr int kWaitUpgradeButton = 3;
 inline constexpr int kWaitLevelUp = 6;
 
-// Each bonus alert pays this many coins.
-inline constexpr int kBonusCoins = 5;
+// (Each bonus alert pays rules::kTutorialBonusCoins, GameManager::payTutorialBonus.)
 
 // Where a pointing hand goes: the square of plot 0's attraction (its board's tap area,
 // "stageparts" -> "square"), or the menu's upgrade button ("menu" -> "menu_ui" ->

@@ -236,7 +236,7 @@ TEST_F(RulesRewards, RidaAndTheFirstMeetingPayOnTheSumOfTheNextLevelUpPrices) {
     EXPECT_FALSE(rules::meetGuest(t_, park_, 37).first);
     EXPECT_FALSE(rules::meetGuest(t_, park_, -1).first);
     EXPECT_EQ(park_.money, 2434);
-    EXPECT_TRUE(park_.met[7]);
+    EXPECT_TRUE(park_.humanHistory[7]);
     // Each tutorial bonus pays exactly 5.
     EXPECT_EQ(rules::payTutorialBonus(park_), 5);
     EXPECT_EQ(rules::payTutorialBonus(park_), 5);
@@ -253,7 +253,7 @@ TEST_F(RulesRewards, TheSmileChangeCreditsTheScoreAndClearsThePark) {
     park_.owned[0] = true;
     park_.powerup = 5;
     park_.goldSmiles = 9;
-    park_.met[4] = true;
+    park_.humanHistory[4] = true;
     const rules::SmileChangeOutcome o = rules::changeSmiles(t_, park_);
     EXPECT_EQ(o.score, 105);
     EXPECT_EQ(o.smiles, 1105);
@@ -267,10 +267,13 @@ TEST_F(RulesRewards, TheSmileChangeCreditsTheScoreAndClearsThePark) {
         EXPECT_EQ(s.level, 0);
         EXPECT_EQ(s.resource, 0);
     }
+    // The items read as owned until the rebuild, which reads none.
+    EXPECT_TRUE(park_.owned[0]);
+    rules::clearItems(park_);
     EXPECT_FALSE(park_.owned[0]);
     EXPECT_EQ(park_.powerup, 5);
     EXPECT_EQ(park_.goldSmiles, 9);
-    EXPECT_TRUE(park_.met[4]);
+    EXPECT_TRUE(park_.humanHistory[4]);
     // floor(1 + 105 x 0.01) = 2 is the multiplier the result shows with "gold_bonus" 0.01.
     EXPECT_EQ(rules::resultBonus(105, cpp_dec_float_50("0.01")), 2);
 }
