@@ -441,6 +441,10 @@ void GameManager::shuffle(std::vector<int>& list) {
 void GameManager::addMoney(cpp_int x) {
     park_.money = addBounded(park_.money, x);
     if (park_.money < 0) park_.money = 0;
+    storeMoney();
+}
+
+void GameManager::storeMoney() {
     if (park_.money > d_.moneyMax) {
         d_.moneyMax = park_.money;
         SaveKeys::setMoneyMax(d_.moneyMax);
@@ -584,7 +588,7 @@ void GameManager::firstMeeting(Human* human) {
     setHumanHistory(kind, true);
     // addBonus() credits four times the sum it answers; the popup shows what was credited, so
     // the number the player reads is the number the coins grew by.
-    cpp_int credited = addBonus() * 4;
+    cpp_int credited = addBonus() * rules::kFirstMeetingFactor;
     engine::Audio::instance().playEffect("sound/level.mp3", 0.6f, 1.0f, 0.0f);
     std::string name;
     MasterData* md = MasterData::getInstance();
@@ -754,7 +758,7 @@ void GameManager::setBackgroundTime() {
     if (d_.tutorial != 5 || resetStep_ != 0) return;
     TimeAway::Credit credit = TimeAway::evaluate(*this);
     awaySeconds_ = credit.awaySeconds;
-    if (credit.total > 0 && awaySeconds_ > TimeAway::kPopupSeconds) {
+    if (credit.total > 0 && awaySeconds_ > rules::kAwayPopupSeconds) {
         bonusnum_ = credit.total;
         TimeAway::openReturnPopup(*this, credit.total);
     }
@@ -897,6 +901,8 @@ void GameManager::addItem(int i) {
     }
     park_.owned[static_cast<size_t>(i)] = true;
     itemsRevision_ = nextItemsRevision();
+    // A discount lowers the plots' kept next prices.
+    rules::forgetPrices(park_);
     SaveKeys::setItem(i, true);
 }
 
@@ -930,7 +936,7 @@ cpp_int GameManager::nextLevelupSum() const {
 
 cpp_int GameManager::addBonus() {
     cpp_int s = nextLevelupSum();
-    addMoney(4 * s);
+    addMoney(rules::kFirstMeetingFactor * s);
     return s;
 }
 

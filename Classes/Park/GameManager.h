@@ -146,6 +146,9 @@ class GameManager {
     // maximum (a new maximum of at least 10^15 coins / 1000 smiles is reported to the ranking)
     // and stores the balance.
     void addMoney(cpp_int x);
+    // After the park's rules changed the money: raises and stores the maximum as addMoney()
+    // does, and stores the balance.
+    void storeMoney();
     void addResource(cpp_int x);
     // The smile-change total: adds and clamps at 0 and at the bound; nothing is stored.
     void addResourceTemp(cpp_int x);

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "Common/BigNumber.h"
+#include "Rules/ParkConstants.h"
 
 class GameManager;
 class PopupBG;
@@ -28,7 +29,7 @@ class PopupBG;
 class TimeAway {
   public:
     // Absences longer than this open the return popup (when something was earned).
-    static constexpr int kPopupSeconds = 900;
+    static constexpr int kPopupSeconds = rules::kAwayPopupSeconds;
     static constexpr int kNotificationId = 1;
     static constexpr const char* kNotificationText = "お金が貯まったよ! 売上を回収しよう!";
     static constexpr const char* kDoubledText = "回収金が2倍になったよ！";

@@ -521,7 +521,7 @@ TEST_F(HouseTest, TheLevelUpPriceAtLevelOneIsCPlusOneWhateverTheGrowth) {
         const HouseData d = economy_cases::pricedPlot(c);
         GameData::getInstance()->setHouseData(0, d);
         auto h = openPlot(0, 1);
-        EXPECT_EQ(h->levelupCost(2), cpp_int(c.expected)) << c.c << " " << c.u << " " << c.f;
+        EXPECT_EQ(h->levelupCost(), cpp_int(c.expected)) << c.c << " " << c.u << " " << c.f;
         EXPECT_EQ(h->nextLevelupCost(), cpp_int(c.expected));
     }
 }

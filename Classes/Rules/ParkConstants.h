@@ -1,0 +1,21 @@
+// ParkConstants: the park's fixed numbers, one home each. The rules module, the game (House,
+// GameManager, TimeAway, the configuration check) and the balance simulator all read them
+// here; nothing else defines its own copy.
+//
+// Compile-time constants; no state. Any thread.
+#pragma once
+
+namespace rules {
+
+// The attraction plots of the park, 0..8.
+constexpr int kPlots = 9;
+// The highest level of an attraction; an open attraction is at 1..kMaxLevel.
+constexpr int kMaxLevel = 999;
+// A guest kind met for the first time pays this many times the sum of the next level-up prices.
+constexpr int kFirstMeetingFactor = 4;
+// An absence longer than this many seconds opens the return popup (when something was earned).
+constexpr int kAwayPopupSeconds = 900;
+// The touches an open attraction needs during the smile change before it turns into smiles.
+constexpr int kResetTouches = 5;
+
+}  // namespace rules
