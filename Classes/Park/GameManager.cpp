@@ -1,3 +1,20 @@
+// GameManager.cpp, by section. Each section opens with a ruler line "// ----...---- <name>"
+// (grep -n "^// -----" GameManager.cpp):
+//   helpers                     revisions of the owned items, ranking units, state values
+//   start-up                    init (the park state read back), Setting, the plots built
+//   the frame                   update: pause, day and night, the smile change or guests
+//   balances                    money and smiles in the park, stored with their maximum
+//   plots and guests            the plots, the guests, taps, Rida, the first meeting
+//   popups and messages         the popup container and the menu's messages
+//   pause and sound             stop, restart, the music of the moment
+//   day and night, time away    the night look, the time-away credit, the time skip
+//   boosts and videos           the boost and the videos' rewards
+//   smile change                the offer, its steps and its reset (SmileChange)
+//   items and power-ups         owned items, power-ups, the smile bonus
+//   tutorial                    the tutorial's steps and hints
+//   touches                     the park's touch handler
+//   automation                  the automation interface's state keys
+
 #include "Park/GameManager.h"
 
 #include <algorithm>
@@ -38,6 +55,8 @@
 #include "engine/Store.h"
 #include "engine/Trail.h"
 #include "engine/ui/Widget.h"
+
+// ---------------------------------------------------------------- helpers
 
 namespace {
 
@@ -472,11 +491,7 @@ void GameManager::addResourceTemp(cpp_int x) {
 }
 
 cpp_int GameManager::getScore() const {
-    cpp_int score = 0;
-    for (const auto& h : houses_) {
-        if (h->getType() >= 0) score = addBounded(score, h->getScore());
-    }
-    return score;
+    return rules::parkScore(RulesData::tables(), park_);
 }
 
 bool GameManager::isHouseType() const {
@@ -927,11 +942,8 @@ cpp_dec_float_50 GameManager::getBonus(const cpp_dec_float_50& x) const {
     return rules::getBonus(RulesData::tables(), park_.owned, x);
 }
 
-cpp_int GameManager::nextLevelupSum() const {
-    std::vector<cpp_int> prices;
-    prices.reserve(houses_.size());
-    for (const auto& h : houses_) prices.push_back(h->nextLevelupCost());
-    return rules::levelupSum(prices);
+cpp_int GameManager::nextLevelupSum() {
+    return rules::nextLevelupSum(RulesData::tables(), park_);
 }
 
 cpp_int GameManager::addBonus() {

@@ -1,8 +1,10 @@
-// GameManager: the state of the running park and its driver. It owns the balances (coins as
-// money, smiles as resource), the nine attraction plots (House), the guests (Human), the
-// tutorial progress, the owned items and power-ups, the smile-change step and the pause state;
-// once per frame it runs the park's step (back key, pause, the park's special nodes, day and
-// night, depth order of the guests, then the tutorial, the smile change or guest spawning).
+// GameManager: the state of the running park and its driver. It owns the park's economy as
+// one rules::Park (park(): the nine plots' economy, the balances with coins as money and smiles
+// as resource, the bonus base, the owned items and power-ups), the nine attraction plots
+// (House, each a view of its plot of that park), the guests (Human), the tutorial progress,
+// the smile-change step and the pause state. Once per frame it runs the park's step (back key,
+// pause, the park's special nodes, day and night, depth order of the guests, then the
+// tutorial, the smile change or guest spawning).
 // Attractions, guests, the menu and the popups call it for money, popups, sounds and Rida's
 // comments.
 //
@@ -310,7 +312,7 @@ class GameManager {
     void ridaOffer();
     MainScene* mainScene() const;
     // The sum of every plot's next level-up price (an empty plot counts 0).
-    cpp_int nextLevelupSum() const;
+    cpp_int nextLevelupSum();
 
     // The park state and the rest of the start-up state, reset together.
     void resetState();

@@ -1,3 +1,15 @@
+// House.cpp, by section. Each section opens with a ruler line "// ----...---- <name>"
+// (grep -n "^// -----" House.cpp):
+//   helpers                 the game manager's readings, picture names, the lamps sprite
+//   rates and takings       the plot's rates of this moment, kept until an input changes
+//   cycles                  the per-frame cycle step (rules::runCycle) and the gauge
+//   prices, levels, score   what the rules answer; a level-up's effects
+//   persistence             type, level and takings in the store
+//   the player's actions    open, level-up press and hold, collect, smile-change touch
+//   the frame               the per-frame step and the takings counter
+//   board                   the board's parts, its looks and its effects
+//   touches                 taps and swipes on the attraction
+
 #include "Park/House.h"
 
 #include <algorithm>
@@ -27,6 +39,8 @@
 #include "engine/ui/Widget.h"
 
 namespace act = engine::actions;
+
+// ---------------------------------------------------------------- helpers
 
 namespace {
 

@@ -24,8 +24,18 @@
 // level-ups (every 20 frames, then every 4, then every 2). The attraction keeps one touch
 // listener on its picture for its whole life, however often it is renewed.
 //
+// One park: the plot's economy (type, level, look version, takings, cycle position, smile-change
+// touches, the kept next price) is plot `houseIndex` of the game manager's rules::Park
+// (GameManager::park()); the plot reads and writes it there and keeps only what it shows (the
+// takings counter, the gauge's scroll, the hold counter, its board). Every action is one call
+// into the rules (rules::open, levelUp, collect, smileTouch, runCycle) answering what happened;
+// the plot then writes that to the store in one batch and plays its effects. Prices, takings,
+// scores and what is affordable are the rules' answers (rules::canOpen, canLevelUp, ...). With
+// no game manager (some tests) the plot runs on a park of its own (no money, no items).
+//
 // Persistence: type, level and resource per plot through SaveKeys, written when they change
-// (save(), and addResource() for the resource alone); read by load().
+// (save(), and addResource() for the resource alone); read by load(), which starts the plot's
+// state in the park afresh.
 //
 // Ownership and lifecycle: GameManager creates the nine plots (create(), setHouseIndex(),
 // load(), createHouse(), Setting(), then adds each to its plot node) and holds them by
@@ -34,7 +44,7 @@
 // Calls into GameManager go through GameManager::getInstance(); with no game manager the plot
 // runs on neutral values (not stopped, no items, power-up 1, bonus 1, no boost, no money). The
 // arithmetic is the rules module's (Rules.h) on the tables RulesData keeps; the plot gathers
-// the inputs, keeps its economy in a rules::PlotState and draws.
+// the inputs of this moment (its rates, the boost) and draws.
 // Main thread only.
 #pragma once
 
