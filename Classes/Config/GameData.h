@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "Rules/HouseData.h"
+#include "Rules/ParkConstants.h"
 
 struct AdInterstitialData {
     float web = 0, ad = 0;
@@ -59,7 +60,7 @@ struct AdBannerData {
 
 class GameData {
   public:
-    static constexpr int kPlots = 9;
+    static constexpr int kPlots = rules::kPlots;
     // The configuration is a few kilobytes; a body above this is refused unread.
     static constexpr size_t kMaxBodyBytes = 1 << 20;
     static constexpr const char* kFileName = "init.json";

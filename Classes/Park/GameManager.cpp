@@ -1,3 +1,20 @@
+// GameManager.cpp, by section. Each section opens with a ruler line "// ----...---- <name>"
+// (grep -n "^// -----" GameManager.cpp):
+//   helpers                     revisions of the owned items, ranking units, state values
+//   start-up                    init (the park state read back), Setting, the plots built
+//   the frame                   update: pause, day and night, the smile change or guests
+//   balances                    money and smiles in the park, stored with their maximum
+//   plots and guests            the plots, the guests, taps, Rida, the first meeting
+//   popups and messages         the popup container and the menu's messages
+//   pause and sound             stop, restart, the music of the moment
+//   day and night, time away    the night look, the time-away credit, the time skip
+//   boosts and videos           the boost and the videos' rewards
+//   smile change                the offer, its steps and its reset (SmileChange)
+//   items and power-ups         owned items, power-ups, the smile bonus
+//   tutorial                    the tutorial's steps and hints
+//   touches                     the park's touch handler
+//   automation                  the automation interface's state keys
+
 #include "Park/GameManager.h"
 
 #include <algorithm>
@@ -38,6 +55,8 @@
 #include "engine/Store.h"
 #include "engine/Trail.h"
 #include "engine/ui/Widget.h"
+
+// ---------------------------------------------------------------- helpers
 
 namespace {
 
@@ -446,10 +465,10 @@ void GameManager::shuffle(std::vector<int>& list) {
 void GameManager::addMoney(cpp_int x) {
     park_.money = addBounded(park_.money, x);
     if (park_.money < 0) park_.money = 0;
-    moneyChanged();
+    storeMoney();
 }
 
-void GameManager::moneyChanged() {
+void GameManager::storeMoney() {
     if (park_.money > d_.moneyMax) {
         d_.moneyMax = park_.money;
         SaveKeys::setMoneyMax(d_.moneyMax);
@@ -462,10 +481,10 @@ void GameManager::moneyChanged() {
 void GameManager::addResource(cpp_int x) {
     park_.smiles = addBounded(park_.smiles, x);
     if (park_.smiles < 0) park_.smiles = 0;
-    smilesChanged();
+    storeSmiles();
 }
 
-void GameManager::smilesChanged() {
+void GameManager::storeSmiles() {
     if (park_.smiles > d_.resourceMax) {
         d_.resourceMax = park_.smiles;
         SaveKeys::setResourceMax(d_.resourceMax);
@@ -481,11 +500,7 @@ void GameManager::addResourceTemp(cpp_int x) {
 }
 
 cpp_int GameManager::getScore() const {
-    cpp_int score = 0;
-    for (const auto& h : houses_) {
-        if (h->getType() >= 0) score = addBounded(score, h->getScore());
-    }
-    return score;
+    return rules::parkScore(RulesData::tables(), park_);
 }
 
 bool GameManager::isHouseType() const {
@@ -595,7 +610,7 @@ void GameManager::firstMeeting(Human* human) {
     SaveKeys::Batch batch;
     const rules::Meeting met = rules::meetGuest(RulesData::tables(), park_, kind);
     setHumanHistory(kind, true);
-    if (met.first) moneyChanged();
+    if (met.first) storeMoney();
     // The popup shows what was credited, so the number the player reads is the number the
     // coins grew by.
     const cpp_int credited = met.credited;
@@ -913,6 +928,8 @@ void GameManager::addItem(int i) {
     }
     park_.owned[static_cast<size_t>(i)] = true;
     itemsRevision_ = nextItemsRevision();
+    // A discount lowers the plots' kept next prices.
+    rules::forgetPrices(park_);
     SaveKeys::setItem(i, true);
 }
 
@@ -952,13 +969,13 @@ void GameManager::showBulkCredit(const std::array<bool, rules::kPlots>& credited
 
 cpp_int GameManager::addBonus() {
     cpp_int s = rules::firstMeetingBonus(RulesData::tables(), park_);
-    moneyChanged();
+    storeMoney();
     return s;
 }
 
 void GameManager::payTutorialBonus() {
     rules::payTutorialBonus(park_);
-    moneyChanged();
+    storeMoney();
 }
 
 // ---------------------------------------------------------------- tutorial

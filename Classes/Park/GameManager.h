@@ -1,8 +1,10 @@
-// GameManager: the state of the running park and its driver. It owns the balances (coins as
-// money, smiles as resource), the nine attraction plots (House), the guests (Human), the
-// tutorial progress, the owned items and power-ups, the smile-change step and the pause state;
-// once per frame it runs the park's step (back key, pause, the park's special nodes, day and
-// night, depth order of the guests, then the tutorial, the smile change or guest spawning).
+// GameManager: the state of the running park and its driver. It owns the park's economy as
+// one rules::Park (park(): the nine plots' economy, the balances with coins as money and smiles
+// as resource, the bonus base, the owned items and power-ups), the nine attraction plots
+// (House, each a view of its plot of that park), the guests (Human), the tutorial progress,
+// the smile-change step and the pause state. Once per frame it runs the park's step (back key,
+// pause, the park's special nodes, day and night, depth order of the guests, then the
+// tutorial, the smile change or guest spawning).
 // Attractions, guests, the menu and the popups call it for money, popups, sounds and Rida's
 // comments.
 //
@@ -152,12 +154,13 @@ class GameManager {
     // maximum (a new maximum of at least 10^15 coins / 1000 smiles is reported to the ranking)
     // and stores the balance.
     void addMoney(cpp_int x);
+    // After the park's rules changed the money: raises and stores the maximum as addMoney()
+    // does, and stores the balance.
+    void storeMoney();
     void addResource(cpp_int x);
-    // After a rules action changed the park's money (or smiles): the maximum raised and stored
-    // (a new maximum of at least 10^15 coins / 1000 smiles is reported to the ranking), the
-    // balance stored.
-    void moneyChanged();
-    void smilesChanged();
+    // After the park's rules changed the smiles: raises and stores the maximum as
+    // addResource() does, and stores the balance.
+    void storeSmiles();
     // The smile-change total: adds and clamps at 0 and at the bound; nothing is stored.
     void addResourceTemp(cpp_int x);
     // Sum of the smile scores of the open plots.

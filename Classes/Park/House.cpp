@@ -1,3 +1,15 @@
+// House.cpp, by section. Each section opens with a ruler line "// ----...---- <name>"
+// (grep -n "^// -----" House.cpp):
+//   helpers                 the game manager's readings, picture names, the lamps sprite
+//   rates and takings       the plot's rates of this moment, kept until an input changes
+//   cycles                  the per-frame cycle step (rules::runCycle) and the gauge
+//   prices, levels, score   what the rules answer; a level-up's effects
+//   persistence             type, level and takings in the store
+//   the player's actions    open, level-up press and hold, collect, smile-change touch
+//   the frame               the per-frame step and the takings counter
+//   board                   the board's parts, its looks and its effects
+//   touches                 taps and swipes on the attraction
+
 #include "Park/House.h"
 
 #include <algorithm>
@@ -28,6 +40,8 @@
 
 namespace act = engine::actions;
 
+// ---------------------------------------------------------------- helpers
+
 namespace {
 
 // The largest number of cycles credited at once (seconds x 60 fits far below it).
@@ -55,29 +69,13 @@ bool upgradeMode() {
     GameManager* g = gm();
     return g && g->getUpgradeMode();
 }
-cpp_int money() {
-    GameManager* g = gm();
-    return g ? g->getMoney() : cpp_int(0);
-}
-void addMoney(const cpp_int& x) {
-    if (GameManager* g = gm()) g->addMoney(x);
-}
-// The owned item rows (none without a game manager).
-const rules::Owned& owned() {
-    static const rules::Owned none;
-    GameManager* g = gm();
-    return g ? g->ownedItems() : none;
+// The money as the park holds it now is written to the store (a plot's park without a game
+// manager is not stored).
+void storeMoney() {
+    if (GameManager* g = gm()) g->storeMoney();
 }
 const rules::Tables& tables() {
     return RulesData::tables();
-}
-int powerup() {
-    GameManager* g = gm();
-    return g ? g->getPowerup() : 1;
-}
-cpp_dec_float_50 bonus() {
-    GameManager* g = gm();
-    return g ? g->getBonus() : cpp_dec_float_50(1);
 }
 bool boosting() {
     GameManager* g = gm();
@@ -233,12 +231,12 @@ const rules::PlotRates& House::currentRates() {
     GameManager* g = gm();
     const unsigned items = g ? g->ownedRevision() : 0;
     if (!ownedKnown_ || items != ownedRevision_) {
-        in.owned = owned();
+        in.owned = park().owned;
         in.ownedRevision = items;
         ownedKnown_ = true;
         ownedRevision_ = items;
     }
-    in.powerup = powerup();
+    in.powerup = park().powerups();
     in.boost = boosting();
     const rules::Tables& t = tables();
     in.produceInterval = t.plot(houseIndex_).raw.produce_interval;
@@ -260,7 +258,8 @@ rules::CycleFactors House::factors(float itemIncome, float levelIncome) const {
     f.level = state().level;
     f.itemIncome = itemIncome;
     f.levelIncome = levelIncome;
-    f.bonusOf = [] { return bonus(); };
+    const rules::Park& p = park();
+    f.bonusOf = [&p] { return rules::getBonus(tables(), p.owned, p.bonusAdd); };
     return f;
 }
 
@@ -275,9 +274,7 @@ cpp_int House::cycleTakings(double rate) {
 
 // ---------------------------------------------------------------- cycles
 
-rules::PlotRates House::stepGauge() {
-    const rules::PlotRates r = computeRates();
-    cycleFrames_ = r.cycleFrames;
+void House::stepGauge() {
     if (cycleFrames_ < kFastGaugeFrames) {
         fastGauge_ = true;
         if (frameCount_ % 2 == 0) {
@@ -287,34 +284,30 @@ rules::PlotRates House::stepGauge() {
     } else {
         fastGauge_ = false;
     }
-    return r;
 }
 
 void House::showBulkCredit() {
     if (state().type < 0) return;
+    cycleFrames_ = computeRates().cycleFrames;
     stepGauge();
-    drawGauge();
+    drawGauge(state().progress);
 }
 
 void House::ResourceUpdate(int seconds, double rate, bool multi, int frames) {
     if (state().type < 0) return;
-    const rules::PlotRates r = stepGauge();
-    const int cycle = cycleFrames_;
-    state().progress = std::min(state().progress, cycle);
-    drawGauge();
-
-    if (seconds < 1 && frames >= 1) {
-        // A jump: the frames within a second, then the whole seconds in bulk (which run the
-        // gauge's step again).
-        state().progress += frames % 60;
-        int whole = frames / 60;
-        if (whole > 0) ResourceUpdate(whole, 1.0, true, 0);
-        state().progress += 1;
-        return;
+    const rules::PlotRates r = computeRates();
+    cycleFrames_ = r.cycleFrames;
+    stepGauge();
+    drawGauge(state().progress);
+    const rules::CycleOutcome out =
+        rules::runCycle(tables(), park(), houseIndex_, r, seconds, rate, multi, frames);
+    if (out.jumpProgress >= 0) {
+        // The whole seconds of a jump are credited in bulk, an update of their own: the gauge
+        // steps again and shows the moment before them.
+        stepGauge();
+        drawGauge(out.jumpProgress);
     }
-    if (rules::updateCycle(state(), factors(r.itemIncome, levelIncomeRate_), cycle, seconds, rate,
-                           multi, 0))
-        storeResource();
+    if (out) storeResource();
 }
 
 void House::addResource(cpp_int amount, float itemIncomeRate, bool multi) {
@@ -330,69 +323,58 @@ void House::autocheck() {
 // ---------------------------------------------------------------- prices, levels, score
 
 cpp_int House::Discount(cpp_int price) {
-    return rules::Discount(tables(), houseIndex_, owned(), price);
+    return rules::Discount(tables(), houseIndex_, park().owned, price);
 }
 
 cpp_int House::openingPrice() {
-    return rules::openingPrice(tables(), houseIndex_, owned());
+    return rules::openingPrice(tables(), houseIndex_, park().owned);
 }
 
-cpp_int House::levelupCost(int /*level*/) {
+cpp_int House::levelupCost() {
     return rules::levelupCost(tables().plot(houseIndex_), houseIndex_, state().level);
 }
 
 cpp_int House::nextLevelupCost() {
-    // A discount item bought since the price was worked out lowers it: the kept price is only
-    // good for the owned items it was worked out with.
-    GameManager* g = gm();
-    const unsigned items = g ? g->ownedRevision() : 0;
-    if (items != costOwnedRevision_) {
-        state().nextCostValid = false;
-        costOwnedRevision_ = items;
-    }
-    return rules::nextLevelupCost(tables(), owned(), houseIndex_, state());
+    return rules::nextLevelupPrice(tables(), park(), houseIndex_).value_or(0);
 }
 
 bool House::isNextLevelup() {
-    // A price of 0 on an open plot is a refused price: no level-up is ever free.
-    cpp_int cost = nextLevelupCost();
-    return cost > 0 && money() >= cost;
+    return rules::affordsLevelUp(tables(), park(), houseIndex_);
 }
 
 void House::addLevel() {
-    if (state().level >= kMaxLevel) return;
-    // The price and the new level are stored together.
-    SaveKeys::Batch batch;
-    GameManager* g = gm();
-    const std::string name = houseName(houseIndex_);
-    if (state().level > 0) {
-        cpp_int cost = nextLevelupCost();
-        if (cost <= 0) {
+    const rules::LevelupOutcome out = rules::levelUp(tables(), park(), houseIndex_);
+    if (!out) {
+        if (out.refused == rules::Refusal::NoPrice)
             VLOGE("House", "plot %d: no level-up at level %d without a price", houseIndex_,
                   state().level);
-            return;
-        }
-        addMoney(-cost);
-        cpp_int next = rules::baseTakings(tables().plot(houseIndex_), state().level + 1);
-        if (g) {
-            g->DeadComment(
-                name + "の稼ぎが" + numSeparate(next) + "にUP!\n(各稼ぎUPボーナスは除く)", 3);
-        }
+        return;
     }
-    state().level += 1;
+    // The price and the new level are stored together.
+    SaveKeys::Batch batch;
+    storeMoney();
+    showLevelup(out);
+}
 
-    if (const rules::LevelMilestone* m = rules::milestoneAt(tables(), state().level)) {
+void House::showLevelup(const rules::LevelupOutcome& out) {
+    GameManager* g = gm();
+    const std::string name = houseName(houseIndex_);
+    if (out.price > 0 && g) {
+        g->DeadComment(
+            name + "の稼ぎが" + numSeparate(out.baseTakings) + "にUP!\n(各稼ぎUPボーナスは除く)",
+            3);
+    }
+    if (const rules::LevelMilestone* m = out.milestone) {
         std::string text = fillDataFormat(m->description, name);
-        int version = m->version;
-        if (version == state().rank) {
+        if (!out.renewed) {
             burstCoins_ = true;
             if (g) g->StartShortPopup(text, true);
         } else {
             std::string title =
-                convertString(houseRow(houseIndex_), "name_rank" + std::to_string(version)) +
+                convertString(houseRow(houseIndex_), "name_rank" + std::to_string(m->version)) +
                 "にリニューアル!";
-            std::string oldPicture = attractionFrame(houseIndex_, state().rank, 0);
-            std::string newPicture = attractionFrame(houseIndex_, version, 0);
+            std::string oldPicture = attractionFrame(houseIndex_, out.oldRank, 0);
+            std::string newPicture = attractionFrame(houseIndex_, m->version, 0);
             if (g) g->StartBigPopup(text, title, oldPicture, newPicture, true);
             burstCoins_ = true;
             changeHouse();
@@ -404,7 +386,6 @@ void House::addLevel() {
     // Takings the file already holds are not written again (a held press levels up many times
     // between two cycles).
     if (!storedResourceKnown_ || storedResource_ != state().resource) storeResource();
-    state().nextCostValid = false;
     scoreValid_ = false;
 }
 
@@ -417,7 +398,7 @@ const cpp_int& House::getScore() {
 }
 
 bool House::isResetOK() const {
-    return resetTouchCount_ >= kResetTouches || state().type == -1;
+    return state().touches >= kResetTouches || state().type == -1;
 }
 
 void House::speedup(int frames) {
@@ -523,16 +504,14 @@ void House::load() {
 // ---------------------------------------------------------------- the player's actions
 
 bool House::collect() {
-    if (state().type < 0 || resetStep() >= 2 || state().resource <= 0) return false;
+    if (resetStep() >= 2) return false;
+    const cpp_int got = rules::collect(park(), houseIndex_);
+    if (got <= 0) return false;
     // The balance credited and the takings cleared are stored together: never paid twice.
     SaveKeys::Batch batch;
-    cpp_int got = state().resource;
-    addMoney(got);
+    storeMoney();
     resourceKeta_ = 0;
-    state().resource = 0;
     save();
-    state().ready = false;
-    state().progress = 1;
     playEffect("sound/result.mp3", 0.3f);
     resourceGetAnime();
     resourceAnime();
@@ -541,27 +520,32 @@ bool House::collect() {
 }
 
 bool House::resetTouch() {
-    if (state().type < 0 || resetStep() < 2 || isResetOK()) return false;
+    if (resetStep() < 2) return false;
+    const rules::TouchOutcome out = rules::smileTouch(tables(), park(), houseIndex_);
+    if (!out) return false;
     playEffect("sound/result.mp3", 0.3f);
     resourceResetGetAnime();
     resourceMagicAnime();
-    resetTouchCount_ += 1;
-    if (isResetOK()) {
-        if (GameManager* g = gm()) g->addResourceTemp(getScore());
+    if (out.completed) {
+        if (GameManager* g = gm()) g->addResourceTemp(out.score);
     }
     return true;
 }
 
 bool House::open() {
-    if (state().type >= 0 || state().level != 0 || resetStep() >= 2) return false;
-    cpp_int price = openingPrice();
-    if (money() < price) return false;
+    if (resetStep() >= 2) return false;
+    const rules::OpenOutcome out = rules::open(tables(), park(), houseIndex_);
+    if (!out) return false;
     // The price, the plot's type and level, and the tutorial step it may complete, together.
     SaveKeys::Batch batch;
-    addLevel();
+    showLevelup(out.level);
     playEffect("sound/open.mp3", 0.9f);
-    addMoney(-price);
-    setType(houseIndex_);
+    storeMoney();
+    // The attraction arrives on the empty plot.
+    setSquare("attractionbase.png");
+    Node::setVisible(true);
+    changeHouse();
+    save();
     if (GameManager* g = gm()) g->StartShortPopup(houseName(houseIndex_) + "がオープン!", true);
     burstCoins_ = true;
     drawHandRemove(this);
@@ -571,11 +555,9 @@ bool House::open() {
 }
 
 void House::levelupPress() {
-    // The button is enabled only while the level-up is affordable; the press checks again, so
-    // a press in the frame after a purchase cannot level up for free.
-    if (state().type < 0 || state().level < 1 || state().level >= kMaxLevel || resetStep() >= 2 ||
-        !isNextLevelup())
-        return;
+    // The button is enabled only while the level-up is affordable; the press asks again, so a
+    // press in the frame after a purchase cannot level up for free.
+    if (resetStep() >= 2 || !rules::canLevelUp(tables(), park(), houseIndex_)) return;
     holdLevelup_ = true;
     holdCount_ = 0;
     // The price, the new level and the tutorial step it may complete, together.
@@ -593,7 +575,7 @@ void House::levelupRelease() {
 }
 
 void House::holdRepeat() {
-    if (!holdLevelup_ || !(isNextLevelup() && state().level < kMaxLevel)) return;
+    if (!holdLevelup_ || !rules::canLevelUp(tables(), park(), houseIndex_)) return;
     const int f = frameCount_;
     bool due = (f % 20 == 0 && holdCount_ < 3) || (f % 4 == 0 && holdCount_ > 2) ||
                (f % 2 == 0 && holdCount_ > 7);
@@ -911,10 +893,10 @@ size_t House::houseListenerCount() const {
     return house ? house->touchListeners().size() : 0;
 }
 
-void House::drawGauge() {
+void House::drawGauge(int progress) {
     if (!board_) return;
     if (engine::Node* bar = part(Part::Bar)) {
-        float scale = cycleFrames_ > 0 ? static_cast<float>(state().progress) / cycleFrames_ : 0.0f;
+        float scale = cycleFrames_ > 0 ? static_cast<float>(progress) / cycleFrames_ : 0.0f;
         bar->setScaleX(std::min(std::max(scale, 0.0f), 1.0f));
     }
     if (fastGauge_) {
@@ -933,7 +915,7 @@ void House::drawEmpty() {
     }
     if (state().level != 0) return;
     cpp_int price = openingPrice();
-    bool affordable = money() >= price;
+    bool affordable = rules::canOpen(tables(), park(), houseIndex_);
     setSquare(affordable ? "attractionbase_1.png" : "attractionbase.png");
     if (auto* button = dynamic_cast<engine::Widget*>(part(Part::NewButton))) {
         button->setTouchEnabled(affordable);
@@ -985,7 +967,7 @@ void House::drawUpgrade() {
         shownLevel_ = state().level;
     }
     showNumber(part(Part::BoardPrice), shownCost_, nextLevelupCost());
-    bool enabled = isNextLevelup() && state().level < kMaxLevel;
+    bool enabled = rules::canLevelUp(tables(), park(), houseIndex_);
     if (auto* button = dynamic_cast<engine::Widget*>(part(Part::BoardButton))) {
         button->setTouchEnabled(enabled);
         button->setColor(enabled ? engine::Color3::white() : kDimmed);
@@ -1024,7 +1006,7 @@ void House::resetUpdate() {
 }
 
 void House::showTouchesLeft() {
-    const int left = isResetOK() ? 0 : kResetTouches - resetTouchCount_;
+    const int left = isResetOK() ? 0 : kResetTouches - state().touches;
     auto* text = board_->childAs<engine::Text>("touchesLeft");
     if (left <= 0) {
         if (text) text->setVisible(false);

@@ -85,13 +85,13 @@ Purchase buy(GameManager& gm, int row) {
     if (!bought) return p;
     switch (bought.currency) {
         case kCoins:
-            gm.moneyChanged();
+            gm.storeMoney();
             gm.addItem(row);
             p.message = effectText(row, gm.getPowerup());
             p.sound = "sound/koyou.mp3";
             break;
         case kSmiles:
-            gm.smilesChanged();
+            gm.storeSmiles();
             gm.addItem(row);
             p.message = effectText(row, gm.getPowerup());
             p.sound = "sound/goods.mp3";

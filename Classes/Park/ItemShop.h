@@ -83,8 +83,8 @@ struct Purchase {
 };
 
 // Buys row `row` on the game manager's park (rules::buy: the balances, the owned flag, the
-// power-ups, the gold smiles) and stores what it changed: the balance (moneyChanged /
-// smilesChanged), the owned flag (addItem), the power-ups and the gold smiles; a time-skip row
+// power-ups, the gold smiles) and stores what it changed: the balance (storeMoney /
+// storeSmiles), the owned flag (addItem), the power-ups and the gold smiles; a time-skip row
 // then runs GameManager::timeskip of its hours. The list enables a coin or smile item's buy
 // button only while it is affordable; the purchase checks the balance again, so two touches
 // within one frame (before the buttons are refreshed) never buy on credit. Every write of one

@@ -45,7 +45,7 @@ std::shared_ptr<PopupBonus> RidaBonus::openBonus(GameManager& gm, const cpp_int&
         {
             SaveKeys::Batch batch;
             rules::payRidaBonus(manager->park(), manager->getDeadBonus());
-            manager->moneyChanged();
+            manager->storeMoney();
         }
         manager->restart();
     };

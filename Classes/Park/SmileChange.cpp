@@ -196,7 +196,7 @@ void SmileChange::reset(GameManager& gm) {
         const rules::SmileChangeOutcome change = rules::changeSmiles(RulesData::tables(), gm.park_);
         SaveKeys::setAround(change.changes);
         SaveKeys::setMoney(0);
-        gm.smilesChanged();
+        gm.storeSmiles();
         SaveKeys::setBonusAdd(change.smiles);
         for (size_t i = 0; i < gm.houses_.size(); ++i) {
             const auto& h = gm.houses_[i];

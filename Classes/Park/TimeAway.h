@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "Common/BigNumber.h"
+#include "Rules/ParkConstants.h"
 #include "Rules/Rewards.h"
 
 class GameManager;

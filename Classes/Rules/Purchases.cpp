@@ -65,10 +65,10 @@ BuyOutcome buy(const Tables& t, Park& park, int row) {
     park.owned[static_cast<size_t>(row)] = true;
     o.owned = true;
     o.discount = it.effectType == kDiscountEffect;
+    // A discount lowers the kept next level-up prices too.
+    if (o.discount) forgetPrices(park);
     for (int p = 0; p < kPlots; ++p) {
         PlotState& s = park.plots[static_cast<size_t>(p)];
-        // A discount lowers the kept next level-up price too.
-        if (o.discount) s.nextCostValid = false;
         if (s.type >= 0) autocheck(s, ratesOf(t, park, p));
     }
     o.powerupsAfter = park.powerup;

@@ -19,9 +19,6 @@
 namespace rules {
 
 // --- time away
-// An absence longer than this, seconds, that earned something opens the return popup. (Its one
-// home becomes the park's constants header.)
-constexpr int kAwayPopupSeconds = 900;
 
 // What the time-away credit did.
 struct AwayCredit {
@@ -60,10 +57,8 @@ struct DoubledReturn {
 // above 0, and `shown`.
 DoubledReturn doubleReturn(const Tables& t, Park& park, int creditedSeconds, const cpp_int& shown);
 
-// --- the boost
-// A boost lasts this long on the wall clock, seconds; while it runs every attraction's cycle is
-// halved and its takings tripled (plotRates), guests come every 20 frames instead of 60.
-constexpr int kBoostSeconds = 300;
+// --- the boost (kBoostSeconds long; while it runs every attraction's cycle is halved and its
+// takings tripled, plotRates, and guests come every 20 frames instead of 60)
 // Whether a boost with the stored end `end` runs at `now` (seconds since 1970). An end of 0 or
 // below, an end more than kBoostSeconds after `now` (a clock set back, a value edited by hand),
 // a `now` before 1970 or not finite mean none.
@@ -89,9 +84,6 @@ cpp_int ridaOffer(const Tables& t, Park& park);
 cpp_int payRidaBonus(Park& park, const cpp_int& bonus);
 
 // --- a guest kind met for the first time
-// The first meeting pays this many times the sum of the next level-up prices. (Its one home
-// becomes the park's constants header.)
-constexpr int kFirstMeetingFactor = 4;
 // What a first meeting did.
 struct Meeting {
     bool first = false;    // the kind was not met before (and is from now on)
@@ -107,8 +99,6 @@ cpp_int firstMeetingBonus(const Tables& t, Park& park);
 Meeting meetGuest(const Tables& t, Park& park, int kind);
 
 // --- the tutorial's bonuses
-// Each of the tutorial's two bonus alerts pays this many coins.
-constexpr int kTutorialBonusCoins = 5;
 // One tutorial bonus: kTutorialBonusCoins added to the money; the coins paid.
 cpp_int payTutorialBonus(Park& park);
 

@@ -18,12 +18,10 @@
 
 #include "Common/BigNumber.h"
 #include "Rules/HouseData.h"
+#include "Rules/ParkConstants.h"
 #include "System/Data/MasterRow.h"
 
 namespace rules {
-
-constexpr int kPlots = 9;
-constexpr int kMaxLevel = 999;
 
 class PriceTable;
 

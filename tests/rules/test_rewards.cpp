@@ -75,14 +75,14 @@ TEST_F(RulesRewards, APurchaseAnswersWhatItPaidAndRefusesWhatItCannotSell) {
     EXPECT_EQ(park_.money, 500);
 
     // A discount for smiles drops the kept price: 101 becomes 90 (101 less 10 %, floored).
-    EXPECT_EQ(rules::nextLevelupCost(t_, park_.owned, 0, park_.plots[0]), 101);
+    EXPECT_EQ(rules::nextLevelupCost(t_, 0, park_.plots[0], park_.owned), 101);
     park_.smiles = 35;
     o = rules::buy(t_, park_, 1);
     ASSERT_TRUE(o);
     EXPECT_EQ(o.paid, 30);
     EXPECT_TRUE(o.discount);
     EXPECT_EQ(park_.smiles, 5);
-    EXPECT_EQ(rules::nextLevelupCost(t_, park_.owned, 0, park_.plots[0]), 90);
+    EXPECT_EQ(rules::nextLevelupCost(t_, 0, park_.plots[0], park_.owned), 90);
 
     // A stored power-up count of 0 reads as 1: one more makes 2, the message shows 1.
     park_.goldSmiles = 12;

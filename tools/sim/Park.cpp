@@ -148,7 +148,7 @@ cpp_int Park::openingPrice(int plot) const {
 cpp_int Park::levelupPrice(int plot) const {
     if (!isOpen(plot) || level(plot) >= kMaxLevel) return 0;
     // The plot keeps its price until its next level-up, as the game does.
-    return rules::nextLevelupCost(s_->t(), s_->park.owned, plot, s_->plot(plot));
+    return rules::nextLevelupCost(s_->t(), plot, s_->plot(plot), s_->park.owned);
 }
 
 ItemOffer Park::item(int row) const {
@@ -175,11 +175,11 @@ std::vector<int> Park::unownedRows(Currency currency) const {
 }
 
 bool Park::open(int plot) {
-    return rules::open(s_->t(), s_->park, plot);
+    return rules::open(s_->t(), s_->park, plot).done;
 }
 
 bool Park::levelUp(int plot) {
-    return rules::levelUp(s_->t(), s_->park, plot);
+    return rules::levelUp(s_->t(), s_->park, plot).done;
 }
 
 bool Park::buy(int row) {

@@ -17,12 +17,13 @@
 #include <vector>
 
 #include "Common/BigNumber.h"
+#include "Rules/ParkConstants.h"
 
 namespace sim {
 
 using Frames = int64_t;
-constexpr int kPlots = 9;
-constexpr int kMaxLevel = 999;
+constexpr int kPlots = rules::kPlots;
+constexpr int kMaxLevel = rules::kMaxLevel;
 
 enum class Currency { Coins = 0, Smiles = 1, GoldSmiles = 2 };
 
