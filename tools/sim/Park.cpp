@@ -202,11 +202,13 @@ void Park::advance(Frames frames) {
     if (frames > 0) rules::advanceFrames(s_->t(), s_->park, frames);
 }
 
-cpp_int Park::away(int seconds) {
+Park::Away Park::away(int seconds) {
     // The credit counts the time away up to the configured cap, as the game reckons it from
     // the clock at leaving and at coming back.
     const int64_t left = 1780000000;
-    return rules::creditAway(s_->t(), s_->park, static_cast<double>(left) + seconds, left).total;
+    const rules::AwayCredit credit =
+        rules::creditAway(s_->t(), s_->park, static_cast<double>(left) + seconds, left);
+    return Away{credit.total, credit.popup};
 }
 
 bool Park::smileChange() {
