@@ -31,7 +31,8 @@
 // balance itself.
 //
 // Ownership and lifecycle: one instance, created by the first initAd() (or the first balance
-// query, should one come earlier) and never freed. Main thread only.
+// query or attachPark(), should one come earlier) and never freed; it holds the attached park
+// by a plain pointer. Main thread only.
 #pragma once
 
 namespace rules {

@@ -16,7 +16,6 @@
 #include "engine/Device.h"
 #include "engine/Layout.h"
 #include "engine/Log.h"
-#include "engine/Numbers.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Text.h"
 

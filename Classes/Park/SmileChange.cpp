@@ -16,7 +16,6 @@
 #include "Park/House.h"
 #include "Park/RulesData.h"
 #include "Startup/MainScene.h"
-#include "System/Data/MasterData.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
 #include "engine/Log.h"

@@ -1,8 +1,10 @@
 // ParkState: the park's economy as a value — the nine plots' type, level, look version,
 // takings, cycle position and smile-change touches, the owned items, the power-ups, the
-// balances and the smile bonus — and the player's actions and the passing of time on it:
-// opening, level-ups, purchases, collecting, frames, a guest's speed-up, time in bulk (time
-// away, a time skip), the smile change's touches and its reset.
+// balances, the smile bonus, the gold smiles and the guest kinds met — and the player's
+// actions and the passing of time on its plots: opening, level-ups, collecting, frames, a
+// guest's speed-up and the smile change's touches. Purchases and the time skip are
+// Purchases.h's; the time away, the boost, Rida's bonus, first meetings, the tutorial's bonuses
+// and the smile change's reset are Rewards.h's.
 //
 // The running game owns one Park (GameManager::park()); each House is a view of one of its
 // plots. An action is one call that changes the park and answers what happened (an outcome:
@@ -52,9 +54,14 @@ struct Park {
     cpp_int money = 0;
     cpp_int smiles = 0;
     cpp_dec_float_50 bonusAdd = 0;  // the smiles feeding the takings bonus
+    // The gold smile balance (0..INT32_MAX); the advertising bridge reads it through
+    // AdUtils::getItemNum.
     int goldSmiles = 0;
+    // A boost runs: the rates read it. The game's boost clock is the stored end, so the game
+    // sets this from the clock before an action that reads the rates
+    // (GameManager::clockedPark); startBoost() sets it, a skip of more than 3 hours clears it.
     bool boost = false;
-    int changes = 0;  // smile changes so far
+    int changes = 0;  // smile changes so far ("around")
     // Guest kinds 0..36 met (each pays its first-meeting bonus once).
     std::array<bool, kGuestKinds> humanHistory{};
 
