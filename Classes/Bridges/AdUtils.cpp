@@ -87,6 +87,11 @@ void AdUtils::attachPark(rules::Park* park) {
     self->balance() = loadBalance();
 }
 
+void AdUtils::detachPark(const rules::Park* park) {
+    if (!s_instance || s_instance->park_ != park) return;
+    attachPark(nullptr);
+}
+
 bool AdUtils::loadMovieCheck() {
     return platform::JavaBridge::callBool(platform::jni::kLoadMovieCheck);
 }

@@ -58,6 +58,9 @@ class AdUtils {
     // (the game manager attaches its own at construction and at every start-up, and detaches it
     // when destroyed).
     static void attachPark(rules::Park* park);
+    // Detaches `park` if it is the one attached (a game manager going away leaves another's
+    // attachment alone); the bridge keeps the stored balance again.
+    static void detachPark(const rules::Park* park);
 
     // Whether a rewarded video is ready ("loadMovieCheck" ()Z); false when the call is skipped.
     static bool loadMovieCheck();

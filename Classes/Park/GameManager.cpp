@@ -115,7 +115,7 @@ GameManager::~GameManager() {
     GAME_TRACE();
     humans_.clear();
     engine::Automation::instance().removeOwner(this);
-    AdUtils::attachPark(nullptr);
+    AdUtils::detachPark(&park_);
     if (g_instance == this) g_instance = nullptr;
 }
 
