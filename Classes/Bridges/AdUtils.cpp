@@ -9,6 +9,7 @@
 #include "Common/Random.h"
 #include "Config/GameData.h"
 #include "Config/SaveKeys.h"
+#include "Rules/ParkState.h"
 #include "engine/Log.h"
 #include "platform/JavaBridge.h"
 
@@ -72,15 +73,30 @@ void AdUtils::initPlatform() {
     platform::JavaBridge::callVoid(platform::jni::kInitAd);
 }
 
+int& AdUtils::balance() {
+    return park_ ? park_->goldSmiles : goldSmile_;
+}
+
 int AdUtils::getItemNum() {
-    return ensure()->goldSmile_;
+    return ensure()->balance();
 }
 
 void AdUtils::addItemNum(int n) {
+    int& balance = ensure()->balance();
+    int64_t sum = static_cast<int64_t>(balance) + n;
+    balance = static_cast<int>(std::clamp<int64_t>(sum, 0, INT_MAX));
+    SaveKeys::setGoldSmile(balance);
+}
+
+void AdUtils::attachPark(rules::Park* park) {
     AdUtils* self = ensure();
-    int64_t sum = static_cast<int64_t>(self->goldSmile_) + n;
-    self->goldSmile_ = static_cast<int>(std::clamp<int64_t>(sum, 0, INT_MAX));
-    SaveKeys::setGoldSmile(self->goldSmile_);
+    self->park_ = park;
+    self->balance() = loadBalance();
+}
+
+void AdUtils::detachPark(const rules::Park* park) {
+    if (!s_instance || s_instance->park_ != park) return;
+    attachPark(nullptr);
 }
 
 bool AdUtils::loadMovieCheck() {
@@ -149,5 +165,5 @@ bool AdUtils::isMoviePending() {
 
 void AdUtils::reloadForTesting() {
     s_moviePending = false;
-    ensure()->goldSmile_ = loadBalance();
+    ensure()->balance() = loadBalance();
 }

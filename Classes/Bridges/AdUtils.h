@@ -29,14 +29,22 @@
 // a count of 0 or below). The network index of a passing opportunity is 0, which reaches no Java
 // method: the desktop and the app show no interstitial, and only the log tells.
 //
-// The balance is never below 0: it is loaded from the store (key "gold_smile", SaveKeys) when
-// the singleton is created and written back after every change, clamped at 0.
+// The balance is never below 0: it is loaded from the store (key "gold_smile", SaveKeys) and
+// written back after every change, clamped at 0. It lives in the running park
+// (rules::Park::goldSmiles, where the shop's purchases spend it) once the game manager has
+// attached its park (attachPark); before that (the splash scene) the bridge keeps the stored
+// balance itself.
 //
 // Ownership and lifecycle: one instance, created by the first initAd() (or the first balance
-// query, should one come earlier) and never freed. Main thread only.
+// query or attachPark(), should one come earlier) and never freed; it holds the attached park
+// by a plain pointer. Main thread only.
 #pragma once
 
 #include <functional>
+
+namespace rules {
+struct Park;
+}
 
 class AdUtils {
   public:
@@ -66,6 +74,14 @@ class AdUtils {
     static int getItemNum();
     // Adds `n` (negative to spend), clamps the result to [0, INT_MAX] and stores it.
     static void addItemNum(int n);
+    // The park whose gold smiles are the balance from now on (its balance loaded from the
+    // store), or null: the bridge keeps the balance again. The park must outlive the attachment
+    // (the game manager attaches its own at construction and at every start-up, and detaches it
+    // when destroyed).
+    static void attachPark(rules::Park* park);
+    // Detaches `park` if it is the one attached (a game manager going away leaves another's
+    // attachment alone); the bridge keeps the stored balance again.
+    static void detachPark(const rules::Park* park);
 
     // Whether a rewarded video is ready ("loadMovieCheck" ()Z); false when the call is skipped.
     static bool loadMovieCheck();
@@ -99,5 +115,9 @@ class AdUtils {
     AdUtils();
     static AdUtils* ensure();
 
+    // The balance: the attached park's, else this one.
+    int& balance();
+
     int goldSmile_ = 0;
+    rules::Park* park_ = nullptr;
 };

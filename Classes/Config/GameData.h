@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "Rules/HouseData.h"
+#include "Rules/ParkConstants.h"
 #include "Rules/Tables.h"
 
 struct AdInterstitialData {
@@ -56,7 +57,7 @@ struct AdBannerData {
 
 class GameData final {
   public:
-    static constexpr int kPlots = 9;
+    static constexpr int kPlots = rules::kPlots;
     // The configuration is a few kilobytes; a body above this is refused unread.
     static constexpr size_t kMaxBodyBytes = 1 << 20;
     static constexpr const char* kFileName = "init.json";

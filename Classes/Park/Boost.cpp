@@ -11,11 +11,11 @@
 #include "Config/SaveKeys.h"
 #include "Park/GameManager.h"
 #include "Park/ParkViews.h"
+#include "Rules/Rewards.h"
 #include "engine/Action.h"
 #include "engine/Device.h"
 #include "engine/Layout.h"
 #include "engine/Log.h"
-#include "engine/Numbers.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Text.h"
 
@@ -48,9 +48,7 @@ void addNote(engine::Node* side) {
 }  // namespace
 
 bool Boost::runs(double now, int64_t end) {
-    if (!std::isfinite(now) || now < 0) return false;
-    if (end <= 0 || static_cast<double>(end) > now + kSeconds) return false;
-    return now < static_cast<double>(end);
+    return rules::boostRuns(now, end);
 }
 
 bool Boost::isRunning() {
@@ -62,14 +60,15 @@ bool Boost::isRunning() {
     return runs(engine::Device::instance().now(), g_end);
 }
 
-bool Boost::start() {
-    double now = engine::Device::instance().now();
-    if (!engine::isUsableTime(now) || !engine::isUsableTime(now + kSeconds)) {
+bool Boost::start(rules::Park& park) {
+    const double now = engine::Device::instance().now();
+    const rules::BoostStart started = rules::startBoost(park, now);
+    if (!started.started) {
         VLOGW("Boost", "the device clock reads %f: no boost can be stored", now);
         return false;
     }
     SaveKeys::Batch batch;
-    SaveKeys::setBoost(static_cast<int64_t>(now) + kSeconds);
+    SaveKeys::setBoost(started.end);
     GameManager::s_dirtyBoost = true;
     return true;
 }

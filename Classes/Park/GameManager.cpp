@@ -1,3 +1,20 @@
+// GameManager.cpp, by section. Each section opens with a ruler line "// ----...---- <name>"
+// (grep -n "^// -----" GameManager.cpp):
+//   helpers                     revisions of the owned items, ranking units, state values
+//   start-up                    init (the park state read back), Setting, the plots built
+//   the frame                   update: pause, day and night, the smile change or guests
+//   balances                    money and smiles in the park, stored with their maximum
+//   plots and guests            the plots, the guests, taps, Rida, the first meeting
+//   popups and messages         the popup container and the menu's messages
+//   pause and sound             stop, restart, the music of the moment
+//   day and night, time away    the night look, the time-away credit, the time skip
+//   boosts and videos           the boost and the videos' rewards
+//   smile change                the offer, its steps and its reset (SmileChange)
+//   items and power-ups         owned items, power-ups, the smile bonus
+//   tutorial                    the tutorial's steps and hints
+//   touches                     the park's touch handler
+//   automation                  the automation interface's state keys
+
 #include "Park/GameManager.h"
 
 #include <algorithm>
@@ -34,6 +51,8 @@
 #include "engine/Store.h"
 #include "engine/Trail.h"
 #include "engine/ui/Widget.h"
+
+// ---------------------------------------------------------------- helpers
 
 namespace {
 
@@ -77,7 +96,7 @@ bool GameManager::s_smileChange = true;
 
 GameManager::GameManager() {
     GAME_TRACE();
-    d_.reset();
+    resetState();
     GAME_ASSERT(g_instance == nullptr, "GameManager",
                 "NG: a GameManager already exists; at most 1 may live (destroy it first)");
     g_instance = this;
@@ -99,12 +118,14 @@ GameManager::GameManager() {
     };
     AdUtils::setParkHandler(std::move(ads));
     registerState();
+    AdUtils::attachPark(&park_);
 }
 
 GameManager::~GameManager() {
     GAME_TRACE();
     humans_.clear();
     engine::Automation::instance().removeOwner(this);
+    AdUtils::detachPark(&park_);
     if (g_instance == this) {
         AdUtils::clearParkHandler();
         ShareUtils::setBoostHandler(nullptr);
@@ -114,6 +135,13 @@ GameManager::~GameManager() {
 
 GameManager* GameManager::getInstance() {
     return g_instance;
+}
+
+void GameManager::resetState() {
+    d_.reset();
+    park_ = rules::Park();
+    // Until the store is read the bonus base is one smile.
+    park_.bonusAdd = 1;
 }
 
 engine::Node* GameManager::getSceneLayer() const {
@@ -130,28 +158,28 @@ void GameManager::init(const engine::NodePtr& root, ParkScene* scene) {
     popupLayer_ = nullptr;
     mainscene_ = root;
     humans_.clear();
-    d_.reset();
+    resetState();
     upgradeMode_ = false;
 
     // The game never stores a negative balance or a tutorial step outside 0..5; a value edited
     // by hand that does is logged and brought into range, so the park cannot run backwards or
     // stay in a step that does not exist.
     if (views_) views_->applySoundSwitches();
-    d_.money = nonNegative(SaveKeys::getMoney(), "money");
-    d_.resource = nonNegative(SaveKeys::getResource(), "resource");
+    park_.money = nonNegative(SaveKeys::getMoney(), "money");
+    park_.smiles = nonNegative(SaveKeys::getResource(), "resource");
     d_.moneyMax = nonNegative(SaveKeys::getMoneyMax(), "money_max");
     d_.resourceMax = nonNegative(SaveKeys::getResourceMax(), "resource_max");
     int rows = MasterData::getInstance()->getDataSizeForKey("item");
-    items_.assign(static_cast<size_t>(std::max(rows, 0)), false);
-    for (int i = 0; i < rows; ++i) items_[static_cast<size_t>(i)] = SaveKeys::getItem(i);
+    park_.owned.assign(static_cast<size_t>(std::max(rows, 0)), false);
+    for (int i = 0; i < rows; ++i) park_.owned[static_cast<size_t>(i)] = SaveKeys::getItem(i);
     itemsRevision_ = nextItemsRevision();
-    d_.bonusAdd = SaveKeys::getBonusAdd();
-    if (d_.bonusAdd < 0) {
+    park_.bonusAdd = SaveKeys::getBonusAdd();
+    if (park_.bonusAdd < 0) {
         VLOGW("GameManager", "%s: stored bonus_add is negative, reading 0",
               engine::Store::instance().path().c_str());
-        d_.bonusAdd = 0;
+        park_.bonusAdd = 0;
     }
-    d_.powerup = SaveKeys::getPowerup();
+    park_.powerup = SaveKeys::getPowerup();
     d_.tutorial = SaveKeys::getTutorial();
     if (d_.tutorial < 0 || d_.tutorial > 5) {
         VLOGW("GameManager", "%s: stored tutorial step %d is outside 0..5, reading %d",
@@ -160,7 +188,10 @@ void GameManager::init(const engine::NodePtr& root, ParkScene* scene) {
     }
     d_.etcTutorial[0] = SaveKeys::getTutorialEtc(0);
     for (int k = 0; k < GameManagerData::kHumanKinds; ++k)
-        d_.humanHistory[k] = SaveKeys::getHumanHistory(k);
+        park_.humanHistory[static_cast<size_t>(k)] = SaveKeys::getHumanHistory(k);
+    park_.changes = SaveKeys::getAround();
+    // The gold smiles are the park's from here on (read again from the store).
+    AdUtils::attachPark(&park_);
 
     resetStep_ = 0;
     stageMake();
@@ -425,27 +456,35 @@ void GameManager::shuffle(std::vector<int>& list) {
 // ---------------------------------------------------------------- balances
 
 void GameManager::addMoney(cpp_int x) {
-    d_.money = addBounded(d_.money, x);
-    if (d_.money < 0) d_.money = 0;
-    if (d_.money > d_.moneyMax) {
-        d_.moneyMax = d_.money;
+    park_.money = addBounded(park_.money, x);
+    if (park_.money < 0) park_.money = 0;
+    storeMoney();
+}
+
+void GameManager::storeMoney() {
+    if (park_.money > d_.moneyMax) {
+        d_.moneyMax = park_.money;
         SaveKeys::setMoneyMax(d_.moneyMax);
-        if (d_.money >= kMoneyRankingUnit)
-            Lobi::sendMoneyRanking(clampToInt64(d_.money / kMoneyRankingUnit));
+        if (park_.money >= kMoneyRankingUnit)
+            Lobi::sendMoneyRanking(clampToInt64(park_.money / kMoneyRankingUnit));
     }
-    SaveKeys::setMoney(d_.money);
+    SaveKeys::setMoney(park_.money);
 }
 
 void GameManager::addResource(cpp_int x) {
-    d_.resource = addBounded(d_.resource, x);
-    if (d_.resource < 0) d_.resource = 0;
-    if (d_.resource > d_.resourceMax) {
-        d_.resourceMax = d_.resource;
+    park_.smiles = addBounded(park_.smiles, x);
+    if (park_.smiles < 0) park_.smiles = 0;
+    storeSmiles();
+}
+
+void GameManager::storeSmiles() {
+    if (park_.smiles > d_.resourceMax) {
+        d_.resourceMax = park_.smiles;
         SaveKeys::setResourceMax(d_.resourceMax);
-        if (d_.resource >= kSmileRankingUnit)
-            Lobi::sendSmileRanking(clampToInt64(d_.resource / kSmileRankingUnit));
+        if (park_.smiles >= kSmileRankingUnit)
+            Lobi::sendSmileRanking(clampToInt64(park_.smiles / kSmileRankingUnit));
     }
-    SaveKeys::setResource(d_.resource);
+    SaveKeys::setResource(park_.smiles);
 }
 
 void GameManager::addResourceTemp(cpp_int x) {
@@ -454,11 +493,7 @@ void GameManager::addResourceTemp(cpp_int x) {
 }
 
 cpp_int GameManager::getScore() const {
-    cpp_int score = 0;
-    for (const auto& h : houses_) {
-        if (h->getType() >= 0) score = addBounded(score, h->getScore());
-    }
-    return score;
+    return rules::parkScore(RulesData::tables(), park_);
 }
 
 bool GameManager::isHouseType() const {
@@ -519,13 +554,13 @@ void GameManager::dieHuman() {
 
 void GameManager::setHumanHistory(int kind, bool seen) {
     if (kind < 0 || kind >= GameManagerData::kHumanKinds) return;
-    d_.humanHistory[kind] = seen;
+    park_.humanHistory[static_cast<size_t>(kind)] = seen;
     SaveKeys::setHumanHistory(kind, seen);
 }
 
 bool GameManager::isHumanHistory(int kind) const {
     if (kind < 0 || kind >= GameManagerData::kHumanKinds) return false;
-    return d_.humanHistory[kind];
+    return park_.humanHistory[static_cast<size_t>(kind)];
 }
 
 void GameManager::houseStartInEffect(bool withSound) {
@@ -560,8 +595,7 @@ void GameManager::addTap() {
 }
 
 void GameManager::ridaOffer() {
-    cpp_int bonus = rules::ridaBonus(nextLevelupSum(), GameData::getInstance()->getDeadBonus());
-    RidaBonus::openOffer(*this, bonus);
+    RidaBonus::openOffer(*this, rules::ridaOffer(RulesData::tables(), park_));
 }
 
 // ---- first meeting of a guest kind (the guests' owner) ----
@@ -570,10 +604,12 @@ void GameManager::firstMeeting(Guest* human) {
     int kind = human->getKind();
     // The kind met and its bonus are stored together: a bonus is paid once, with its meeting.
     SaveKeys::Batch batch;
+    const rules::Meeting met = rules::meetGuest(RulesData::tables(), park_, kind);
     setHumanHistory(kind, true);
-    // addBonus() credits four times the sum it answers; the popup shows what was credited, so
-    // the number the player reads is the number the coins grew by.
-    cpp_int credited = addBonus() * 4;
+    if (met.first) storeMoney();
+    // The popup shows what was credited, so the number the player reads is the number the
+    // coins grew by.
+    const cpp_int credited = met.credited;
     engine::Audio::instance().playEffect("sound/level.mp3", 0.6f, 1.0f, 0.0f);
     std::string name;
     MasterData* md = MasterData::getInstance();
@@ -729,19 +765,22 @@ void GameManager::setBackgroundTime() {
     if (d_.tutorial != 5 || resetStep_ != 0) return;
     TimeAway::Credit credit = TimeAway::evaluate(*this);
     awaySeconds_ = credit.awaySeconds;
-    if (credit.total > 0 && awaySeconds_ > TimeAway::kPopupSeconds) {
+    if (credit.popup) {
         bonusnum_ = credit.total;
         TimeAway::openReturnPopup(*this, credit.total);
     }
 }
 
 void GameManager::timeskip(int hours) {
-    for (const auto& h : houses_) {
-        if (h->getType() >= 0) h->ResourceUpdate(rules::timeskipSeconds(hours), 1.0, true, 0);
-    }
-    if (hours > 3) {
-        SaveKeys::setBoost(0);
-        s_dirtyBoost = true;
+    {
+        // The credit and the boost's end are stored together.
+        SaveKeys::Batch batch;
+        const rules::SkipOutcome skip = rules::skipTime(RulesData::tables(), clockedPark(), hours);
+        showBulkCredit(skip.credited);
+        if (skip.boostEnded) {
+            SaveKeys::setBoost(0);
+            s_dirtyBoost = true;
+        }
     }
     engine::Audio::instance().playEffect("sound/sceneswitch.mp3", 0.3f);
     if (ParkScene* scene = mainScene()) {
@@ -758,7 +797,7 @@ bool GameManager::isBoost() const {
 }
 
 void GameManager::setBoost() {
-    if (!Boost::start()) return;
+    if (!Boost::start(park_)) return;
     playNowSound();
     doBoost();
 }
@@ -791,9 +830,8 @@ void GameManager::movie() {
     if (kind == 0) movieGold();
     if (kind == 1) movieBoost();
     if (kind == 2) {
-        if (awaySeconds_ > 0) TimeAway::doubleTakings(*this);
+        TimeAway::doubleTakings(*this, awaySeconds_, bonusnum_);
         StartShortPopup(TimeAway::kDoubledText, true);
-        bonusnum_ = clampToBound(bonusnum_ * 2);
     }
     if (kind == 3) resetStep_ = 1;
     GoogleAnalyticsTracker::sendEvent("UI", "Movie", kEvents[kind], 0);
@@ -858,59 +896,72 @@ int GameManager::getAround() const {
 // ---------------------------------------------------------------- items and power-ups
 
 bool GameManager::isItem(int i) const {
-    if (i < 0 || i >= static_cast<int>(items_.size())) {
+    if (i < 0 || i >= static_cast<int>(park_.owned.size())) {
         GAME_ASSERT_FAIL("GameManager", ("NG: item " + std::to_string(i) + " not in 0.." +
-                                         std::to_string(static_cast<int>(items_.size()) - 1))
+                                         std::to_string(static_cast<int>(park_.owned.size()) - 1))
                                             .c_str());
         return false;
     }
-    return items_[static_cast<size_t>(i)];
+    return park_.owned[static_cast<size_t>(i)];
 }
 
 void GameManager::addItem(int i) {
-    if (i < 0 || i >= static_cast<int>(items_.size())) {
+    if (i < 0 || i >= static_cast<int>(park_.owned.size())) {
         GAME_ASSERT_FAIL("GameManager", ("NG: item " + std::to_string(i) + " not in 0.." +
-                                         std::to_string(static_cast<int>(items_.size()) - 1))
+                                         std::to_string(static_cast<int>(park_.owned.size()) - 1))
                                             .c_str());
         return;
     }
-    items_[static_cast<size_t>(i)] = true;
+    park_.owned[static_cast<size_t>(i)] = true;
     itemsRevision_ = nextItemsRevision();
+    // A discount lowers the plots' kept next prices.
+    rules::forgetPrices(park_);
     SaveKeys::setItem(i, true);
 }
 
 int GameManager::getPowerup() const {
-    return d_.powerup < 1 ? 1 : d_.powerup;
+    return park_.powerup < 1 ? 1 : park_.powerup;
 }
 
 void GameManager::addPowerup(int n) {
-    d_.powerup = rules::addedPowerups(d_.powerup, n);
-    SaveKeys::setPowerup(d_.powerup);
+    park_.powerup = rules::addedPowerups(park_.powerup, n);
+    SaveKeys::setPowerup(park_.powerup);
 }
 
 cpp_dec_float_50 GameManager::getGoldBonus() const {
-    return rules::getGoldBonus(RulesData::tables(), items_);
+    return rules::getGoldBonus(RulesData::tables(), park_.owned);
 }
 
 cpp_dec_float_50 GameManager::getBonus() const {
-    return getBonus(d_.bonusAdd);
+    return getBonus(park_.bonusAdd);
 }
 
 cpp_dec_float_50 GameManager::getBonus(const cpp_dec_float_50& x) const {
-    return rules::getBonus(RulesData::tables(), items_, x);
+    return rules::getBonus(RulesData::tables(), park_.owned, x);
 }
 
-cpp_int GameManager::nextLevelupSum() const {
-    std::vector<cpp_int> prices;
-    prices.reserve(houses_.size());
-    for (const auto& h : houses_) prices.push_back(h->nextLevelupCost());
-    return rules::levelupSum(prices);
+rules::Park& GameManager::clockedPark() {
+    park_.boost = isBoost();
+    return park_;
+}
+
+void GameManager::showBulkCredit(const std::array<bool, rules::kPlots>& credited) {
+    for (const auto& h : houses_) {
+        if (h->getType() < 0) continue;
+        h->showBulkCredit();
+        if (credited[static_cast<size_t>(h->getHouseIndex())]) h->storeResource();
+    }
 }
 
 cpp_int GameManager::addBonus() {
-    cpp_int s = nextLevelupSum();
-    addMoney(4 * s);
+    cpp_int s = rules::firstMeetingBonus(RulesData::tables(), park_);
+    storeMoney();
     return s;
+}
+
+void GameManager::payTutorialBonus() {
+    rules::payTutorialBonus(park_);
+    storeMoney();
 }
 
 // ---------------------------------------------------------------- tutorial
@@ -1012,8 +1063,8 @@ void GameManager::registerState() {
             },
             this);
     };
-    add("money", [this] { return big(d_.money); });
-    add("resource", [this] { return big(d_.resource); });
+    add("money", [this] { return big(park_.money); });
+    add("resource", [this] { return big(park_.smiles); });
     add("moneyMax", [this] { return big(d_.moneyMax); });
     add("resourceMax", [this] { return big(d_.resourceMax); });
     add("resourceTemp", [this] { return big(d_.resourceTemp); });
@@ -1078,8 +1129,8 @@ void GameManager::registerState() {
     });
     add("items", [this] {
         picojson::array list;
-        for (size_t i = 0; i < items_.size(); ++i) {
-            if (items_[i]) list.push_back(num(static_cast<double>(i)));
+        for (size_t i = 0; i < park_.owned.size(); ++i) {
+            if (park_.owned[i]) list.push_back(num(static_cast<double>(i)));
         }
         return picojson::value(list);
     });

@@ -1,8 +1,10 @@
-// GameManager: the state of the running park and its driver. It owns the balances (coins as
-// money, smiles as resource), the nine attraction plots (House), the guests (Guest), the
-// tutorial progress, the owned items and power-ups, the smile-change step and the pause state;
-// once per frame it runs the park's step (back key, pause, the park's special nodes, day and
-// night, depth order of the guests, then the tutorial, the smile change or guest spawning).
+// GameManager: the state of the running park and its driver. It owns the park's economy as
+// one rules::Park (park(): the nine plots' economy, the balances with coins as money and smiles
+// as resource, the bonus base, the owned items and power-ups), the nine attraction plots
+// (House, each a view of its plot of that park), the guests (Guest), the tutorial progress,
+// the smile-change step and the pause state. Once per frame it runs the park's step (back key,
+// pause, the park's special nodes, day and night, depth order of the guests, then the
+// tutorial, the smile change or guest spawning).
 // Attractions, guests, the menu and the popups call it for money, popups, sounds and Rida's
 // comments.
 //
@@ -37,6 +39,7 @@
 // picture, or null).
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <utility>
@@ -44,6 +47,7 @@
 
 #include "Common/BigNumber.h"
 #include "Park/Guest.h"
+#include "Rules/ParkState.h"
 #include "engine/Node.h"
 #include "engine/Types.h"
 
@@ -59,11 +63,9 @@ class Trail;
 // The part of the game manager's state that every start-up resets before the store is read
 // back (construction, first start and every rebuild).
 struct GameManagerData {
-    static constexpr int kHumanKinds = 37;  // guest kinds 0..36 (36 is Rida)
+    static constexpr int kHumanKinds = rules::kGuestKinds;  // guest kinds 0..36 (36 is Rida)
 
     int frameCounter = 0;  // frames since the last guest-spawn attempt
-    cpp_int money = 0;
-    cpp_int resource = 0;
     cpp_int moneyMax = 0;
     cpp_int resourceMax = 0;
     cpp_int resourceTemp = 0;  // smile total shown during a smile change; not stored
@@ -73,9 +75,6 @@ struct GameManagerData {
     int movieKind = 0;         // 0 Rida's coins, 1 boost, 2 doubled return, 3 smile change
     bool stopped = false;
     bool stopRequested = false;
-    cpp_dec_float_50 bonusAdd = 1;  // smiles feeding the takings bonus
-    bool humanHistory[kHumanKinds] = {};
-    int powerup = 0;  // stored count; getPowerup() never answers less than 1
     bool nightShown = true;
 
     void reset() { *this = GameManagerData(); }
@@ -148,9 +147,22 @@ class GameManager {
     // as in some tests).
     ParkScene* getMainScene() const { return mainScene(); }
 
+    // --- the park's economy
+    // The one park state of the running game: the plots' economy (House views plot i), the
+    // balances (money, smiles), the bonus base, the power-ups and the owned items. Reset by
+    // init() and read back from the store; the rules' actions change it.
+    rules::Park& park() { return park_; }
+    const rules::Park& park() const { return park_; }
+    // The park with its boost as the boost clock stands now, for a rules action that reads the
+    // rates (the clock, not the park, says whether a boost runs).
+    rules::Park& clockedPark();
+    // After a bulk credit of the rules (the time away, a time skip): every open plot shows it,
+    // and the plots `credited` (takings added) store their takings.
+    void showBulkCredit(const std::array<bool, rules::kPlots>& credited);
+
     // --- balances
-    cpp_int getMoney() const { return d_.money; }
-    cpp_int getResource() const { return d_.resource; }
+    cpp_int getMoney() const { return park_.money; }
+    cpp_int getResource() const { return park_.smiles; }
     cpp_int getResourceTemp() const { return d_.resourceTemp; }
     cpp_int getMoneyMax() const { return d_.moneyMax; }
     cpp_int getResourceMax() const { return d_.resourceMax; }
@@ -158,7 +170,13 @@ class GameManager {
     // maximum (a new maximum of at least 10^15 coins / 1000 smiles is reported to the ranking)
     // and stores the balance.
     void addMoney(cpp_int x);
+    // After the park's rules changed the money: raises and stores the maximum as addMoney()
+    // does, and stores the balance.
+    void storeMoney();
     void addResource(cpp_int x);
+    // After the park's rules changed the smiles: raises and stores the maximum as
+    // addResource() does, and stores the balance.
+    void storeSmiles();
     // The smile-change total: adds and clamps at 0 and at the bound; nothing is stored.
     void addResourceTemp(cpp_int x);
     // Sum of the smile scores of the open plots.
@@ -268,10 +286,10 @@ class GameManager {
     // Row i of the item table is owned (false, with an assertion, outside the table).
     bool isItem(int i) const;
     void addItem(int i);
-    int getItemCount() const { return static_cast<int>(items_.size()); }
+    int getItemCount() const { return static_cast<int>(park_.owned.size()); }
     // The owned flags of the item rows, as the rules read them, and a number that changes with
     // them (so that a plot copies them only when they changed).
-    const std::vector<bool>& ownedItems() const { return items_; }
+    const std::vector<bool>& ownedItems() const { return park_.owned; }
     unsigned ownedRevision() const { return itemsRevision_; }
     int getPowerup() const;
     // Adds `n` power-ups to the count (rules::addedPowerups: held within 1..INT_MAX) and
@@ -282,9 +300,12 @@ class GameManager {
     // 1 + smiles x getGoldBonus(), for the stored bonus base or a given smile count.
     cpp_dec_float_50 getBonus() const;
     cpp_dec_float_50 getBonus(const cpp_dec_float_50& x) const;
-    // Credits 4 x the sum of the next level-up prices and answers that sum.
+    // Credits 4 x the sum of the next level-up prices and answers that sum
+    // (rules::firstMeetingBonus).
     cpp_int addBonus();
-    cpp_dec_float_50 getBonusAdd() const { return d_.bonusAdd; }
+    // One of the tutorial's bonus alerts paid (rules::payTutorialBonus): the coins stored.
+    void payTutorialBonus();
+    cpp_dec_float_50 getBonusAdd() const { return park_.bonusAdd; }
 
     // --- tutorial
     int getTutorial() const { return d_.tutorial; }
@@ -318,10 +339,12 @@ class GameManager {
     // Rida's coin offer when a tap reaches him.
     void ridaOffer();
     ParkScene* mainScene() const { return scene_; }
-    // The sum of every plot's next level-up price (an empty plot counts 0).
-    cpp_int nextLevelupSum() const;
+
+    // The park state and the rest of the start-up state, reset together.
+    void resetState();
 
     GameManagerData d_;
+    rules::Park park_;
 
     ParkViews* views_ = nullptr;
     ParkTutorial* tutorial_ = nullptr;
@@ -336,7 +359,6 @@ class GameManager {
     engine::Node* popupLayer_ = nullptr;
     bool needTimeAway_ = true;
     std::vector<std::shared_ptr<House>> houses_;
-    std::vector<bool> items_;
     unsigned itemsRevision_ = 0;
     std::vector<std::shared_ptr<Guest>> humans_;
     // Guests met for the first time during the current touch: the rest of that touch (its

@@ -4,6 +4,7 @@
 #include "Config/SaveKeys.h"
 #include "Park/GameManager.h"
 #include "Park/ParkViews.h"
+#include "Rules/Rewards.h"
 #include "engine/Log.h"
 
 engine::NodePtr RidaBonus::openOffer(GameManager& gm, const cpp_int& bonus) {
@@ -31,7 +32,8 @@ engine::NodePtr RidaBonus::openBonus(GameManager& gm, const cpp_int& bonus) {
         if (!manager) return;
         {
             SaveKeys::Batch batch;
-            manager->addMoney(manager->getDeadBonus());
+            rules::payRidaBonus(manager->park(), manager->getDeadBonus());
+            manager->storeMoney();
         }
         manager->restart();
     };

@@ -19,7 +19,8 @@ class GameManager;
 
 class RidaBonus {
   public:
-    // (The amount, rules::ridaBonus, is the rules module's.)
+    // (The amount, rules::ridaOffer, and its payment, rules::payRidaBonus, are the rules
+    // module's.)
 
     // Opens on `gm` the offer of `bonus` coins. Decide: the bonus waits for its video
     // (setDeadBonus, reward kind 0, the video; without a video request, as in review, the park

@@ -14,6 +14,7 @@
 #include "Park/House.h"
 #include "Park/ParkScene.h"
 #include "Park/ParkViews.h"
+#include "Park/RulesData.h"
 #include "System/Data/MasterData.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
@@ -125,7 +126,7 @@ void SmileChange::step(GameManager& gm) {
             gm.HumanClear();
             gm.resetStep_ = 2;
             gm.playNowSound();  // the change's music from step 2 on
-            gm.d_.resourceTemp = gm.d_.resource;
+            gm.d_.resourceTemp = gm.park_.smiles;
             gm.DeadComment("アトラクションをいっぱい触ってくれ！俺が魔法でスマイルに変えるゼ！", 0);
             GoogleAnalyticsTracker::sendEvent("UI", "Reset", "resetAroundStart", 0);
             break;
@@ -182,21 +183,23 @@ void SmileChange::reset(GameManager& gm) {
         // Everything the reset changes in the store commits together: a kill leaves the park
         // before the change or after it, never coins gone with the smiles not credited.
         SaveKeys::Batch batch;
-        const int32_t around = SaveKeys::getAround();
-        SaveKeys::setAround(around < INT32_MAX ? around + 1 : around);
-        gm.d_.money = 0;
+        gm.park_.changes = SaveKeys::getAround();
+        std::vector<bool> wasOpen;
+        for (const auto& h : gm.houses_) wasOpen.push_back(h->getType() >= 0);
+        const rules::SmileChangeOutcome change = rules::changeSmiles(RulesData::tables(), gm.park_);
+        SaveKeys::setAround(change.changes);
         SaveKeys::setMoney(0);
-        gm.addResource(gm.getScore());
-        SaveKeys::setBonusAdd(gm.d_.resource);
-        for (const auto& h : gm.houses_) {
-            h->setType(-1);
-            h->setResource(0);
-            h->setLevel(0);
+        gm.storeSmiles();
+        SaveKeys::setBonusAdd(change.smiles);
+        for (size_t i = 0; i < gm.houses_.size(); ++i) {
+            const auto& h = gm.houses_[i];
+            // The emptied attractions leave the park's picture until the rebuild.
+            if (wasOpen[i]) h->setVisible(false);
+            h->setLevel(0);  // forgets the kept price and score of the old level
             h->save();
         }
         gm.houses_.clear();
-        const int rows = MasterData::getInstance()->getDataSizeForKey("item");
-        for (int i = 0; i < rows; ++i) SaveKeys::setItem(i, false);
+        for (int i = 0; i < change.itemsCleared; ++i) SaveKeys::setItem(i, false);
         setSmileChange();
     }
     if (ParkScene* scene = gm.getMainScene()) {

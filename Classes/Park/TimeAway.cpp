@@ -7,6 +7,7 @@
 #include "Park/GameManager.h"
 #include "Park/House.h"
 #include "Park/ParkViews.h"
+#include "Park/RulesData.h"
 #include "Rules/Rules.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
@@ -33,34 +34,32 @@ void TimeAway::leave() {
     AdUtils::showInterstitial(false);
 }
 
-TimeAway::Credit TimeAway::evaluate(const GameManager& gm) {
-    GameData* data = GameData::getInstance();
+TimeAway::Credit TimeAway::evaluate(GameManager& gm) {
     Credit c;
-    c.awaySeconds = rules::awaySeconds(engine::Device::instance().now(),
-                                       SaveKeys::getBackgroundTime(), data->getBackgroundTime());
-    if (c.awaySeconds > 0) c.total = credit(gm, c.awaySeconds, data->getBackgroundBlend());
+    {
+        // Every plot's credit is stored together.
+        SaveKeys::Batch batch;
+        const rules::AwayCredit away =
+            rules::creditAway(RulesData::tables(), gm.clockedPark(),
+                              engine::Device::instance().now(), SaveKeys::getBackgroundTime());
+        if (away.seconds > 0) gm.showBulkCredit(away.credited);
+        c.awaySeconds = away.seconds;
+        c.total = away.total;
+        c.popup = away.popup;
+    }
     VLOGI("GameManager", "bonus %s", to_string_big(c.total).c_str());
     return c;
 }
 
-cpp_int TimeAway::credit(const GameManager& gm, int seconds, double rate) {
-    cpp_int total = 0;
+void TimeAway::doubleTakings(GameManager& gm, int awaySeconds, cpp_int& shown) {
     SaveKeys::Batch batch;
+    const rules::DoubledReturn d =
+        rules::doubleReturn(RulesData::tables(), gm.clockedPark(), awaySeconds, shown);
     for (int i = 0; i < gm.getHouseCount(); ++i) {
         House* h = gm.getHouse(i);
-        if (!h || h->getType() < 0) continue;
-        h->ResourceUpdate(seconds, rate, false, 0);
-        total = addBounded(total, h->getResource());
+        if (h && d.credited[static_cast<size_t>(h->getHouseIndex())]) h->storeResource();
     }
-    return total;
-}
-
-void TimeAway::doubleTakings(const GameManager& gm) {
-    SaveKeys::Batch batch;
-    for (int i = 0; i < gm.getHouseCount(); ++i) {
-        House* h = gm.getHouse(i);
-        if (h && h->getType() >= 0) h->addResource(h->getResource(), 1.0f, true);
-    }
+    shown = d.shown;
 }
 
 engine::NodePtr TimeAway::openReturnPopup(GameManager& gm, const cpp_int& total) {

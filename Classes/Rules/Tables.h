@@ -18,6 +18,7 @@
 
 #include "Common/BigNumber.h"
 #include "Rules/HouseData.h"
+#include "Rules/ParkConstants.h"
 #include "System/Data/MasterRow.h"
 
 namespace picojson {
@@ -25,9 +26,6 @@ class value;
 }
 
 namespace rules {
-
-constexpr int kPlots = 9;
-constexpr int kMaxLevel = 999;
 
 class PriceTable;
 

@@ -98,7 +98,7 @@ void bonusAlert(int step, int waitingSub, const char* title) {
                 return;
             }
             SaveKeys::Batch batch;
-            gm->addMoney(kBonusCoins);
+            gm->payTutorialBonus();
             gm->addTutorial();
         },
         ButtonCount::One, kBonusButton, "", "");

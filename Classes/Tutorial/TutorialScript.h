@@ -31,8 +31,7 @@ namespace Tutorial {
 
 // The main steps and the waiting sub-steps (kOpen ... kWaitLevelUp): Park/TutorialSteps.h.
 
-// Each bonus alert pays this many coins.
-inline constexpr int kBonusCoins = 5;
+// (Each bonus alert pays rules::kTutorialBonusCoins, GameManager::payTutorialBonus.)
 
 // Where a pointing hand goes: the square of plot 0's attraction (its board's tap area,
 // "stageparts" -> "square"), or the menu's upgrade button ("menu" -> "menu_ui" ->
