@@ -116,7 +116,6 @@ class Node : public std::enable_shared_from_this<Node> {
     Node* child(const std::string& name) const;
     // The same for a name given as text (no string is made for the look-up).
     Node* child(const char* name) const;
-    NodePtr childPtr(const std::string& name) const;
     Node* childByTag(int tag) const;
     // The first node of the subtree below this one (depth-first, this node excluded) with
     // this name, or null.
@@ -136,8 +135,6 @@ class Node : public std::enable_shared_from_this<Node> {
 
     int z() const { return z_; }
     void setZ(int z);
-    // Arrival number used to keep equal z in a stable order.
-    uint64_t arrival() const { return arrival_; }
 
     // --- geometry (design units, degrees clockwise)
     Vec2 position() const { return position_; }
@@ -208,7 +205,6 @@ class Node : public std::enable_shared_from_this<Node> {
     // Calls step(dt) every frame while the node is running and unpaused, in the order in which
     // nodes asked (stable).
     void scheduleStep();
-    void unscheduleStep();
     bool hasStep() const { return stepScheduled_; }
     virtual void step(float dt);
     // Runs `fn` once after `delay` seconds of unpaused running; cancelled if the node leaves
@@ -228,7 +224,6 @@ class Node : public std::enable_shared_from_this<Node> {
 
     // --- events
     void addTouchListener(const TouchListenerPtr& listener);
-    void removeTouchListener(const TouchListener* listener);
     const std::vector<TouchListenerPtr>& touchListeners() const { return touchListeners_; }
     void addKeyListener(const KeyListenerPtr& listener);
     const std::vector<KeyListenerPtr>& keyListeners() const { return keyListeners_; }
@@ -250,10 +245,6 @@ class Node : public std::enable_shared_from_this<Node> {
     // The picture a picture node shows now, for `tree`: its sprite-frame name, or the picture
     // file as the program named it when the picture is a whole file; false when it shows none.
     virtual bool pictureForTree(std::string& /*out*/) const { return false; }
-
-    // Free-form user pointer (not owned).
-    void* userData() const { return userData_; }
-    void setUserData(void* p) { userData_ = p; }
 
   protected:
     // Called when the transform changed (children or subclasses that cache geometry).
@@ -312,7 +303,6 @@ class Node : public std::enable_shared_from_this<Node> {
     std::vector<TimerId> timers_;
     std::vector<TouchListenerPtr> touchListeners_;
     std::vector<KeyListenerPtr> keyListeners_;
-    void* userData_ = nullptr;
 };
 
 // A scene: the root of a tree that the stage runs. Its content size is the design size.
@@ -353,11 +343,5 @@ class ChildRef {
     std::weak_ptr<Node> node_;
     Node* raw_ = nullptr;
 };
-
-// Creates a node of type T with make_shared (the usual way to make nodes).
-template <class T, class... Args>
-std::shared_ptr<T> make(Args&&... args) {
-    return std::make_shared<T>(std::forward<Args>(args)...);
-}
 
 }  // namespace engine

@@ -1,13 +1,21 @@
 #include "Bridges/ShareUtils.h"
 
+#include <utility>
+
 #include "Common/GameContext.h"
-#include "Park/GameManager.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "platform/JavaBridge.h"
 
 using platform::JavaArg;
 using platform::JavaBridge;
+
+namespace {
+// The handler the game manager installs, in the game context.
+std::function<void()>& boostHandler() {
+    return GameContext::get().shareBoostHandler;
+}
+}  // namespace
 
 void ShareUtils::registerEntries() {
     JavaBridge::setHandler(JavaBridge::kShareCallback, [](const platform::EntryArgs& args) {
@@ -33,5 +41,9 @@ void ShareUtils::share(int type, const std::string& message, const std::string& 
 
 void ShareUtils::Result(int bonus) {
     if (bonus != Boost) return;
-    if (GameManager* gm = GameManager::getInstance()) gm->shareBoost();
+    if (boostHandler()) boostHandler()();
+}
+
+void ShareUtils::setBoostHandler(std::function<void()> handler) {
+    boostHandler() = std::move(handler);
 }

@@ -27,11 +27,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
 
 class AdUtils;
+struct AdParkHandler;
 class AlertViewManager;
 class GameData;
 class GameManager;
@@ -129,6 +131,9 @@ class GameContext {
     // A rewarded video asked for and not yet answered (only the first answer counts).
     bool moviePending = false;
     bool shareEntriesRegistered = false;
+    // What the park installs for the bridges while its game manager exists.
+    Owned<AdParkHandler> adParkHandler;
+    std::function<void()> shareBoostHandler;
 
     // ---- counters
     int faceCounter = 0;         // the next face of an attraction's takings board
