@@ -126,6 +126,20 @@ TEST_F(GameContextTest, TheGameManagerRunsInTheContextItWasMadeIn) {
     EXPECT_EQ(GameManager::getInstance(), nullptr);
 }
 
+TEST_F(GameContextTest, AGameManagerThatOutlivesItsContextEndsQuietly) {
+    // The program's end: the application's context goes before the stage drops the scenes.
+    std::unique_ptr<GameManager> gm;
+    {
+        FreshGameContext a;
+        gm = std::make_unique<GameManager>();
+        AdUtils::getItemNum();
+    }
+    ASSERT_EQ(GameContext::current(), nullptr);
+    gametest::LogCapture log;
+    gm.reset();
+    EXPECT_FALSE(log.contains("Assert failed"));
+}
+
 TEST_F(GameContextTest, AServiceGoesWithItsContext) {
     auto hasConfig = [] { return engine::Automation::instance().state().count("config") == 1; };
     {
