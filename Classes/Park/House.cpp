@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <typeinfo>
 
 #include "Common/Helpers.h"
 #include "Common/Random.h"
@@ -112,6 +114,12 @@ std::string attractionFrame(int plot, int rank, int n) {
 
 // A sprite of a sprite frame of that name, else of the PNG file; null when neither exists,
 // so nothing is drawn from a missing picture.
+// The text of a shown number: the value formatted when the text is needed.
+struct NumberText {
+    std::shared_ptr<const cpp_int> value;
+    std::string operator()() const { return numSeparate(*value); }
+};
+
 engine::SpritePtr makeSprite(const std::string& name) {
     engine::FrameCache& frames = engine::FrameCache::instance();
     if (frames.has(name)) return engine::Sprite::withFrame(name);
@@ -712,11 +720,35 @@ void House::setText(engine::Node* node, const std::string& value) {
 }
 
 void House::showNumber(engine::Node* node, ShownNumber& shown, const cpp_int& value) {
-    // The text is formatted (and measured) only when the value or the node is new.
-    if (!node || (node == shown.node && value == shown.value)) return;
-    setText(node, numSeparate(value));
+    // The counters climb on most frames; their texts are formatted (and measured) only when
+    // read or drawn, which a headless frame does not do.
+    if (!node) return;
+    engine::Text* text = nullptr;
+    engine::Label* label = nullptr;
+    if (typeid(*node) == typeid(engine::Text))
+        text = static_cast<engine::Text*>(node);
+    else if (!(label = dynamic_cast<engine::Label*>(node)))
+        text = dynamic_cast<engine::Text*>(node);
+    if (!text && !label) return;
+    const std::function<std::string()>& source =
+        text ? text->label().textSource() : label->textSource();
+    const NumberText* ours = source.target<NumberText>();
+    if (node == shown.node && shown.value && ours && ours->value == shown.value) {
+        if (value == *shown.value) return;
+        *shown.value = value;
+        if (text)
+            text->textSourceChanged();
+        else
+            label->textSourceChanged();
+        return;
+    }
+    // A new node (or one whose text was set otherwise) gets a value of its own.
     shown.node = node;
-    shown.value = value;
+    shown.value = std::make_shared<cpp_int>(value);
+    if (text)
+        text->setTextSource(NumberText{shown.value});
+    else
+        label->setTextSource(NumberText{shown.value});
 }
 
 void House::createHouse() {
