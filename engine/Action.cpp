@@ -9,9 +9,7 @@
 namespace engine {
 
 namespace {
-// An action ends on the frame at which its elapsed time reaches its duration; float sums of
-// 1/60 drift, so "reaches" allows this much.
-constexpr float kEpsilon = 1e-6f;
+constexpr float kEpsilon = IntervalAction::kEpsilon;
 
 uint8_t lerp8(uint8_t a, uint8_t b, float t) {
     return static_cast<uint8_t>(std::lround(a + (static_cast<float>(b) - a) * t));
@@ -28,17 +26,6 @@ void IntervalAction::start(Node* target) {
     Action::start(target);
     elapsed_ = 0;
     done_ = false;
-}
-
-void IntervalAction::step(float dt) {
-    if (done_) return;
-    elapsed_ += dt;
-    if (elapsed_ + kEpsilon >= duration_) {
-        done_ = true;
-        update(1.0f);
-    } else {
-        update(elapsed_ / duration_);
-    }
 }
 
 void InstantAction::start(Node* target) {
@@ -235,6 +222,8 @@ class Sequence : public IntervalAction {
             starts_.push_back(t);
             lengths_.push_back(p->duration());
             t += lengths_.back();
+            intervals_.push_back(p->asInterval());
+            instants_.push_back(p->asInstant());
         }
         duration_ = t;
     }
@@ -259,13 +248,13 @@ class Sequence : public IntervalAction {
             bool end = t >= 1.0f || now + kEpsilon >= begin + len;
             float local = len > 0 ? std::min(1.0f, (now - begin) / len) : 1.0f;
             if (!end) {
-                drive(parts_[i].get(), std::max(0.0f, local));
+                drivePart(i, std::max(0.0f, local));
                 break;
             }
             // Finished before its end runs: a call in it may stop the sequence.
             ++next_;
             nextStarted_ = false;
-            drive(parts_[i].get(), 1.0f);
+            drivePart(i, 1.0f);
             parts_[i]->stop();
         }
     }
@@ -276,7 +265,18 @@ class Sequence : public IntervalAction {
     ActionPtr clone() const override { return std::make_shared<Sequence>(cloneAll(parts_)); }
 
   private:
+    // drive() for part i, its kind known since the sequence was made.
+    void drivePart(size_t i, float t) {
+        if (IntervalAction* iv = intervals_[i]) {
+            iv->update(t);
+        } else if (InstantAction* in = instants_[i]) {
+            if (t >= 1.0f && !in->isDone()) in->step(0);
+        }
+    }
+
     std::vector<ActionPtr> parts_;
+    std::vector<IntervalAction*> intervals_;  // each part as an interval action, or null
+    std::vector<InstantAction*> instants_;    // each part as an instant action, or null
     std::vector<float> starts_, lengths_;
     size_t next_ = 0;
     bool nextStarted_ = false;
@@ -363,21 +363,24 @@ class Repeat : public IntervalAction {
 
 class Forever : public Action {
   public:
-    explicit Forever(ActionPtr inner) : inner_(std::move(inner)) {}
+    explicit Forever(ActionPtr inner) : inner_(std::move(inner)), iv_(inner_->asInterval()) {}
     void start(Node* t) override {
         Action::start(t);
         inner_->start(t);
     }
     void step(float dt) override {
         if (!target_) return;
-        inner_->step(dt);
-        if (!inner_->isDone() || !target_) return;
+        if (iv_) {
+            iv_->step(dt);
+            if (!iv_->isDone() || !target_) return;
+        } else {
+            inner_->step(dt);
+            if (!inner_->isDone() || !target_) return;
+        }
         // Carry the time past the end into the next round, so the loop keeps its period.
-        IntervalAction* iv = inner_->asInterval();
-        float len = inner_->duration();
-        float over = iv ? iv->elapsed() - len : 0;
-        inner_->stop();
-        inner_->start(target_);
+        float len = iv_ ? iv_->duration() : inner_->duration();
+        float over = iv_ ? iv_->elapsed() - len : 0;
+        inner_->restart(target_);
         if (len > 0 && over > kEpsilon) inner_->step(std::fmod(over, len));
     }
     bool isDone() const override { return false; }
@@ -390,6 +393,7 @@ class Forever : public Action {
 
   private:
     ActionPtr inner_;
+    IntervalAction* iv_;  // inner_ as an interval action, or null
 };
 
 class Call : public InstantAction {
@@ -442,6 +446,19 @@ class Animate : public IntervalAction {
         shown_ = kNone;
         VCHECK(sprite_, return );
         original_ = sprite_->frame();
+    }
+    void restart(Node* t) override {
+        // Again on the sprite it ran on (a loop's next round): no need to look for it.
+        Sprite* s = sprite_;
+        if (t != target_ || !s) {
+            IntervalAction::restart(t);
+            return;
+        }
+        stop();
+        IntervalAction::start(t);
+        sprite_ = s;
+        shown_ = kNone;
+        original_ = s->frame();
     }
     void update(float t) override {
         // The sprite found at the start, while the action is still bound to it.

@@ -325,12 +325,18 @@ void Node::stopAllActions() {
     }
 }
 
-size_t Node::runningActionCount() const {
-    return actions_.size();
-}
-
 void Node::stepActions(float dt) {
     if (actions_.empty()) return;
+    if (actions_.size() == 1) {
+        // The common case, without a snapshot (the same steps as below).
+        Action* a = actions_.front().get();
+        if (!running_ || paused_ || a->target() != this) return;
+        ++steppingActions_;
+        a->step(dt);
+        if (a->isDone() && a->target() == this) stopAction(a);
+        if (--steppingActions_ == 0) retiredActions_.clear();
+        return;
+    }
     // Callbacks may stop actions, run new ones or remove this node: work on a snapshot and
     // check before each step that the action is still this node's. The snapshot holds plain
     // pointers (no reference counting, which on a park's hundreds of actions a frame costs

@@ -200,7 +200,7 @@ class Node : public std::enable_shared_from_this<Node> {
     void stopAllActionsByTag(int tag);
     Action* actionByTag(int tag) const;
     void stopAllActions();
-    size_t runningActionCount() const;
+    size_t runningActionCount() const { return actions_.size(); }
     // Called by the scheduler once per frame; not for other callers.
     void stepActions(float dt);
 
