@@ -89,7 +89,11 @@ class Node : public std::enable_shared_from_this<Node> {
     void setName(const std::string& name) {
         name_ = name;
         nameHash_ = hashName(name.data(), name.size());
+        ++nameRevision_;
     }
+    // Changes at every setName(): a reference that found this node by its name knows by it
+    // that the name is still the one it looked for.
+    uint32_t nameRevision() const { return nameRevision_; }
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
@@ -281,6 +285,7 @@ class Node : public std::enable_shared_from_this<Node> {
         return h;
     }
     uint32_t nameHash_ = hashName("", 0);
+    uint32_t nameRevision_ = 0;
     Node* childNamed(const char* name, size_t len) const;
     int tag_ = -1;
     int z_ = 0;
@@ -335,23 +340,25 @@ using ScenePtr = std::shared_ptr<Scene>;
 class ChildRef {
   public:
     ChildRef() = default;
-    explicit ChildRef(const char* name) : name_(name), len_(name ? std::strlen(name) : 0) {}
+    explicit ChildRef(const char* name) : name_(name) {}
     // The child of `parent` named as given, null when there is none (or no parent or name).
     Node* get(const Node* parent) {
         if (!parent || !name_) return nullptr;
-        if (raw_ && !node_.expired() && raw_->parent() == parent && raw_->name().size() == len_ &&
-            std::memcmp(raw_->name().data(), name_, len_) == 0)
+        // Not renamed since it was found by this name: the same name.
+        if (raw_ && !node_.expired() && raw_->parent() == parent &&
+            raw_->nameRevision() == nameRevision_)
             return raw_;
         raw_ = parent->child(name_);
         node_ = raw_ ? raw_->shared_from_this() : NodePtr();
+        nameRevision_ = raw_ ? raw_->nameRevision() : 0;
         return raw_;
     }
 
   private:
     const char* name_ = nullptr;
-    size_t len_ = 0;
     std::weak_ptr<Node> node_;
     Node* raw_ = nullptr;
+    uint32_t nameRevision_ = 0;  // raw_'s when it was found
 };
 
 // Creates a node of type T with make_shared (the usual way to make nodes).

@@ -733,4 +733,10 @@ TEST(ChildRef, FollowsReplacementRemovalAndRename) {
     other->addChild(third);
     EXPECT_EQ(ref.get(other.get()), third.get());
     EXPECT_EQ(parent->child("elsewhere"), second.get()) << "renamed children are found by name";
+    third->setName("area2");
+    EXPECT_EQ(ref.get(other.get()), nullptr) << "a name of another length";
+    third->setName("aera");
+    EXPECT_EQ(ref.get(other.get()), nullptr) << "a name of the same length";
+    third->setName("area");
+    EXPECT_EQ(ref.get(other.get()), third.get()) << "named so again";
 }
