@@ -115,6 +115,11 @@ class Node : public std::enable_shared_from_this<Node> {
     Node* parent() const { return parent_; }
     // Children in drawing order (z, then order of arrival).
     const std::vector<NodePtr>& children() const;
+    // The same children in no stated order, without sorting them: for work whose result does
+    // not depend on the order (setting every child's z, say), so that the sort waits for the
+    // next reader that needs the order. The list is the node's; do not add or remove children
+    // while walking it.
+    const std::vector<NodePtr>& childrenInAnyOrder() const { return children_; }
     size_t childCount() const { return children_.size(); }
     // The first direct child with this name / tag, or null.
     Node* child(const std::string& name) const;
