@@ -219,11 +219,14 @@ class Sequence : public IntervalAction {
     explicit Sequence(std::vector<ActionPtr> parts) : IntervalAction(0), parts_(std::move(parts)) {
         float t = 0;
         for (const auto& p : parts_) {
-            starts_.push_back(t);
-            lengths_.push_back(p->duration());
-            t += lengths_.back();
-            intervals_.push_back(p->asInterval());
-            instants_.push_back(p->asInstant());
+            Part part;
+            part.action = p.get();
+            part.interval = p->asInterval();
+            part.instant = p->asInstant();
+            part.start = t;
+            part.length = p->duration();
+            t += part.length;
+            steps_.push_back(part);
         }
         duration_ = t;
     }
@@ -236,26 +239,25 @@ class Sequence : public IntervalAction {
         // The parts finish in their order: those before next_ are done, and next_ is the one
         // running (started or not yet).
         float now = t * duration_;
-        while (next_ < parts_.size()) {
+        while (next_ < steps_.size()) {
             if (!target_) return;  // a part removed or stopped the node
-            const size_t i = next_;
-            float begin = starts_[i], len = lengths_[i];
+            const Part& part = steps_[next_];
+            const float begin = part.start, len = part.length;
             if (t < 1.0f && now + kEpsilon < begin) break;
             if (!nextStarted_) {
                 nextStarted_ = true;
-                parts_[i]->start(target_);
+                part.action->start(target_);
             }
-            bool end = t >= 1.0f || now + kEpsilon >= begin + len;
-            float local = len > 0 ? std::min(1.0f, (now - begin) / len) : 1.0f;
-            if (!end) {
-                drivePart(i, std::max(0.0f, local));
+            if (t < 1.0f && now + kEpsilon < begin + len) {
+                const float local = len > 0 ? std::min(1.0f, (now - begin) / len) : 1.0f;
+                drive(part, std::max(0.0f, local));
                 break;
             }
             // Finished before its end runs: a call in it may stop the sequence.
             ++next_;
             nextStarted_ = false;
-            drivePart(i, 1.0f);
-            parts_[i]->stop();
+            drive(part, 1.0f);
+            part.action->stop();
         }
     }
     void stop() override {
@@ -265,19 +267,24 @@ class Sequence : public IntervalAction {
     ActionPtr clone() const override { return std::make_shared<Sequence>(cloneAll(parts_)); }
 
   private:
-    // drive() for part i, its kind known since the sequence was made.
-    void drivePart(size_t i, float t) {
-        if (IntervalAction* iv = intervals_[i]) {
-            iv->update(t);
-        } else if (InstantAction* in = instants_[i]) {
-            if (t >= 1.0f && !in->isDone()) in->step(0);
+    // A part as the steps need it, found when the sequence is made (one list, read in order).
+    struct Part {
+        Action* action;
+        IntervalAction* interval;  // the part as an interval action, or null
+        InstantAction* instant;    // the part as an instant action, or null
+        float start, length;
+    };
+    // drive() for a part whose kind is known.
+    static void drive(const Part& part, float t) {
+        if (part.interval) {
+            part.interval->update(t);
+        } else if (part.instant) {
+            if (t >= 1.0f && !part.instant->isDone()) part.instant->step(0);
         }
     }
 
     std::vector<ActionPtr> parts_;
-    std::vector<IntervalAction*> intervals_;  // each part as an interval action, or null
-    std::vector<InstantAction*> instants_;    // each part as an instant action, or null
-    std::vector<float> starts_, lengths_;
+    std::vector<Part> steps_;
     size_t next_ = 0;
     bool nextStarted_ = false;
 };

@@ -355,7 +355,7 @@ void Node::stepActions(float dt) {
         for (size_t i = 0; i < n; ++i) snapshot[i] = actions_[i].get();
         for (size_t i = 0; i < n && running_ && !paused_; ++i) stepActionOf(this, snapshot[i], dt);
     }
-    if (--steppingActions_ == 0) retiredActions_.clear();
+    if (--steppingActions_ == 0 && !retiredActions_.empty()) retiredActions_.clear();
 }
 
 // --- steps and timers
