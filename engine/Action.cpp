@@ -368,7 +368,7 @@ class Repeat : public IntervalAction {
     int done_count_ = 0;
 };
 
-class Forever : public Action {
+class Forever final : public Action {
   public:
     explicit Forever(ActionPtr inner) : inner_(std::move(inner)), iv_(inner_->asInterval()) {}
     void start(Node* t) override {
@@ -391,6 +391,10 @@ class Forever : public Action {
         if (len > 0 && over > kEpsilon) inner_->step(std::fmod(over, len));
     }
     bool isDone() const override { return false; }
+    bool stepAndCheck(float dt) override {
+        step(dt);
+        return false;
+    }
     void stop() override {
         inner_->stop();
         Action::stop();

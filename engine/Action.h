@@ -38,6 +38,11 @@ class Action {
     // Advances by dt seconds.
     virtual void step(float dt) = 0;
     virtual bool isDone() const = 0;
+    // step(dt), then isDone(): the node's walk over its actions asks both, in one call.
+    virtual bool stepAndCheck(float dt) {
+        step(dt);
+        return isDone();
+    }
     // Called when the action is stopped before or after it is done.
     virtual void stop() { target_ = nullptr; }
     virtual ActionPtr clone() const = 0;
@@ -78,6 +83,10 @@ class IntervalAction : public Action {
         }
     }
     bool isDone() const final { return done_; }
+    bool stepAndCheck(float dt) final {
+        step(dt);
+        return done_;
+    }
     float duration() const final { return duration_; }
     float elapsed() const { return elapsed_; }
     // Sets progress directly (used by combinations).

@@ -330,8 +330,7 @@ namespace {
 // when done.
 inline void stepActionOf(Node* node, Action* a, float dt) {
     if (a->target() != node) return;
-    a->step(dt);
-    if (a->isDone() && a->target() == node) node->stopAction(a);
+    if (a->stepAndCheck(dt) && a->target() == node) node->stopAction(a);
 }
 }  // namespace
 
