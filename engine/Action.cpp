@@ -482,8 +482,10 @@ class Animate : public IntervalAction {
                 s->setFrame(frames_.back());
             return;
         }
-        size_t total = frames_.size() * static_cast<size_t>(loops_);
-        size_t idx = static_cast<size_t>(t * total + kEpsilon);
+        const size_t total = frames_.size() * static_cast<size_t>(loops_);
+        // t * total + kEpsilon is not negative: a signed conversion (one instruction) gives the
+        // same step as an unsigned one.
+        size_t idx = static_cast<size_t>(static_cast<int64_t>(t * total + kEpsilon));
         if (idx >= total) idx = total - 1;
         // The frame is set when the animation moves on to it, not on every step between.
         if (idx == shown_) return;
