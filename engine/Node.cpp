@@ -281,6 +281,13 @@ Color3 Node::displayedColor() const {
     return c;
 }
 
+Node* ChildRef::find(const Node* parent) {
+    raw_ = parent->child(name_);
+    node_ = raw_ ? raw_->shared_from_this() : NodePtr();
+    nameRevision_ = raw_ ? raw_->nameRevision() : 0;
+    return raw_;
+}
+
 // --- actions
 
 Action* Node::runAction(const ActionPtr& action) {

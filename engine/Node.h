@@ -353,13 +353,13 @@ class ChildRef {
         if (raw_ && !node_.expired() && raw_->parent() == parent &&
             raw_->nameRevision() == nameRevision_)
             return raw_;
-        raw_ = parent->child(name_);
-        node_ = raw_ ? raw_->shared_from_this() : NodePtr();
-        nameRevision_ = raw_ ? raw_->nameRevision() : 0;
-        return raw_;
+        return find(parent);
     }
 
   private:
+    // Looks the child up by name and remembers it (out of line: the check above is inlined).
+    [[gnu::noinline]] Node* find(const Node* parent);
+
     const char* name_ = nullptr;
     std::weak_ptr<Node> node_;
     Node* raw_ = nullptr;
