@@ -30,6 +30,7 @@ namespace engine {
 class Node;
 class Action;
 class Renderer;
+class Widget;
 using NodePtr = std::shared_ptr<Node>;
 using ActionPtr = std::shared_ptr<Action>;
 
@@ -83,6 +84,9 @@ class Node : public std::enable_shared_from_this<Node> {
 
     // The class name shown by the automation interface's `tree` (e.g. "Sprite", "Text").
     virtual const char* typeName() const { return "Node"; }
+    // The node as a widget (or null): for code that asks every frame, where a dynamic_cast
+    // through the widget classes costs more than the work it guards.
+    virtual Widget* asWidget() { return nullptr; }
 
     // --- identity
     const std::string& name() const { return name_; }

@@ -995,7 +995,8 @@ void House::drawUpgrade() {
     }
     showNumber(part(Part::BoardPrice), shownCost_, nextLevelupCost());
     bool enabled = isNextLevelup() && s_.level < kMaxLevel;
-    if (auto* button = dynamic_cast<engine::Widget*>(part(Part::BoardButton))) {
+    engine::Node* buttonNode = part(Part::BoardButton);
+    if (auto* button = buttonNode ? buttonNode->asWidget() : nullptr) {
         button->setTouchEnabled(enabled);
         button->setColor(enabled ? engine::Color3::white() : kDimmed);
     }
