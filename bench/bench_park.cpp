@@ -146,7 +146,7 @@ class LatePark {
     // The guests of the settling leave, 40 new ones walk in for one second.
     void freshGuests() {
         GameManager& gm = gameManager();
-        std::vector<std::shared_ptr<Human>> old = gm.getHumans();
+        std::vector<std::shared_ptr<Guest>> old = gm.getHumans();
         gm.HumanClear();
         for (const auto& h : old) h->removeFromParent();
         for (int k = 0; k < kGuests; ++k) gm.createHuman(k % 36);

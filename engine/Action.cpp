@@ -98,46 +98,35 @@ class JumpTo : public IntervalAction {
 
 class ScaleTo : public IntervalAction {
   public:
-    ScaleTo(float d, float sx, float sy, bool relative)
-        : IntervalAction(d), sx_(sx), sy_(sy), relative_(relative) {}
+    ScaleTo(float d, float sx, float sy) : IntervalAction(d), sx_(sx), sy_(sy) {}
     void start(Node* t) override {
         IntervalAction::start(t);
         fx_ = t->scaleX();
         fy_ = t->scaleY();
-        ex_ = relative_ ? fx_ * sx_ : sx_;
-        ey_ = relative_ ? fy_ * sy_ : sy_;
     }
     void update(float t) override {
-        if (target_) target_->setScale(fx_ + (ex_ - fx_) * t, fy_ + (ey_ - fy_) * t);
+        if (target_) target_->setScale(fx_ + (sx_ - fx_) * t, fy_ + (sy_ - fy_) * t);
     }
-    ActionPtr clone() const override {
-        return std::make_shared<ScaleTo>(duration_, sx_, sy_, relative_);
-    }
+    ActionPtr clone() const override { return std::make_shared<ScaleTo>(duration_, sx_, sy_); }
 
   private:
-    float sx_, sy_, fx_ = 1, fy_ = 1, ex_ = 1, ey_ = 1;
-    bool relative_;
+    float sx_, sy_, fx_ = 1, fy_ = 1;
 };
 
-class RotateTo : public IntervalAction {
+class RotateBy : public IntervalAction {
   public:
-    RotateTo(float d, float deg, bool relative)
-        : IntervalAction(d), deg_(deg), relative_(relative) {}
+    RotateBy(float d, float deg) : IntervalAction(d), deg_(deg) {}
     void start(Node* t) override {
         IntervalAction::start(t);
         from_ = t->rotation();
-        delta_ = relative_ ? deg_ : deg_ - from_;
     }
     void update(float t) override {
-        if (target_) target_->setRotation(from_ + delta_ * t);
+        if (target_) target_->setRotation(from_ + deg_ * t);
     }
-    ActionPtr clone() const override {
-        return std::make_shared<RotateTo>(duration_, deg_, relative_);
-    }
+    ActionPtr clone() const override { return std::make_shared<RotateBy>(duration_, deg_); }
 
   private:
-    float deg_, from_ = 0, delta_ = 0;
-    bool relative_;
+    float deg_, from_ = 0;
 };
 
 class FadeTo : public IntervalAction {
@@ -423,18 +412,6 @@ class Call : public InstantAction {
     std::function<void()> fn_;
 };
 
-class Visibility : public InstantAction {
-  public:
-    explicit Visibility(bool show) : show_(show) {}
-    void execute() override {
-        if (target_) target_->setVisible(show_);
-    }
-    ActionPtr clone() const override { return std::make_shared<Visibility>(show_); }
-
-  private:
-    bool show_;
-};
-
 class RemoveSelf : public InstantAction {
   public:
     void execute() override {
@@ -507,30 +484,6 @@ class Animate : public IntervalAction {
     size_t shown_ = kNone;  // the step of the frame last set
 };
 
-class Ease : public IntervalAction {
-  public:
-    Ease(ActionPtr inner, float rate, bool in)
-        : IntervalAction(inner->duration()), inner_(std::move(inner)), rate_(rate), in_(in) {}
-    void start(Node* t) override {
-        IntervalAction::start(t);
-        inner_->start(t);
-    }
-    void update(float t) override {
-        float e = in_ ? std::pow(t, rate_) : std::pow(t, 1.0f / rate_);
-        drive(inner_.get(), t >= 1.0f ? 1.0f : e);
-    }
-    void stop() override {
-        inner_->stop();
-        IntervalAction::stop();
-    }
-    ActionPtr clone() const override { return std::make_shared<Ease>(inner_->clone(), rate_, in_); }
-
-  private:
-    ActionPtr inner_;
-    float rate_;
-    bool in_;
-};
-
 }  // namespace
 
 namespace actions {
@@ -548,19 +501,13 @@ ActionPtr jumpBy(float d, Vec2 delta, float h, int jumps) {
     return std::make_shared<JumpTo>(d, delta, h, jumps, true);
 }
 ActionPtr scaleTo(float d, float s) {
-    return std::make_shared<ScaleTo>(d, s, s, false);
+    return std::make_shared<ScaleTo>(d, s, s);
 }
 ActionPtr scaleTo(float d, float sx, float sy) {
-    return std::make_shared<ScaleTo>(d, sx, sy, false);
-}
-ActionPtr scaleBy(float d, float f) {
-    return std::make_shared<ScaleTo>(d, f, f, true);
-}
-ActionPtr rotateTo(float d, float deg) {
-    return std::make_shared<RotateTo>(d, deg, false);
+    return std::make_shared<ScaleTo>(d, sx, sy);
 }
 ActionPtr rotateBy(float d, float deg) {
-    return std::make_shared<RotateTo>(d, deg, true);
+    return std::make_shared<RotateBy>(d, deg);
 }
 ActionPtr fadeIn(float d) {
     return std::make_shared<FadeFull>(d, true);
@@ -612,12 +559,6 @@ ActionPtr forever(const ActionPtr& inner) {
 ActionPtr call(std::function<void()> fn) {
     return std::make_shared<Call>(std::move(fn));
 }
-ActionPtr show() {
-    return std::make_shared<Visibility>(true);
-}
-ActionPtr hide() {
-    return std::make_shared<Visibility>(false);
-}
 ActionPtr removeSelf() {
     return std::make_shared<RemoveSelf>();
 }
@@ -629,16 +570,6 @@ ActionPtr animate(std::vector<SpriteFramePtr> frames, float delayPerFrame, bool 
         return forever(
             std::make_shared<Animate>(std::move(frames), delayPerFrame, restoreOriginal, 1));
     return std::make_shared<Animate>(std::move(frames), delayPerFrame, restoreOriginal, loops);
-}
-
-ActionPtr easeIn(const ActionPtr& inner, float rate) {
-    VCHECK(combinable(inner), return inner);
-    return std::make_shared<Ease>(inner, rate, true);
-}
-
-ActionPtr easeOut(const ActionPtr& inner, float rate) {
-    VCHECK(combinable(inner), return inner);
-    return std::make_shared<Ease>(inner, rate, false);
 }
 
 }  // namespace actions

@@ -126,8 +126,6 @@ ActionPtr jumpTo(float duration, Vec2 to, float height, int jumps);
 ActionPtr jumpBy(float duration, Vec2 delta, float height, int jumps);
 ActionPtr scaleTo(float duration, float scale);
 ActionPtr scaleTo(float duration, float sx, float sy);
-ActionPtr scaleBy(float duration, float factor);
-ActionPtr rotateTo(float duration, float degrees);
 ActionPtr rotateBy(float duration, float degrees);
 ActionPtr fadeIn(float duration);
 ActionPtr fadeOut(float duration);
@@ -141,17 +139,12 @@ ActionPtr together(std::vector<ActionPtr> parts);
 ActionPtr repeat(const ActionPtr& inner, int times);
 ActionPtr forever(const ActionPtr& inner);
 ActionPtr call(std::function<void()> fn);
-ActionPtr show();
-ActionPtr hide();
 ActionPtr removeSelf();
 // Shows `frames` one after another on the target Sprite, `delayPerFrame` seconds each,
 // `loops` times (loops <= 0: forever); restores the sprite's frame from before the start when
 // `restoreOriginal` and the animation ends.
 ActionPtr animate(std::vector<SpriteFramePtr> frames, float delayPerFrame, bool restoreOriginal,
                   int loops = 1);
-// Easing wrappers.
-ActionPtr easeIn(const ActionPtr& inner, float rate);
-ActionPtr easeOut(const ActionPtr& inner, float rate);
 
 }  // namespace actions
 }  // namespace engine

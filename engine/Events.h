@@ -32,8 +32,6 @@ class Events {
     bool wheel(Vec2 location, float notches);
     // A key event; `keyCode` is an SDL key code, or KeyCode::Back for the back key.
     void key(int keyCode, bool pressed);
-    // Whether a touch is down.
-    bool touching() const { return down_; }
     // Forgets the current touch (between tests, on scene change).
     void reset();
 

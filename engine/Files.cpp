@@ -56,10 +56,6 @@ void Files::setArchiveAccess(bool on) {
     g_archive.store(on);
 }
 
-bool Files::archiveAccess() {
-    return g_archive.load();
-}
-
 Files& Files::instance() {
     static Files files;
     return files;

@@ -36,7 +36,6 @@ class Files {
     // Whether relative paths are opened through SDL's file access (see above); off by default.
     // Set at start-up, before any lookup.
     static void setArchiveAccess(bool on);
-    static bool archiveAccess();
 
     // The writable directory (created if missing), with a trailing '/'; "" until set.
     void setWritableDir(const std::string& dir);

@@ -36,7 +36,6 @@ class FontChain {
     static const std::vector<std::string>& defaultFallbacks();
     // Replaces the fallbacks (names resolved through Files). Closes every open font.
     void setFallbacks(const std::vector<std::string>& files);
-    const std::vector<std::string>& fallbacks() const { return fallbacks_; }
 
     // The open fonts of the chain for `file` at `pointSize` (SDL_ttf points, which are pixels
     // at its 72 dpi): the asked font first, then each fallback, without repeats. Empty when

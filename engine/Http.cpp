@@ -301,28 +301,6 @@ Http::~Http() {
     curl_global_cleanup();
 }
 
-void Http::setConnectTimeout(double seconds) {
-    VCHECK(seconds > 0, return );
-    std::lock_guard<std::mutex> lock(mutex_);
-    connectTimeout_ = seconds;
-}
-
-double Http::connectTimeout() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return connectTimeout_;
-}
-
-void Http::setReadTimeout(double seconds) {
-    VCHECK(seconds > 0, return );
-    std::lock_guard<std::mutex> lock(mutex_);
-    readTimeout_ = seconds;
-}
-
-double Http::readTimeout() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return readTimeout_;
-}
-
 void Http::setCertificateFolder(const std::string& folder) {
     std::lock_guard<std::mutex> lock(mutex_);
     certificateFolder_ = folder;
@@ -331,17 +309,6 @@ void Http::setCertificateFolder(const std::string& folder) {
 std::string Http::certificateFolder() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return certificateFolder_;
-}
-
-void Http::setTotalTimeout(double seconds) {
-    VCHECK(seconds > 0, return );
-    std::lock_guard<std::mutex> lock(mutex_);
-    totalTimeout_ = seconds;
-}
-
-double Http::totalTimeout() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return totalTimeout_;
 }
 
 size_t Http::inFlight() const {
@@ -371,8 +338,8 @@ uint64_t Http::send(HttpRequest request) {
         return nextId_++;
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    Job job{nextId_++,    std::move(request), connectTimeout_,
-            readTimeout_, totalTimeout_,      certificateFolder_};
+    Job job{nextId_++,    std::move(request), kConnectTimeout,
+            kReadTimeout, kTotalTimeout,      certificateFolder_};
     if (job.request.connectTimeout > 0) job.connectTimeout = job.request.connectTimeout;
     if (job.request.readTimeout > 0) job.readTimeout = job.request.readTimeout;
     if (job.request.totalTimeout > 0) job.totalTimeout = job.request.totalTimeout;

@@ -71,13 +71,13 @@ bool parseHttpDate(const std::string& text, double& out);
 struct HttpRequest {
     HttpMethod method = HttpMethod::Get;
     std::string url;
-    // Seconds to establish the connection; 0 uses the client's setting.
+    // Seconds to establish the connection; 0 uses the client's default (30 s).
     double connectTimeout = 0;
     // Seconds the server may stay silent once connected before the request fails; 0 uses the
-    // client's setting.
+    // client's default (60 s).
     double readTimeout = 0;
     // Seconds the whole request may take, from its start to the last byte (a host that
-    // trickles its answer never trips the read time-out); 0 uses the client's setting.
+    // trickles its answer never trips the read time-out); 0 uses the client's default (120 s).
     double totalTimeout = 0;
     // A free text handed back in the response, for the caller's own bookkeeping.
     std::string tag;
@@ -96,15 +96,6 @@ class Http {
     // scheme than http, https or file fails there too). Returns the request's number (> 0),
     // for logs. Thread: any.
     uint64_t send(HttpRequest request);
-
-    // Defaults for requests that leave their time-outs at 0, in seconds (initially 30 s to
-    // connect, 60 s of silence and 120 s in all). Values <= 0 are refused (VCHECK). Thread: any.
-    void setConnectTimeout(double seconds);
-    double connectTimeout() const;
-    void setReadTimeout(double seconds);
-    double readTimeout() const;
-    void setTotalTimeout(double seconds);
-    double totalTimeout() const;
 
     // The folder of trusted CA certificates (PEM files) for https, in place of libcurl's
     // built-in store; "" (the default) keeps the built-in store. Phones have no certificate
@@ -162,9 +153,10 @@ class Http {
     bool stopping_ = false;
     size_t inFlight_ = 0;
     uint64_t nextId_ = 1;
-    double connectTimeout_ = 30;
-    double readTimeout_ = 60;
-    double totalTimeout_ = 120;
+    // For requests that leave their time-outs at 0, in seconds.
+    static constexpr double kConnectTimeout = 30;
+    static constexpr double kReadTimeout = 60;
+    static constexpr double kTotalTimeout = 120;
     std::string certificateFolder_;
     SendHook sendHook_;
     AnswerSink answerSink_;

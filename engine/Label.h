@@ -110,7 +110,6 @@ class Label : public Node {
     float lineHeight() const { return lineHeight_; }
     // The desaturated, darkened look of a greyed widget.
     void setGrey(bool grey);
-    bool isGrey() const { return grey_; }
 
     // --- size
     // Fixes the content size (lines wrap to its width); a size with a zero width returns to
@@ -118,7 +117,6 @@ class Label : public Node {
     void setFixedSize(Size size);
     // Back to taking the text's size.
     void setAutoSize();
-    bool isAutoSize() const { return auto_; }
     // Same as setFixedSize.
     void setContentSize(Size s) override { setFixedSize(s); }
     // The text block (lines plus outline) in design units, whatever the mode.

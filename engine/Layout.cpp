@@ -1,3 +1,16 @@
+// The layout loader: a JSON document of nodes (and its timelines) checked field by field and
+// built into a node tree; the first failure is the document's error.
+//
+// Index (each section starts with a ruler line "// ---...--- <name>"):
+//   limits and roots   the number limit, the roots the loader made and their files
+//   checked numbers    nesting depth, numbers, integers and pairs within bounds
+//   loader and fields  Loader, and Fields: one object's fields read by name and checked
+//   widget fields      pictures, texts and buttons
+//   nodes              one node of the tree and its children
+//   timelines          key frames and the timeline of a root
+//   documents          a whole document
+//   Layout             loadFromString, load, timeline, fileOf
+
 #include "engine/Layout.h"
 
 #include <picojson.h>
@@ -20,6 +33,8 @@
 #include "engine/ui/Widget.h"
 
 namespace engine {
+
+// ---------------------------------------------------------------- limits and roots
 
 namespace {
 
@@ -57,6 +72,8 @@ const Entry* entryOf(const Node* root) {
     }
     return nullptr;
 }
+
+// ---------------------------------------------------------------- checked numbers
 
 // The deepest nesting of arrays and objects in `text` (strings skipped).
 int nesting(const std::string& text) {
@@ -102,6 +119,8 @@ bool pairOf(const value& v, double min, double max, double& x, double& y) {
     const array& a = v.get<array>();
     return a.size() == 2 && numberIn(a[0], min, max, x) && numberIn(a[1], min, max, y);
 }
+
+// ---------------------------------------------------------------- loader and fields
 
 // The loader of one document: the first failure it meets is its error.
 class Loader {
@@ -292,6 +311,8 @@ class Fields {
     std::set<std::string> read_;
 };
 
+// ---------------------------------------------------------------- widget fields
+
 // --- the picture of a sprite or an image
 
 bool readPicture(Loader& loader, Fields& f, Node& node) {
@@ -405,6 +426,8 @@ bool readButton(Loader& loader, Fields& f, Button& button) {
     button.setEnabled(enabled);
     return true;
 }
+
+// ---------------------------------------------------------------- nodes
 
 NodePtr Loader::node(const value& v, const std::string& where, const Size* rootSize) {
     if (!v.is<object>()) {
@@ -542,6 +565,8 @@ NodePtr Loader::node(const value& v, const std::string& where, const Size* rootS
     f.warnUnknown();
     return n;
 }
+
+// ---------------------------------------------------------------- timelines
 
 bool keyValue(const value& v, TimelineProperty p, TimelineKey& key) {
     double x = 0, y = 0;
@@ -689,6 +714,8 @@ TimelinePtr Loader::timeline(const value& v, const NodePtr& root) {
     return std::make_shared<Timeline>(root, duration, std::move(out));
 }
 
+// ---------------------------------------------------------------- documents
+
 NodePtr Loader::document(const value& doc) {
     if (!doc.is<object>()) {
         fail("", "the document must be a JSON object");
@@ -721,6 +748,8 @@ NodePtr Loader::document(const value& doc) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- Layout
 
 NodePtr Layout::loadFromString(const std::string& json, const std::string& name) {
     Loader loader(name);

@@ -147,14 +147,6 @@ Node* Node::childNamed(const char* name, size_t len) const {
     return nullptr;
 }
 
-NodePtr Node::childPtr(const std::string& name) const {
-    const uint32_t hash = hashName(name.data(), name.size());
-    for (const auto& c : children()) {
-        if (c->nameHash_ == hash && c->name_ == name) return c;
-    }
-    return nullptr;
-}
-
 Node* Node::childByTag(int tag) const {
     for (const auto& c : children()) {
         if (c->tag_ == tag) return c.get();
@@ -372,12 +364,6 @@ void Node::scheduleStep() {
     if (running_) Scheduler::instance().addStep(shared_from_this());
 }
 
-void Node::unscheduleStep() {
-    if (!stepScheduled_) return;
-    stepScheduled_ = false;
-    Scheduler::instance().removeStep(this);
-}
-
 void Node::step(float) {}
 
 TimerId Node::scheduleOnce(std::function<void()> fn, float delay) {
@@ -410,13 +396,6 @@ void Node::cancelAllTimers() {
 void Node::addTouchListener(const TouchListenerPtr& listener) {
     VCHECK(listener, return );
     touchListeners_.push_back(listener);
-}
-
-void Node::removeTouchListener(const TouchListener* listener) {
-    touchListeners_.erase(
-        std::remove_if(touchListeners_.begin(), touchListeners_.end(),
-                       [listener](const TouchListenerPtr& l) { return l.get() == listener; }),
-        touchListeners_.end());
 }
 
 void Node::addKeyListener(const KeyListenerPtr& listener) {

@@ -129,7 +129,6 @@ class Node : public std::enable_shared_from_this<Node> {
     Node* child(const std::string& name) const;
     // The same for a name given as text (no string is made for the look-up).
     Node* child(const char* name) const;
-    NodePtr childPtr(const std::string& name) const;
     Node* childByTag(int tag) const;
     // The first node of the subtree below this one (depth-first, this node excluded) with
     // this name, or null.
@@ -149,8 +148,6 @@ class Node : public std::enable_shared_from_this<Node> {
 
     int z() const { return z_; }
     void setZ(int z);
-    // Arrival number used to keep equal z in a stable order.
-    uint64_t arrival() const { return arrival_; }
 
     // --- geometry (design units, degrees clockwise)
     Vec2 position() const { return position_; }
@@ -221,7 +218,6 @@ class Node : public std::enable_shared_from_this<Node> {
     // Calls step(dt) every frame while the node is running and unpaused, in the order in which
     // nodes asked (stable).
     void scheduleStep();
-    void unscheduleStep();
     bool hasStep() const { return stepScheduled_; }
     virtual void step(float dt);
     // Runs `fn` once after `delay` seconds of unpaused running; cancelled if the node leaves
@@ -241,7 +237,6 @@ class Node : public std::enable_shared_from_this<Node> {
 
     // --- events
     void addTouchListener(const TouchListenerPtr& listener);
-    void removeTouchListener(const TouchListener* listener);
     const std::vector<TouchListenerPtr>& touchListeners() const { return touchListeners_; }
     void addKeyListener(const KeyListenerPtr& listener);
     const std::vector<KeyListenerPtr>& keyListeners() const { return keyListeners_; }
@@ -263,10 +258,6 @@ class Node : public std::enable_shared_from_this<Node> {
     // The picture a picture node shows now, for `tree`: its sprite-frame name, or the picture
     // file as the program named it when the picture is a whole file; false when it shows none.
     virtual bool pictureForTree(std::string& /*out*/) const { return false; }
-
-    // Free-form user pointer (not owned).
-    void* userData() const { return userData_; }
-    void setUserData(void* p) { userData_ = p; }
 
   protected:
     // Called when the transform changed (children or subclasses that cache geometry).
@@ -326,7 +317,6 @@ class Node : public std::enable_shared_from_this<Node> {
     std::vector<TimerId> timers_;
     std::vector<TouchListenerPtr> touchListeners_;
     std::vector<KeyListenerPtr> keyListeners_;
-    void* userData_ = nullptr;
 };
 
 // A scene: the root of a tree that the stage runs. Its content size is the design size.
@@ -369,11 +359,5 @@ class ChildRef {
     Node* raw_ = nullptr;
     uint32_t nameRevision_ = 0;  // raw_'s when it was found
 };
-
-// Creates a node of type T with make_shared (the usual way to make nodes).
-template <class T, class... Args>
-std::shared_ptr<T> make(Args&&... args) {
-    return std::make_shared<T>(std::forward<Args>(args)...);
-}
 
 }  // namespace engine

@@ -1,3 +1,20 @@
+// The renderer: textures, the design-to-output mapping, and each frame's draw calls, recorded,
+// matched against the last frame and issued (whole, or only where the picture changed).
+//
+// Index (each section starts with a ruler line "// ---...--- <name>"):
+//   textures             Texture: ids, release and decoding again on demand
+//   lifetime and output  instance, attach / detach, the output and design sizes
+//   scaled copies        the damage drawing's pre-scaled copies and their release
+//   coordinates          the view scale, design <-> pixel, the viewport
+//   rectangles           pixel snapping, source rectangles, blend modes, rectangle arithmetic
+//   sized copies         the software output's scaled pictures and its pixel blender
+//   frames               beginFrame / endFrame
+//   batches and records  the triangle batch, the clip, recording and matching calls
+//   copies               fills, pieces, quads: upright, quarter-turned or as triangles
+//   cover and damage     covered areas, culling hidden calls, finding what changed
+//   issuing              a recorded call sent to SDL
+//   drawing              drawRect, drawTriangles, pushClip / popClip
+
 #include "engine/Renderer.h"
 
 #include <algorithm>
@@ -10,6 +27,8 @@
 #include "engine/Textures.h"
 
 namespace engine {
+
+// ---------------------------------------------------------------- textures
 
 namespace {
 // Every Texture alive, so the SDL textures can be freed before their renderer goes.
@@ -77,6 +96,8 @@ SDL_Texture* Texture::acquire() const {
     if (!tex_) failed_ = true;  // logged by decode; not tried again every frame
     return tex_;
 }
+
+// ---------------------------------------------------------------- lifetime and output
 
 Renderer& Renderer::instance() {
     // Never freed: textures of caches with static lifetime hand their SDL textures to it
@@ -147,6 +168,8 @@ void Renderer::setDamageDrawing(bool on) {
     if (!on) dropScaled(true);
 }
 
+// ---------------------------------------------------------------- scaled copies
+
 bool Renderer::ScaledKey::operator<(const ScaledKey& o) const {
     return std::tie(texId, x, y, w, h, outW, outH, flip) <
            std::tie(o.texId, o.x, o.y, o.w, o.h, o.outW, o.outH, o.flip);
@@ -204,6 +227,8 @@ void Renderer::dropScaled(bool all) {
     }
 }
 
+// ---------------------------------------------------------------- coordinates
+
 void Renderer::recompute() {
     if (pixelW_ <= 0 || pixelH_ <= 0) {
         scale_ = 1;
@@ -232,6 +257,8 @@ SDL_Rect Renderer::viewport() const {
     r.h = static_cast<int>(std::lround(design_.height * scale_));
     return r;
 }
+
+// ---------------------------------------------------------------- rectangles
 
 namespace {
 
@@ -355,6 +382,8 @@ void subtract(const SDL_Rect& box, std::vector<SDL_Rect>& covers, std::vector<SD
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- sized copies
 
 const Renderer::Scaled* Renderer::sizedCopy(const Texture* tex, SDL_Texture* sdlTex,
                                             const SDL_Rect& src, int outW, int outH) {
@@ -511,6 +540,8 @@ size_t Renderer::sizedBytes() const {
     return bytes;
 }
 
+// ---------------------------------------------------------------- frames
+
 void Renderer::beginFrame(Color4 clear) {
     drawCalls_ = 0;
     pixels_ = 0;
@@ -569,6 +600,8 @@ void Renderer::endFrame() {
     lastPixels_ = pixels_;
     if (frameNumber_ > kKeepFrames) Texture::releaseUnseen(frameNumber_ - kKeepFrames);
 }
+
+// ---------------------------------------------------------------- batches and records
 
 void Renderer::setBatch(const Texture* tex, BlendMode blend) {
     if (!vertices_.empty() && (tex != batchTex_ || blend != batchBlend_)) flush();
@@ -672,6 +705,8 @@ bool Renderer::sameOp(const Op& a, const Frame& fa, const Op& b, const Frame& fb
            std::memcmp(fa.indices.data() + a.firstIndex, fb.indices.data() + b.firstIndex,
                        a.indexCount * sizeof(int)) == 0;
 }
+
+// ---------------------------------------------------------------- copies
 
 void Renderer::fillRect(const SDL_Rect& dst, Color4 color, SDL_BlendMode mode, bool clear) {
     if (dst.w <= 0 || dst.h <= 0) return;
@@ -907,6 +942,8 @@ void Renderer::copyQuarterTurn(const Texture* tex, const Vec2 p[4], float u0, fl
     record(op);
 }
 
+// ---------------------------------------------------------------- cover and damage
+
 // The output pixels a convex polygon covers inside the clip (its area, clipped). Each of the
 // four clip edges adds at most one corner, so a quad stays within 8 corners.
 int64_t Renderer::polygonArea(const SDL_FPoint* points, int n) const {
@@ -1097,6 +1134,8 @@ void Renderer::findDamage() {
     }
 }
 
+// ---------------------------------------------------------------- issuing
+
 void Renderer::issue(const Op& op, const SDL_Rect* within) {
     SDL_Rect clip = op.clip;
     bool clipped = op.clipped;
@@ -1169,6 +1208,8 @@ void Renderer::issue(const Op& op, const SDL_Rect* within) {
         pixels_ += static_cast<int64_t>(seen.w) * seen.h;
     }
 }
+
+// ---------------------------------------------------------------- drawing
 
 void Renderer::drawRect(const Affine& world, const Rect& local, Color4 color) {
     Vec2 corners[4] = {

@@ -91,8 +91,6 @@ class Texture {
     int width() const { return w_; }
     int height() const { return h_; }
     const std::string& name() const { return name_; }
-    // Whether the pixels come from a file (and so may be released and decoded again).
-    bool fromFile() const { return fromFile_; }
     // The visible parts of a decoded file texture (empty when it is wholly transparent);
     // textures made from pixels answer the whole picture, not opaque.
     const std::vector<Piece>& pieces() const { return pieces_; }
@@ -106,6 +104,7 @@ class Texture {
     mutable SDL_Texture* tex_;
     int w_, h_;
     std::string name_;
+    // The pixels come from a file (and so may be released and decoded again).
     bool fromFile_ = false;
     mutable bool failed_ = false;
     mutable uint64_t lastUsed_ = 0;

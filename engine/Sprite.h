@@ -46,7 +46,6 @@ class Sprite : public Node {
     bool flipY() const { return flipY_; }
     // Draws a greyed copy of the picture (the widgets' grey look).
     void setGrey(bool grey) { grey_ = grey; }
-    bool isGrey() const { return grey_; }
 
     void draw(Renderer& renderer, const Affine& world, Color4 color) override;
 

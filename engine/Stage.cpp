@@ -209,7 +209,6 @@ void Stage::framePaced(uint64_t& lastTick) {
 }
 
 void Stage::frame(float dt) {
-    dt_ = dt;
     if (next_) {
         // The old scene leaves between frames, never inside its own step.
         ScenePtr old = scene_;

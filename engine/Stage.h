@@ -50,7 +50,6 @@ class Stage {
     // Creates the output. False (logged) when SDL or the renderer cannot be started.
     bool init(const StageOptions& options);
     void shutdown();
-    bool initialized() const { return renderer_ != nullptr; }
     bool headless() const { return options_.headless; }
 
     // The design resolution shown whole (letter-boxed) in the output.
@@ -73,13 +72,11 @@ class Stage {
     // Replaces the running scene at the start of the next frame.
     void replaceScene(const ScenePtr& scene);
     Scene* scene() const { return scene_.get(); }
-    ScenePtr scenePtr() const { return scene_; }
 
     // Paused: frames run the main-thread queue but no steps, timers or actions (the app in
     // the background).
     void pause() { paused_ = true; }
     void resume() { paused_ = false; }
-    bool isPaused() const { return paused_; }
 
     // Asks the program to end; the main loop stops after the current frame.
     void end() { ended_ = true; }
@@ -92,10 +89,8 @@ class Stage {
     // Headless runs draw only when a picture is asked for (render(), screenshot()); the
     // software renderer would otherwise spend most of each frame on pixels nobody sees.
     void setDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
-    bool drawEveryFrame() const { return drawEveryFrame_; }
     // Draws the running scene into the output (and presents it in window mode).
     void render();
-    float deltaTime() const { return dt_; }
     uint64_t frameCount() const { return frames_; }
     // Nominal frame interval in seconds (1/60 by default).
     void setFrameInterval(float seconds) { interval_ = seconds; }
@@ -150,7 +145,6 @@ class Stage {
     bool ended_ = false;
     bool stats_ = false;
     bool drawEveryFrame_ = true;
-    float dt_ = 1.0f / 60;
     float interval_ = 1.0f / 60;
     uint64_t frames_ = 0;
     double statsTime_ = 0;

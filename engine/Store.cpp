@@ -1,3 +1,18 @@
+// The store: one SQLite file of typed values, opened (or set aside and opened read-only) at
+// start-up, written in batches, with values a failed write could not take kept in memory and
+// retried; planned faults let tests break any open or write.
+//
+// Index (each section starts with a ruler line "// ---...--- <name>"):
+//   helpers                 type names, pragmas, file and folder checks, read-only URIs
+//   open and reopen         instance, close, open, reopen, the read-only fallback
+//   fault plans             planned faults: add, take, planOpenFault
+//   one open                one attempt to open, a broken file moved aside, the busy time-out
+//   trouble                 the trouble handler and the one report per kind
+//   kept values and faults  values kept for a retry, planned and environment write faults
+//   writing                 one write, the kept values with it, retries, the kill-after-write count
+//   batches                 begin, beginDeferred and commit of a batch's transaction
+//   values                  typed reads and writes, types, has, remove, keys
+
 #include "engine/Store.h"
 
 #include <sqlite3.h>
@@ -20,6 +35,8 @@
 #include "engine/Log.h"
 
 namespace engine {
+
+// ---------------------------------------------------------------- helpers
 
 namespace {
 
@@ -133,6 +150,8 @@ std::string readOnlyUri(const std::string& path, bool immutable) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- open and reopen
 
 Store& Store::instance() {
     static Store store;
@@ -363,6 +382,8 @@ bool Store::tryOpenWritable(const std::string& path, Failure& why) {
     return ok;
 }
 
+// ---------------------------------------------------------------- fault plans
+
 bool Store::FaultPlan::add(long long at, int code, int sysErrno, long long attemptsMade) {
     long long after = changes.size() > next ? changes.back().at : attemptsMade;
     if (at <= after) return false;
@@ -381,6 +402,8 @@ const Store::FaultPlan::Change* Store::FaultPlan::take(long long attempt) {
 bool Store::planOpenFault(long long at, int sqliteCode, int sysErrno) {
     return openPlan_.add(at, sqliteCode, sysErrno, openAttempts_);
 }
+
+// ---------------------------------------------------------------- one open
 
 bool Store::tryOpen(const std::string& path, Access access, Failure& why) {
     why = Failure();
@@ -535,6 +558,8 @@ void Store::setBusyTimeout(int ms) {
     applyBusyTimeout();
 }
 
+// ---------------------------------------------------------------- trouble
+
 void Store::setTroubleHandler(TroubleHandler handler) {
     handler_ = std::move(handler);
     for (int k = 0; k < 2; ++k) {
@@ -561,6 +586,8 @@ void Store::report(Trouble kind, const std::string& detail) {
     reported_[k] = true;
     handler_(kind, detail);
 }
+
+// ---------------------------------------------------------------- kept values and faults
 
 const Store::Write* Store::keptValue(const std::string& key) const {
     auto it = kept_.find(key);
@@ -634,6 +661,8 @@ bool Store::faulted() {
     }
     return false;
 }
+
+// ---------------------------------------------------------------- writing
 
 bool Store::wrote(bool ok, int code) {
     int sysErrno = 0;
@@ -811,6 +840,8 @@ bool Store::exec(const char* sql) {
     return true;
 }
 
+// ---------------------------------------------------------------- batches
+
 bool Store::begin() {
     ++depth_;
     if (depth_ > 1) return deferred_ || inTransaction_;
@@ -878,6 +909,8 @@ bool Store::commit() {
     keep(unit);
     return false;
 }
+
+// ---------------------------------------------------------------- values
 
 bool Store::fetch(const std::string& key, Type want, std::string& text, int64_t& number) {
     // A value of the open batch or one kept for a retry is the newest (a healthy batch's

@@ -35,17 +35,6 @@ void Timeline::setSpeed(float speed) {
     speed_ = std::max(0.0f, speed);
 }
 
-void Timeline::gotoFrame(float frame) {
-    frame_ = std::clamp(static_cast<double>(frame), 0.0, static_cast<double>(last_));
-    apply(frame_);
-}
-
-void Timeline::stopPlaying() {
-    playing_ = false;
-    std::shared_ptr<Node> root = root_.lock();
-    if (root && target() == root.get()) root->stopAction(this);
-}
-
 void Timeline::start(Node* target) {
     // Only the binding: play() has set the frame and the mode.
     Action::start(target);

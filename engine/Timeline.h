@@ -60,16 +60,10 @@ class Timeline : public Action, public std::enable_shared_from_this<Timeline> {
     void play(float startFrame, bool loop);
     // Timeline frames per game frame of 1/60 s; negative speeds are taken as 0.
     void setSpeed(float speed);
-    float speed() const { return speed_; }
-    // Shows `frame` now without changing whether the timeline plays.
-    void gotoFrame(float frame);
-    // Stops playing; the nodes keep the values they show.
-    void stopPlaying();
     // Whether it is playing on its root.
     bool isPlaying() const { return playing_ && target() != nullptr; }
     bool isLooping() const { return loop_; }
     float currentFrame() const { return static_cast<float>(frame_); }
-    float startFrame() const { return start_; }
     float lastFrame() const { return last_; }
     const std::vector<TimelineTrack>& tracks() const { return tracks_; }
 

@@ -33,11 +33,6 @@ Trail::Trail(float fade, float minSegment, float strokeWidth, Color3 color, Text
     scheduleStep();  // takes effect when the trail enters the tree
 }
 
-void Trail::setStrokeWidth(float width) {
-    VCHECK(width > 0, return );
-    width_ = width;
-}
-
 void Trail::step(float dt) {
     for (Point& p : points_) p.age += dt;
     // Ages grow from the newest point to the oldest: the faded ones are a prefix.

@@ -39,13 +39,7 @@ class Trail : public Node {
 
     const char* typeName() const override { return "Trail"; }
 
-    float fadeTime() const { return fade_; }
-    float minSegment() const { return minSegment_; }
-    float strokeWidth() const { return width_; }
-    void setStrokeWidth(float width);
     const TexturePtr& texture() const { return texture_; }
-    void setTexture(const TexturePtr& texture) { texture_ = texture; }
-    BlendMode blend() const { return blend_; }
     void setBlend(BlendMode blend) { blend_ = blend; }
 
     // Forgets every recorded point: the streak starts again at the head.

@@ -53,9 +53,6 @@ struct Rect {
     bool contains(Vec2 p) const {
         return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY();
     }
-    bool intersects(const Rect& o) const {
-        return !(maxX() < o.minX() || o.maxX() < minX() || maxY() < o.minY() || o.maxY() < minY());
-    }
 };
 
 struct Color3 {
@@ -65,7 +62,6 @@ struct Color3 {
     bool operator==(Color3 o) const { return r == o.r && g == o.g && b == o.b; }
     bool operator!=(Color3 o) const { return !(*this == o); }
     static Color3 white() { return {255, 255, 255}; }
-    static Color3 black() { return {0, 0, 0}; }
 };
 
 struct Color4 {

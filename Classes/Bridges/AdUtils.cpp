@@ -1,5 +1,7 @@
 #include "Bridges/AdUtils.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -7,7 +9,7 @@
 #include "Common/Random.h"
 #include "Config/GameData.h"
 #include "Config/SaveKeys.h"
-#include "Park/GameManager.h"
+#include "Rules/ParkState.h"
 #include "engine/Log.h"
 #include "platform/JavaBridge.h"
 
@@ -22,6 +24,12 @@ unsigned s_interstitials = 0;
 // twice, late, or for a video the game did not ask for: only the first answer to a request
 // counts.
 bool s_moviePending = false;
+
+// The park's handler (the game manager's, while it exists).
+AdUtils::ParkHandler& parkHandler() {
+    static AdUtils::ParkHandler handler;
+    return handler;
+}
 
 // Takes the pending request for an answer of the Java side; false (logged) when there is none.
 bool takeRequest(const char* entry) {
@@ -65,15 +73,30 @@ void AdUtils::initPlatform() {
     platform::JavaBridge::callVoid(platform::jni::kInitAd);
 }
 
+int& AdUtils::balance() {
+    return park_ ? park_->goldSmiles : goldSmile_;
+}
+
 int AdUtils::getItemNum() {
-    return ensure()->goldSmile_;
+    return ensure()->balance();
 }
 
 void AdUtils::addItemNum(int n) {
+    int& balance = ensure()->balance();
+    int64_t sum = static_cast<int64_t>(balance) + n;
+    balance = static_cast<int>(std::clamp<int64_t>(sum, 0, INT_MAX));
+    SaveKeys::setGoldSmile(balance);
+}
+
+void AdUtils::attachPark(rules::Park* park) {
     AdUtils* self = ensure();
-    int64_t sum = static_cast<int64_t>(self->goldSmile_) + n;
-    self->goldSmile_ = static_cast<int>(std::clamp<int64_t>(sum, 0, INT_MAX));
-    SaveKeys::setGoldSmile(self->goldSmile_);
+    self->park_ = park;
+    self->balance() = loadBalance();
+}
+
+void AdUtils::detachPark(const rules::Park* park) {
+    if (!s_instance || s_instance->park_ != park) return;
+    attachPark(nullptr);
 }
 
 bool AdUtils::loadMovieCheck() {
@@ -89,7 +112,7 @@ bool AdUtils::showMovie() {
     if (s_moviePending) VLOGW("AdUtils", "showMovie while a video is pending: one reward for both");
     s_moviePending = true;
     showMovie(static_cast<int>(index));
-    if (GameManager* gm = GameManager::getInstance()) gm->stop();
+    if (parkHandler().pause) parkHandler().pause();
     return true;
 }
 
@@ -102,8 +125,8 @@ void AdUtils::showInterstitial(bool force) {
     // A count of 0 (absent) or below lets no opportunity pass instead of dividing by it.
     int every = GameData::getInstance()->getInterstitialCount();
     bool due = every > 0 && s_interstitials % static_cast<unsigned>(every) == 0;
-    GameManager* gm = GameManager::getInstance();
-    if ((due || force) && gm && gm->getTutorial() == 5) showInterstitial(0);
+    const auto& allowed = parkHandler().interstitialsAllowed;
+    if ((due || force) && allowed && allowed()) showInterstitial(0);
 }
 
 void AdUtils::showInterstitial(int index) {
@@ -119,21 +142,21 @@ void AdUtils::registerEntries() {
     JavaBridge::setHandler(JavaBridge::kMovieCallback, [](const platform::EntryArgs&) {
         VLOGI("AdUtils", "onMovieCallback");
         if (!takeRequest(JavaBridge::kMovieCallback)) return;
-        if (GameManager* gm = GameManager::getInstance()) {
-            // The video's pause may not have taken effect yet (an answer within the frame of
-            // the request): it must not outlive the video.
-            gm->cancelStop();
-            gm->movie();
-        }
+        if (parkHandler().videoWatched) parkHandler().videoWatched();
     });
     // A video closed before its end: the park, paused for it, resumes without a reward.
     JavaBridge::setHandler(JavaBridge::kMovieClosed, [](const platform::EntryArgs&) {
         if (!takeRequest(JavaBridge::kMovieClosed)) return;
-        if (GameManager* gm = GameManager::getInstance()) {
-            gm->cancelStop();
-            gm->restart();
-        }
+        if (parkHandler().videoClosed) parkHandler().videoClosed();
     });
+}
+
+void AdUtils::setParkHandler(ParkHandler handler) {
+    parkHandler() = std::move(handler);
+}
+
+void AdUtils::clearParkHandler() {
+    parkHandler() = ParkHandler();
 }
 
 bool AdUtils::isMoviePending() {
@@ -142,5 +165,5 @@ bool AdUtils::isMoviePending() {
 
 void AdUtils::reloadForTesting() {
     s_moviePending = false;
-    ensure()->goldSmile_ = loadBalance();
+    ensure()->balance() = loadBalance();
 }

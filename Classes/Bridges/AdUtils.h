@@ -10,8 +10,13 @@
 // Rewarded videos: the game records the reward first (GameManager::movieRequest), then
 // showMovie() asks the Java side and pauses the park. The Java side answers through the
 // activity's native entries, posted to the main thread: "onMovieCallback" (watched to the end)
-// runs GameManager::movie(), which pays the reward and resumes the park; "onMovieClosed"
-// (closed before its end) only resumes it. registerEntries() installs both handlers.
+// tells the park's handler that the video was watched (the game manager pays the reward and
+// resumes the park: GameManager::movie); "onMovieClosed" (closed before its end) tells it that
+// the video was closed (the park only resumes). registerEntries() installs both entries.
+//
+// The park's handler (ParkHandler): the bridge lies below the park and never calls it by name;
+// the game manager installs its handler while it exists (setParkHandler in its constructor,
+// clearParkHandler in its destructor). Without one, the answers and the pause reach nothing.
 //
 // One reward per request: a request is pending from showMovie() until its first answer,
 // finished or closed. An answer with nothing pending (a network reporting twice or late, a
@@ -24,15 +29,39 @@
 // a count of 0 or below). The network index of a passing opportunity is 0, which reaches no Java
 // method: the desktop and the app show no interstitial, and only the log tells.
 //
-// The balance is never below 0: it is loaded from the store (key "gold_smile", SaveKeys) when
-// the singleton is created and written back after every change, clamped at 0.
+// The balance is never below 0: it is loaded from the store (key "gold_smile", SaveKeys) and
+// written back after every change, clamped at 0. It lives in the running park
+// (rules::Park::goldSmiles, where the shop's purchases spend it) once the game manager has
+// attached its park (attachPark); before that (the splash scene) the bridge keeps the stored
+// balance itself.
 //
 // Ownership and lifecycle: one instance, created by the first initAd() (or the first balance
-// query, should one come earlier) and never freed. Main thread only.
+// query or attachPark(), should one come earlier) and never freed; it holds the attached park
+// by a plain pointer. Main thread only.
 #pragma once
+
+#include <functional>
+
+namespace rules {
+struct Park;
+}
 
 class AdUtils {
   public:
+    // What the park does for the bridge. Each member may be empty (then nothing happens).
+    struct ParkHandler {
+        // showMovie() requested a video: the park pauses at its next frame.
+        std::function<void()> pause;
+        // Whether the park lets an interstitial pass now (the tutorial is done).
+        std::function<bool()> interstitialsAllowed;
+        // The pending video was watched to its end / closed before its end.
+        std::function<void()> videoWatched;
+        std::function<void()> videoClosed;
+    };
+    // Installs the park's handler (replacing any other) / removes it.
+    static void setParkHandler(ParkHandler handler);
+    static void clearParkHandler();
+
     // The instance, or null before the first initAd() / balance query.
     static AdUtils* getInstance();
 
@@ -45,6 +74,14 @@ class AdUtils {
     static int getItemNum();
     // Adds `n` (negative to spend), clamps the result to [0, INT_MAX] and stores it.
     static void addItemNum(int n);
+    // The park whose gold smiles are the balance from now on (its balance loaded from the
+    // store), or null: the bridge keeps the balance again. The park must outlive the attachment
+    // (the game manager attaches its own at construction and at every start-up, and detaches it
+    // when destroyed).
+    static void attachPark(rules::Park* park);
+    // Detaches `park` if it is the one attached (a game manager going away leaves another's
+    // attachment alone); the bridge keeps the stored balance again.
+    static void detachPark(const rules::Park* park);
 
     // Whether a rewarded video is ready ("loadMovieCheck" ()Z); false when the call is skipped.
     static bool loadMovieCheck();
@@ -78,5 +115,9 @@ class AdUtils {
     AdUtils();
     static AdUtils* ensure();
 
+    // The balance: the attached park's, else this one.
+    int& balance();
+
     int goldSmile_ = 0;
+    rules::Park* park_ = nullptr;
 };

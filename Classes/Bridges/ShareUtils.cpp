@@ -1,6 +1,7 @@
 #include "Bridges/ShareUtils.h"
 
-#include "Park/GameManager.h"
+#include <utility>
+
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "platform/JavaBridge.h"
@@ -10,7 +11,12 @@ using platform::JavaBridge;
 
 namespace {
 bool g_registered = false;
+
+std::function<void()>& boostHandler() {
+    static std::function<void()> handler;
+    return handler;
 }
+}  // namespace
 
 void ShareUtils::registerEntries() {
     JavaBridge::setHandler(JavaBridge::kShareCallback, [](const platform::EntryArgs& args) {
@@ -36,5 +42,9 @@ void ShareUtils::share(int type, const std::string& message, const std::string& 
 
 void ShareUtils::Result(int bonus) {
     if (bonus != Boost) return;
-    if (GameManager* gm = GameManager::getInstance()) gm->shareBoost();
+    if (boostHandler()) boostHandler()();
+}
+
+void ShareUtils::setBoostHandler(std::function<void()> handler) {
+    boostHandler() = std::move(handler);
 }

@@ -4,9 +4,13 @@
 // native entry "onShareCallback" (bonus type) on any Java thread; the bridge posts it to the
 // main thread, where Result() runs.
 //
-// No state; main thread only (the native entry only posts).
+// The boost is the park's: the bridge lies below it and calls the handler the game manager
+// installs while it exists (setBoostHandler in its constructor, cleared in its destructor).
+//
+// No state but that handler; main thread only (the native entry only posts).
 #pragma once
 
+#include <functional>
 #include <string>
 
 class ShareUtils {
@@ -21,9 +25,11 @@ class ShareUtils {
     // not found, logged) and the bonus type.
     static void share(int type, const std::string& message, const std::string& url,
                       const std::string& imageFile, int bonus);
-    // A share finished (main thread): bonus 0 starts the boost while a game manager exists;
-    // any other value does nothing.
+    // A share finished (main thread): bonus 0 runs the boost handler (the game manager's
+    // shareBoost) when one is installed; any other value does nothing.
     static void Result(int bonus);
+    // Installs the handler a completed boost share runs (an empty one removes it).
+    static void setBoostHandler(std::function<void()> handler);
     // Installs the handler of "onShareCallback" (done by the first share(); again after
     // platform::JavaBridge::reset()).
     static void registerEntries();

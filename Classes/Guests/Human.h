@@ -20,6 +20,9 @@
 // "move_areaK_pointN") are children of the park root, the guest's grandparent (guests are
 // children of the root's "area", which lies at the root's origin with its size).
 //
+// Human is the park's Guest (Park/Guest.h): the game manager steps, taps and sorts guests
+// through that base, and the start-up installs enterPark() as its guest factory.
+//
 // Ownership and lifecycle: GameManager::createHuman builds a guest through enterPark(), which
 // adds it to "area" (the area holds the node) and fades it in; the game manager also keeps it
 // in its guest list. A guest that has faded out sets `die`, removes its node from the park and
@@ -33,6 +36,7 @@
 #include <memory>
 #include <string>
 
+#include "Park/Guest.h"
 #include "engine/Action.h"
 #include "engine/Sprite.h"
 #include "engine/Types.h"
@@ -41,12 +45,10 @@ namespace engine {
 class Label;
 }
 
-class Human : public engine::Sprite {
+class Human : public Guest {
   public:
     // Directions of `direction` and of the walking animations.
     enum Direction { kLeft = 0, kRight = 1, kDown = 2, kUp = 3 };
-    // The guest kind of Rida, the park mascot.
-    static constexpr int kRida = 36;
     // Frames of wandering before a guest starts to leave, and the count that sends it away.
     static constexpr int64_t kStayInitial = 900;
     static constexpr int64_t kStayFull = 1500;
@@ -59,12 +61,7 @@ class Human : public engine::Sprite {
     ~Human() override;
     static std::shared_ptr<Human> create();
 
-    // The tint of the park's drawn things at night (the attractions, their bases, the guests,
-    // the awning): a blue dusk that keeps them readable; what shines (lamps, the lit stands
-    // and gate) is not tinted. White by day.
-    static engine::Color3 nightTint(bool night) {
-        return night ? engine::Color3(150, 160, 215) : engine::Color3::white();
-    }
+    // kRida and nightTint() are the Guest's.
     const char* typeName() const override { return "Human"; }
 
     // A new guest of `kind` entering the park `root` (the park layout's root): placed at the
@@ -75,16 +72,16 @@ class Human : public engine::Sprite {
     static std::shared_ptr<Human> enterPark(engine::Node* root, int kind, bool met);
 
     // --- stored properties, in their fixed order
-    virtual int getAi() const { return ai_; }
+    int getAi() const override { return ai_; }
     virtual void setAi(int v) { ai_ = v; }
     virtual int getNextAi() const { return nextAi_; }
-    virtual void setNextAi(int v) { nextAi_ = v; }
-    virtual int getMental() const { return mental_; }
+    void setNextAi(int v) override { nextAi_ = v; }
+    int getMental() const override { return mental_; }
     virtual void setMental(int v) { mental_ = v; }
     virtual int getNextMental() const { return nextMental_; }
-    virtual void setNextMental(int v) { nextMental_ = v; }
-    virtual bool getDie() const { return die_; }
-    virtual int getKind() const { return kind_; }
+    void setNextMental(int v) override { nextMental_ = v; }
+    bool getDie() const override { return die_; }
+    int getKind() const override { return kind_; }
     virtual void setKind(int v) { kind_ = v; }
 
     // The guest's speed factor: always 1. Durations are divided by it, per-frame counts
@@ -125,7 +122,7 @@ class Human : public engine::Sprite {
     void Setting();
     // Enters `nextAi`: stops every action of the guest, starts the state's action, chooses the
     // successor, then changeMental().
-    void changeAi();
+    void changeAi() override;
     // The next wandering state: 5 with weight 90, 6 with weight 10.
     void setAiDefault();
     // Walks to `target` (parent coordinates) in `seconds` (0: a random 2.8 to 4.0 s), facing
@@ -141,7 +138,7 @@ class Human : public engine::Sprite {
     // Shows the balloon with `text` in `colour` for one second (not while entering, ai <= 1).
     void ballon(const std::string& text, engine::Color3 colour);
     // The player touched the guest: it jumps onto its attraction.
-    void touch();
+    void touch() override;
     // Leaving: the stay and leave counts (normal play only).
     void step(float dt) override;
 

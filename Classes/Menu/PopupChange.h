@@ -4,8 +4,9 @@
 // touches only while a rewarded video is ready and counts down to the next free change in its
 // "time" text. Its "close" button (or the back key) declines the offer.
 //
-// Lifecycle and ownership: SmileChange::offer creates it with Popup::create<PopupChange>(),
-// fills it with Setting() and hands it to GameManager::setPopup; the popup container holds it
+// Lifecycle and ownership: on SmileChange::offer's request MenuViews creates it with
+// Popup::create<PopupChange>() and fills it with Setting(); the offer hands it to
+// GameManager::setPopup; the popup container holds it
 // until a button or the back key closes it (Popup). It holds no data of its own. Main thread
 // only.
 #pragma once

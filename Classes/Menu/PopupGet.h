@@ -3,8 +3,9 @@
 // performs the reset; the layout has no close button, and the smile change tags the popup
 // against the back key, so the change cannot stop half-way.
 //
-// Lifecycle and ownership: SmileChange::step creates it with Popup::create<PopupGet>(), fills it
-// with Setting() and hands it to GameManager::setPopup; it goes with the menu when the reset
+// Lifecycle and ownership: on SmileChange::step's request MenuViews creates it with
+// Popup::create<PopupGet>() and fills it with Setting(); the step hands it to
+// GameManager::setPopup; it goes with the menu when the reset
 // rebuilds the park. It holds no data of its own. Main thread only.
 #pragma once
 

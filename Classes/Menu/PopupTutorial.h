@@ -3,8 +3,9 @@
 // and the decide button ("つぎへ") that takes the player's tap. It holds nothing of its own;
 // its per-frame step shows nothing.
 //
-// Lifecycle and ownership: GameManager::TutorialPopup creates it, fills it with Setting(),
-// sets the game manager's tutorialstop and hands it to GameManager::setPopup; the popup
+// Lifecycle and ownership: GameManager::TutorialPopup (through the tutorial) has MenuViews
+// create it and fill it with Setting(), hands it to GameManager::setPopup and sets the game
+// manager's tutorialstop; the popup
 // container holds it until its decide handler closes it. However it leaves the park (its tap,
 // the back key, a rebuild of the park that takes the menu away), leaving clears tutorialstop,
 // so the tutorial never waits for a line that is no longer shown. Main thread only.

@@ -9,13 +9,13 @@
 #include "Common/Random.h"
 #include "Config/GameData.h"
 #include "Config/SaveKeys.h"
-#include "Menu/PopupBoost.h"
 #include "Park/GameManager.h"
+#include "Park/ParkViews.h"
+#include "Rules/Rewards.h"
 #include "engine/Action.h"
 #include "engine/Device.h"
 #include "engine/Layout.h"
 #include "engine/Log.h"
-#include "engine/Numbers.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Text.h"
 
@@ -48,9 +48,7 @@ void addNote(engine::Node* side) {
 }  // namespace
 
 bool Boost::runs(double now, int64_t end) {
-    if (!std::isfinite(now) || now < 0) return false;
-    if (end <= 0 || static_cast<double>(end) > now + kSeconds) return false;
-    return now < static_cast<double>(end);
+    return rules::boostRuns(now, end);
 }
 
 bool Boost::isRunning() {
@@ -62,14 +60,15 @@ bool Boost::isRunning() {
     return runs(engine::Device::instance().now(), g_end);
 }
 
-bool Boost::start() {
-    double now = engine::Device::instance().now();
-    if (!engine::isUsableTime(now) || !engine::isUsableTime(now + kSeconds)) {
+bool Boost::start(rules::Park& park) {
+    const double now = engine::Device::instance().now();
+    const rules::BoostStart started = rules::startBoost(park, now);
+    if (!started.started) {
         VLOGW("Boost", "the device clock reads %f: no boost can be stored", now);
         return false;
     }
     SaveKeys::Batch batch;
-    SaveKeys::setBoost(static_cast<int64_t>(now) + kSeconds);
+    SaveKeys::setBoost(started.end);
     GameManager::s_dirtyBoost = true;
     return true;
 }
@@ -154,30 +153,18 @@ void Boost::showBanner(engine::Node* band) {
     }
 }
 
-std::shared_ptr<PopupBoost> Boost::openOffer(GameManager& gm) {
-    auto popup = Popup::create<PopupBoost>();
-    if (!popup) return nullptr;
-    std::weak_ptr<PopupBoost> weak = popup;
-    auto share = [weak](int type) {
-        return [weak, type](engine::Widget*, engine::TouchPhase phase) {
-            if (phase != engine::TouchPhase::Ended) return;
-            GameData* data = GameData::getInstance();
-            ShareUtils::share(type, data->getSnsstring(), data->getSnsurl(), "sns.png",
-                              ShareUtils::Boost);
-            if (auto self = weak.lock()) self->close();
-        };
+engine::NodePtr Boost::openOffer(GameManager& gm) {
+    auto share = [](int type) {
+        GameData* data = GameData::getInstance();
+        ShareUtils::share(type, data->getSnsstring(), data->getSnsurl(), "sns.png",
+                          ShareUtils::Boost);
     };
-    auto video = [weak](engine::Widget*, engine::TouchPhase phase) {
-        if (phase != engine::TouchPhase::Ended) return;
+    auto video = [] {
         if (GameManager* manager = GameManager::getInstance()) manager->movieRequest(1);
         AdUtils::showMovie();
-        if (auto self = weak.lock()) self->close();
     };
-    auto close = [weak](engine::Widget* sender, engine::TouchPhase phase) {
-        if (auto self = weak.lock()) self->onClose(sender, phase);
-    };
-    if (!popup->Setting(share(ShareUtils::Twitter), share(ShareUtils::Facebook), video, close))
-        return nullptr;
+    engine::NodePtr popup = gm.views() ? gm.views()->makeBoostOffer(share, video) : nullptr;
+    if (!popup) return nullptr;
     gm.setPopup(popup);
     return popup;
 }

@@ -19,31 +19,31 @@
 #include <memory>
 #include <string>
 
-namespace engine {
-class Node;
-}
+#include "Rules/Rewards.h"
+#include "engine/Node.h"
+
 class GameManager;
-class PopupBoost;
 
 class Boost {
   public:
-    static constexpr int kSeconds = 300;
+    static constexpr int kSeconds = rules::kBoostSeconds;
     // Music-note layouts per side of the park, and the seconds between the two sides.
     static constexpr int kNotesPerSide = 6;
     static constexpr float kSideDelay = 15.0f;
     static constexpr float kNoteDelay = 0.25f;
 
-    // Whether a boost with the stored `end` runs at device time `now` (seconds since 1970).
+    // Whether a boost with the stored `end` runs at device time `now` (seconds since 1970;
+    // rules::boostRuns).
     static bool runs(double now, int64_t end);
     // The boost clock at the device's now: the cached end, re-read first when
     // GameManager::s_dirtyBoost is set (which it clears).
     static bool isRunning();
 
-    // Stores the end now + 300 s (one store batch, 64-bit seconds) and marks the clock for
-    // re-reading. A new boost restarts the five minutes; it adds nothing to a running one. False
-    // (logged, nothing stored) when the device clock reads before 1970, after the year 9999 or
-    // no finite time.
-    static bool start();
+    // Starts a boost on `park` at the device's now (rules::startBoost), stores its end now +
+    // 300 s (one store batch, 64-bit seconds) and marks the clock for re-reading. A new boost
+    // restarts the five minutes; it adds nothing to a running one. False (logged, nothing
+    // stored) when the device clock reads before 1970, after the year 9999 or no finite time.
+    static bool start(rules::Park& park);
 
     // The music notes on the park root `root`: its "boost/boost0" and "boost/boost1" lose their
     // children, then six "boost.csb" layouts are added to each on timers of `root` (side s,
@@ -62,6 +62,6 @@ class Boost {
 
     // Opens the boost offer on `gm` with its callbacks: the shares on Twitter and Facebook, the
     // video (reward kind 1), the close button; each closes the popup. Null (nothing opened)
-    // when its layout cannot be loaded.
-    static std::shared_ptr<PopupBoost> openOffer(GameManager& gm);
+    // when its layout cannot be loaded or no views are installed (ParkViews).
+    static engine::NodePtr openOffer(GameManager& gm);
 };

@@ -1,3 +1,20 @@
+// GameManager.cpp, by section. Each section opens with a ruler line "// ----...---- <name>"
+// (grep -n "^// -----" GameManager.cpp):
+//   helpers                     revisions of the owned items, ranking units, state values
+//   start-up                    init (the park state read back), Setting, the plots built
+//   the frame                   update: pause, day and night, the smile change or guests
+//   balances                    money and smiles in the park, stored with their maximum
+//   plots and guests            the plots, the guests, taps, Rida, the first meeting
+//   popups and messages         the popup container and the menu's messages
+//   pause and sound             stop, restart, the music of the moment
+//   day and night, time away    the night look, the time-away credit, the time skip
+//   boosts and videos           the boost and the videos' rewards
+//   smile change                the offer, its steps and its reset (SmileChange)
+//   items and power-ups         owned items, power-ups, the smile bonus
+//   tutorial                    the tutorial's steps and hints
+//   touches                     the park's touch handler
+//   automation                  the automation interface's state keys
+
 #include "Park/GameManager.h"
 
 #include <algorithm>
@@ -13,20 +30,16 @@
 #include "Common/Random.h"
 #include "Config/GameData.h"
 #include "Config/SaveKeys.h"
-#include "Guests/Human.h"
-#include "Menu/GUIMenu.h"
-#include "Menu/Popup.h"
-#include "Menu/PopupHouse.h"
-#include "Menu/PopupList.h"
 #include "Park/Boost.h"
 #include "Park/House.h"
+#include "Park/ParkScene.h"
+#include "Park/ParkTutorial.h"
+#include "Park/ParkViews.h"
 #include "Park/RidaBonus.h"
 #include "Park/RulesData.h"
 #include "Park/SmileChange.h"
 #include "Park/TimeAway.h"
-#include "Startup/MainScene.h"
 #include "System/Data/MasterData.h"
-#include "Tutorial/Tutorial.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Automation.h"
@@ -38,6 +51,8 @@
 #include "engine/Store.h"
 #include "engine/Trail.h"
 #include "engine/ui/Widget.h"
+
+// ---------------------------------------------------------------- helpers
 
 namespace {
 
@@ -81,66 +96,90 @@ bool GameManager::s_smileChange = true;
 
 GameManager::GameManager() {
     GAME_TRACE();
-    d_.reset();
-    GAME_ASSERT(g_instance == nullptr, "GameManager", "NG");
+    resetState();
+    GAME_ASSERT(g_instance == nullptr, "GameManager",
+                "NG: a GameManager already exists; at most 1 may live (destroy it first)");
     g_instance = this;
     ShareUtils::registerEntries();
     AdUtils::registerEntries();
+    ShareUtils::setBoostHandler([this] { shareBoost(); });
+    AdUtils::ParkHandler ads;
+    ads.pause = [this] { stop(); };
+    ads.interstitialsAllowed = [this] { return getTutorial() == 5; };
+    // The video's pause may not have taken effect yet (an answer within the frame of the
+    // request): it must not outlive the video.
+    ads.videoWatched = [this] {
+        cancelStop();
+        movie();
+    };
+    ads.videoClosed = [this] {
+        cancelStop();
+        restart();
+    };
+    AdUtils::setParkHandler(std::move(ads));
     registerState();
-    Tutorial::registerState(this);
-    registerCardCommands(this);
+    AdUtils::attachPark(&park_);
 }
 
 GameManager::~GameManager() {
     GAME_TRACE();
     humans_.clear();
     engine::Automation::instance().removeOwner(this);
-    if (g_instance == this) g_instance = nullptr;
+    AdUtils::detachPark(&park_);
+    if (g_instance == this) {
+        AdUtils::clearParkHandler();
+        ShareUtils::setBoostHandler(nullptr);
+        g_instance = nullptr;
+    }
 }
 
 GameManager* GameManager::getInstance() {
     return g_instance;
 }
 
+void GameManager::resetState() {
+    d_.reset();
+    park_ = rules::Park();
+    // Until the store is read the bonus base is one smile.
+    park_.bonusAdd = 1;
+}
+
 engine::Node* GameManager::getSceneLayer() const {
     return mainscene_ ? mainscene_->parent() : nullptr;
 }
 
-MainScene* GameManager::mainScene() const {
-    return dynamic_cast<MainScene*>(getSceneLayer());
-}
-
 // ---------------------------------------------------------------- start-up
 
-void GameManager::init(const engine::NodePtr& root) {
+void GameManager::init(const engine::NodePtr& root, ParkScene* scene) {
     VCHECK(root != nullptr, return );
+    scene_ = scene;
     // The old menu (and its popup container) may already be gone; the container is found again
     // by Setting().
     popupLayer_ = nullptr;
     mainscene_ = root;
     humans_.clear();
-    d_.reset();
+    resetState();
     upgradeMode_ = false;
 
     // The game never stores a negative balance or a tutorial step outside 0..5; a value edited
     // by hand that does is logged and brought into range, so the park cannot run backwards or
     // stay in a step that does not exist.
-    PopupList::applySoundSwitches();
-    d_.money = nonNegative(SaveKeys::getMoney(), "money");
-    d_.resource = nonNegative(SaveKeys::getResource(), "resource");
+    if (views_) views_->applySoundSwitches();
+    park_.money = nonNegative(SaveKeys::getMoney(), "money");
+    park_.smiles = nonNegative(SaveKeys::getResource(), "resource");
     d_.moneyMax = nonNegative(SaveKeys::getMoneyMax(), "money_max");
     d_.resourceMax = nonNegative(SaveKeys::getResourceMax(), "resource_max");
     int rows = MasterData::getInstance()->getDataSizeForKey("item");
-    items_.assign(static_cast<size_t>(std::max(rows, 0)), false);
-    for (int i = 0; i < rows; ++i) items_[static_cast<size_t>(i)] = SaveKeys::getItem(i);
+    park_.owned.assign(static_cast<size_t>(std::max(rows, 0)), false);
+    for (int i = 0; i < rows; ++i) park_.owned[static_cast<size_t>(i)] = SaveKeys::getItem(i);
     itemsRevision_ = nextItemsRevision();
-    d_.bonusAdd = SaveKeys::getBonusAdd();
-    if (d_.bonusAdd < 0) {
+    park_.bonusAdd = SaveKeys::getBonusAdd();
+    if (park_.bonusAdd < 0) {
         VLOGW("GameManager", "%s: stored bonus_add is negative, reading 0",
               engine::Store::instance().path().c_str());
-        d_.bonusAdd = 0;
+        park_.bonusAdd = 0;
     }
-    d_.powerup = SaveKeys::getPowerup();
+    park_.powerup = SaveKeys::getPowerup();
     d_.tutorial = SaveKeys::getTutorial();
     if (d_.tutorial < 0 || d_.tutorial > 5) {
         VLOGW("GameManager", "%s: stored tutorial step %d is outside 0..5, reading %d",
@@ -149,7 +188,10 @@ void GameManager::init(const engine::NodePtr& root) {
     }
     d_.etcTutorial[0] = SaveKeys::getTutorialEtc(0);
     for (int k = 0; k < GameManagerData::kHumanKinds; ++k)
-        d_.humanHistory[k] = SaveKeys::getHumanHistory(k);
+        park_.humanHistory[static_cast<size_t>(k)] = SaveKeys::getHumanHistory(k);
+    park_.changes = SaveKeys::getAround();
+    // The gold smiles are the park's from here on (read again from the store).
+    AdUtils::attachPark(&park_);
 
     resetStep_ = 0;
     stageMake();
@@ -330,20 +372,7 @@ void GameManager::update() {
 void GameManager::handleBackKey() {
     // The list lies below the popup container: with no popup above it, it is the topmost layer
     // the player sees, and the back key closes it (a message over it goes with it).
-    PopupList* list = nullptr;
-    if (GUIMenu* m = menu()) {
-        engine::Node* ui = m->getMenuUi();
-        list = ui ? ui->childAs<PopupList>("etc_menu") : nullptr;
-        if (list && !list->isVisible()) list = nullptr;
-    }
-    const bool popupAbove =
-        popupLayer_ &&
-        std::any_of(popupLayer_->children().begin(), popupLayer_->children().end(),
-                    [](const engine::NodePtr& c) { return dynamic_cast<Popup*>(c.get()); });
-    if (list && !popupAbove) {
-        list->close();
-        return;
-    }
+    if (views_ && views_->closeListOnBackKey(*this)) return;
     if (!popupLayer_ || popupLayer_->childCount() == 0) {
         AlertViewManager::getInstance()->showAlertView(
             "アプリを終了しますか？", "",
@@ -354,13 +383,8 @@ void GameManager::handleBackKey() {
         return;
     }
     engine::NodePtr top = popupLayer_->children().back();
-    if (top->tag() == Popup::kBackKeyProof) return;
     // A popup closes its own way (one that paused the park resumes it); any other node goes.
-    if (auto* popup = dynamic_cast<Popup*>(top.get())) {
-        popup->backKey();
-    } else {
-        top->removeFromParent();
-    }
+    if (!views_ || !views_->backKeyToPopup(top.get())) top->removeFromParent();
 }
 
 void GameManager::updateIcon(bool hideForMenu) {
@@ -433,27 +457,35 @@ void GameManager::shuffle(std::vector<int>& list) {
 // ---------------------------------------------------------------- balances
 
 void GameManager::addMoney(cpp_int x) {
-    d_.money = addBounded(d_.money, x);
-    if (d_.money < 0) d_.money = 0;
-    if (d_.money > d_.moneyMax) {
-        d_.moneyMax = d_.money;
+    park_.money = addBounded(park_.money, x);
+    if (park_.money < 0) park_.money = 0;
+    storeMoney();
+}
+
+void GameManager::storeMoney() {
+    if (park_.money > d_.moneyMax) {
+        d_.moneyMax = park_.money;
         SaveKeys::setMoneyMax(d_.moneyMax);
-        if (d_.money >= kMoneyRankingUnit)
-            Lobi::sendMoneyRanking(clampToInt64(d_.money / kMoneyRankingUnit));
+        if (park_.money >= kMoneyRankingUnit)
+            Lobi::sendMoneyRanking(clampToInt64(park_.money / kMoneyRankingUnit));
     }
-    SaveKeys::setMoney(d_.money);
+    SaveKeys::setMoney(park_.money);
 }
 
 void GameManager::addResource(cpp_int x) {
-    d_.resource = addBounded(d_.resource, x);
-    if (d_.resource < 0) d_.resource = 0;
-    if (d_.resource > d_.resourceMax) {
-        d_.resourceMax = d_.resource;
+    park_.smiles = addBounded(park_.smiles, x);
+    if (park_.smiles < 0) park_.smiles = 0;
+    storeSmiles();
+}
+
+void GameManager::storeSmiles() {
+    if (park_.smiles > d_.resourceMax) {
+        d_.resourceMax = park_.smiles;
         SaveKeys::setResourceMax(d_.resourceMax);
-        if (d_.resource >= kSmileRankingUnit)
-            Lobi::sendSmileRanking(clampToInt64(d_.resource / kSmileRankingUnit));
+        if (park_.smiles >= kSmileRankingUnit)
+            Lobi::sendSmileRanking(clampToInt64(park_.smiles / kSmileRankingUnit));
     }
-    SaveKeys::setResource(d_.resource);
+    SaveKeys::setResource(park_.smiles);
 }
 
 void GameManager::addResourceTemp(cpp_int x) {
@@ -462,11 +494,7 @@ void GameManager::addResourceTemp(cpp_int x) {
 }
 
 cpp_int GameManager::getScore() const {
-    cpp_int score = 0;
-    for (const auto& h : houses_) {
-        if (h->getType() >= 0) score = addBounded(score, h->getScore());
-    }
-    return score;
+    return rules::parkScore(RulesData::tables(), park_);
 }
 
 bool GameManager::isHouseType() const {
@@ -480,7 +508,9 @@ bool GameManager::isHouseType() const {
 
 House* GameManager::getHouse(int i) const {
     if (i < 0 || i >= static_cast<int>(houses_.size())) {
-        GAME_ASSERT_FAIL("GameManager", "NG");
+        GAME_ASSERT_FAIL("GameManager", ("NG: plot " + std::to_string(i) + " not in 0.." +
+                                         std::to_string(static_cast<int>(houses_.size()) - 1))
+                                            .c_str());
         return nullptr;
     }
     return houses_[static_cast<size_t>(i)].get();
@@ -493,8 +523,9 @@ void GameManager::createHuman(int kind) {
     // Whether the kind was met is taken now: a first meeting during the fade-in does not
     // take the "new" balloon back.
     bool met = isHumanHistory(kind);
-    if (std::shared_ptr<Human> human = Human::enterPark(mainscene_.get(), kind, met)) {
-        human->setColor(Human::nightTint(d_.nightShown));
+    if (!guestFactory_) return;
+    if (std::shared_ptr<Guest> human = guestFactory_(mainscene_.get(), kind, met)) {
+        human->setColor(Guest::nightTint(d_.nightShown));
         humans_.push_back(human);
     }
 }
@@ -509,7 +540,7 @@ void GameManager::HumanClear() {
 // A guest calls this as it leaves the park, so the list holds only guests still walking and
 // does not grow during long play.
 void GameManager::dieHuman() {
-    std::vector<std::shared_ptr<Human>> gone;
+    std::vector<std::shared_ptr<Guest>> gone;
     for (auto it = humans_.begin(); it != humans_.end();) {
         if ((*it)->getDie()) {
             gone.push_back(*it);
@@ -518,19 +549,19 @@ void GameManager::dieHuman() {
             ++it;
         }
     }
-    for (const std::shared_ptr<Human>& h : gone) h->removeFromParent();
+    for (const std::shared_ptr<Guest>& h : gone) h->removeFromParent();
 }
 // ---- end of removal on leaving ----
 
 void GameManager::setHumanHistory(int kind, bool seen) {
     if (kind < 0 || kind >= GameManagerData::kHumanKinds) return;
-    d_.humanHistory[kind] = seen;
+    park_.humanHistory[static_cast<size_t>(kind)] = seen;
     SaveKeys::setHumanHistory(kind, seen);
 }
 
 bool GameManager::isHumanHistory(int kind) const {
     if (kind < 0 || kind >= GameManagerData::kHumanKinds) return false;
-    return d_.humanHistory[kind];
+    return park_.humanHistory[static_cast<size_t>(kind)];
 }
 
 void GameManager::houseStartInEffect(bool withSound) {
@@ -543,15 +574,15 @@ void GameManager::addTap() {
     if (upgradeMode_) return;
     const float radius = 100 + 300 * blend_;
     // A copy: touching a guest may change the list (a guest that leaves drops out of it).
-    std::vector<std::shared_ptr<Human>> guests = humans_;
-    for (const std::shared_ptr<Human>& h : guests) {
+    std::vector<std::shared_ptr<Guest>> guests = humans_;
+    for (const std::shared_ptr<Guest>& h : guests) {
         int ai = h->getAi();
         if (ai < 2 || ai > 6) continue;
         if (h->position().distance(touchTap_) > radius) continue;
         if (std::find(metThisTouch_.begin(), metThisTouch_.end(), h.get()) != metThisTouch_.end())
             continue;
         int kind = h->getKind();
-        if (kind == Human::kRida) {
+        if (kind == Guest::kRida) {
             ridaOffer();
             h->setNextAi(8);
             h->changeAi();
@@ -565,34 +596,28 @@ void GameManager::addTap() {
 }
 
 void GameManager::ridaOffer() {
-    cpp_int bonus = rules::ridaBonus(nextLevelupSum(), GameData::getInstance()->getDeadBonus());
-    RidaBonus::openOffer(*this, bonus);
+    RidaBonus::openOffer(*this, rules::ridaOffer(RulesData::tables(), park_));
 }
 
 // ---- first meeting of a guest kind (the guests' owner) ----
-void GameManager::firstMeeting(Human* human) {
+void GameManager::firstMeeting(Guest* human) {
     VCHECK(human != nullptr, return );
     int kind = human->getKind();
     // The kind met and its bonus are stored together: a bonus is paid once, with its meeting.
     SaveKeys::Batch batch;
+    const rules::Meeting met = rules::meetGuest(RulesData::tables(), park_, kind);
     setHumanHistory(kind, true);
-    // addBonus() credits four times the sum it answers; the popup shows what was credited, so
-    // the number the player reads is the number the coins grew by.
-    cpp_int credited = addBonus() * 4;
+    if (met.first) storeMoney();
+    // The popup shows what was credited, so the number the player reads is the number the
+    // coins grew by.
+    const cpp_int credited = met.credited;
     engine::Audio::instance().playEffect("sound/level.mp3", 0.6f, 1.0f, 0.0f);
     std::string name;
     MasterData* md = MasterData::getInstance();
     if (kind >= 0 && kind < md->getDataSizeForKey("human"))
         name = convertString(md->getDataForKey("human", idcheck(kind)), "name");
-    if (auto popup = Popup::create()) {
-        popup->SettingF("NewPopup.csb", Human::speedupText(kind), numSeparate(credited),
-                        Human::frameName(kind, 4), name,
-                        [](engine::Widget*, engine::TouchPhase) {});
-        // The name sits on a plate, which takes no touch.
-        if (auto* plate = popup->findPathAs<engine::Widget>("popup/decide"))
-            plate->setTouchEnabled(false);
+    if (engine::NodePtr popup = views_ ? views_->makeNewGuestPopup(kind, credited, name) : nullptr)
         setPopup(popup);
-    }
     human->setNextMental(9);
     human->changeAi();
 }
@@ -614,30 +639,25 @@ bool GameManager::isNoPopup() const {
     return !popupLayer_ || popupLayer_->childCount() == 0;
 }
 
-GUIMenu* GameManager::menu() const {
-    engine::Node* layer = getSceneLayer();
-    return layer ? layer->childAs<GUIMenu>("menu") : nullptr;
-}
-
 void GameManager::StartShortPopup(const std::string& text, bool flag) {
-    if (GUIMenu* m = menu()) m->StartLevelupBonusInfo(text, flag);
+    if (views_) views_->shortMessage(*this, text, flag);
 }
 
 void GameManager::StartBigPopup(const std::string& text, const std::string& title,
                                 const std::string& picture1, const std::string& picture2,
                                 bool flag) {
-    if (GUIMenu* m = menu()) m->StartBigInfo(text, title, picture1, picture2, flag);
+    if (views_) views_->bigMessage(*this, text, title, picture1, picture2, flag);
 }
 
 void GameManager::DeadComment(const std::string& text, int face) {
-    if (GUIMenu* m = menu()) m->DeadComment(text, face);
+    if (views_) views_->deadComment(*this, text, face);
 }
 
 void GameManager::DeadCommentVisible(bool show) {
-    if (GUIMenu* m = menu()) m->DeadCommentVisible(show);
+    if (views_) views_->deadCommentVisible(*this, show);
 }
 void GameManager::TutorialPopup(const std::string& text, int face) {
-    Tutorial::popup(*this, text, face);
+    if (tutorial_) tutorial_->popup(*this, text, face);
 }
 
 // ---------------------------------------------------------------- pause and sound
@@ -724,7 +744,7 @@ void GameManager::timeChange() {
         setShown(root, "gate/light", n);
         setShown(root, "gatesign/light", n);
         // The drawn things take the night's tint; the lights above stay bright.
-        const engine::Color3 tint = Human::nightTint(n);
+        const engine::Color3 tint = Guest::nightTint(n);
         for (const auto& h : houses_) {
             if (engine::Node* board = h ? h->board() : nullptr) {
                 for (const char* part : {"square", "house"})
@@ -733,9 +753,7 @@ void GameManager::timeChange() {
             if (h) h->showLights(n);
         }
         for (const auto& human : humans_) human->setColor(tint);
-        if (GUIMenu* m = menu()) {
-            if (engine::Node* bar = m->findPath("menu_ui/CommonStatus/bar")) bar->setColor(tint);
-        }
+        if (views_) views_->tintMenuBar(*this, tint);
     }
     playNowSound();
 }
@@ -748,22 +766,25 @@ void GameManager::setBackgroundTime() {
     if (d_.tutorial != 5 || resetStep_ != 0) return;
     TimeAway::Credit credit = TimeAway::evaluate(*this);
     awaySeconds_ = credit.awaySeconds;
-    if (credit.total > 0 && awaySeconds_ > TimeAway::kPopupSeconds) {
+    if (credit.popup) {
         bonusnum_ = credit.total;
         TimeAway::openReturnPopup(*this, credit.total);
     }
 }
 
 void GameManager::timeskip(int hours) {
-    for (const auto& h : houses_) {
-        if (h->getType() >= 0) h->ResourceUpdate(rules::timeskipSeconds(hours), 1.0, true, 0);
-    }
-    if (hours > 3) {
-        SaveKeys::setBoost(0);
-        s_dirtyBoost = true;
+    {
+        // The credit and the boost's end are stored together.
+        SaveKeys::Batch batch;
+        const rules::SkipOutcome skip = rules::skipTime(RulesData::tables(), clockedPark(), hours);
+        showBulkCredit(skip.credited);
+        if (skip.boostEnded) {
+            SaveKeys::setBoost(0);
+            s_dirtyBoost = true;
+        }
     }
     engine::Audio::instance().playEffect("sound/sceneswitch.mp3", 0.3f);
-    if (MainScene* scene = mainScene()) {
+    if (ParkScene* scene = mainScene()) {
         scene->FadeIn();
         scene->rebuildAfter(2.0f);
     }
@@ -777,7 +798,7 @@ bool GameManager::isBoost() const {
 }
 
 void GameManager::setBoost() {
-    if (!Boost::start()) return;
+    if (!Boost::start(park_)) return;
     playNowSound();
     doBoost();
 }
@@ -810,9 +831,8 @@ void GameManager::movie() {
     if (kind == 0) movieGold();
     if (kind == 1) movieBoost();
     if (kind == 2) {
-        if (awaySeconds_ > 0) TimeAway::doubleTakings(*this);
+        TimeAway::doubleTakings(*this, awaySeconds_, bonusnum_);
         StartShortPopup(TimeAway::kDoubledText, true);
-        bonusnum_ = clampToBound(bonusnum_ * 2);
     }
     if (kind == 3) resetStep_ = 1;
     GoogleAnalyticsTracker::sendEvent("UI", "Movie", kEvents[kind], 0);
@@ -882,55 +902,72 @@ int GameManager::getAround() const {
 // ---------------------------------------------------------------- items and power-ups
 
 bool GameManager::isItem(int i) const {
-    if (i < 0 || i >= static_cast<int>(items_.size())) {
-        GAME_ASSERT_FAIL("GameManager", "NG");
+    if (i < 0 || i >= static_cast<int>(park_.owned.size())) {
+        GAME_ASSERT_FAIL("GameManager", ("NG: item " + std::to_string(i) + " not in 0.." +
+                                         std::to_string(static_cast<int>(park_.owned.size()) - 1))
+                                            .c_str());
         return false;
     }
-    return items_[static_cast<size_t>(i)];
+    return park_.owned[static_cast<size_t>(i)];
 }
 
 void GameManager::addItem(int i) {
-    if (i < 0 || i >= static_cast<int>(items_.size())) {
-        GAME_ASSERT_FAIL("GameManager", "NG");
+    if (i < 0 || i >= static_cast<int>(park_.owned.size())) {
+        GAME_ASSERT_FAIL("GameManager", ("NG: item " + std::to_string(i) + " not in 0.." +
+                                         std::to_string(static_cast<int>(park_.owned.size()) - 1))
+                                            .c_str());
         return;
     }
-    items_[static_cast<size_t>(i)] = true;
+    park_.owned[static_cast<size_t>(i)] = true;
     itemsRevision_ = nextItemsRevision();
+    // A discount lowers the plots' kept next prices.
+    rules::forgetPrices(park_);
     SaveKeys::setItem(i, true);
 }
 
 int GameManager::getPowerup() const {
-    return d_.powerup < 1 ? 1 : d_.powerup;
+    return park_.powerup < 1 ? 1 : park_.powerup;
 }
 
 void GameManager::addPowerup(int n) {
-    d_.powerup = rules::addedPowerups(d_.powerup, n);
-    SaveKeys::setPowerup(d_.powerup);
+    park_.powerup = rules::addedPowerups(park_.powerup, n);
+    SaveKeys::setPowerup(park_.powerup);
 }
 
 cpp_dec_float_50 GameManager::getGoldBonus() const {
-    return rules::getGoldBonus(RulesData::tables(), items_);
+    return rules::getGoldBonus(RulesData::tables(), park_.owned);
 }
 
 cpp_dec_float_50 GameManager::getBonus() const {
-    return getBonus(d_.bonusAdd);
+    return getBonus(park_.bonusAdd);
 }
 
 cpp_dec_float_50 GameManager::getBonus(const cpp_dec_float_50& x) const {
-    return rules::getBonus(RulesData::tables(), items_, x);
+    return rules::getBonus(RulesData::tables(), park_.owned, x);
 }
 
-cpp_int GameManager::nextLevelupSum() const {
-    std::vector<cpp_int> prices;
-    prices.reserve(houses_.size());
-    for (const auto& h : houses_) prices.push_back(h->nextLevelupCost());
-    return rules::levelupSum(prices);
+rules::Park& GameManager::clockedPark() {
+    park_.boost = isBoost();
+    return park_;
+}
+
+void GameManager::showBulkCredit(const std::array<bool, rules::kPlots>& credited) {
+    for (const auto& h : houses_) {
+        if (h->getType() < 0) continue;
+        h->showBulkCredit();
+        if (credited[static_cast<size_t>(h->getHouseIndex())]) h->storeResource();
+    }
 }
 
 cpp_int GameManager::addBonus() {
-    cpp_int s = nextLevelupSum();
-    addMoney(4 * s);
+    cpp_int s = rules::firstMeetingBonus(RulesData::tables(), park_);
+    storeMoney();
     return s;
+}
+
+void GameManager::payTutorialBonus() {
+    rules::payTutorialBonus(park_);
+    storeMoney();
 }
 
 // ---------------------------------------------------------------- tutorial
@@ -968,10 +1005,10 @@ void GameManager::tutorialCheck(int step, int sub, bool advanceMain) {
 }
 
 void GameManager::updateTutorial() {
-    Tutorial::update(*this);
+    if (tutorial_) tutorial_->update(*this);
 }
 void GameManager::updateEtcTutorial() {
-    Tutorial::updateHints(*this);
+    if (tutorial_) tutorial_->updateHints(*this);
 }
 
 // ---------------------------------------------------------------- touches
@@ -1032,8 +1069,8 @@ void GameManager::registerState() {
             },
             this);
     };
-    add("money", [this] { return big(d_.money); });
-    add("resource", [this] { return big(d_.resource); });
+    add("money", [this] { return big(park_.money); });
+    add("resource", [this] { return big(park_.smiles); });
     add("moneyMax", [this] { return big(d_.moneyMax); });
     add("resourceMax", [this] { return big(d_.resourceMax); });
     add("resourceTemp", [this] { return big(d_.resourceTemp); });
@@ -1090,7 +1127,7 @@ void GameManager::registerState() {
             for (const engine::NodePtr& c : popupLayer_->children()) {
                 picojson::object o;
                 o["class"] = picojson::value(std::string(c->typeName()));
-                o["layout"] = picojson::value(GUIMenu::popupLayoutOf(c.get()));
+                o["layout"] = picojson::value(views_ ? views_->popupLayoutOf(c.get()) : "");
                 list.push_back(picojson::value(o));
             }
         }
@@ -1098,8 +1135,8 @@ void GameManager::registerState() {
     });
     add("items", [this] {
         picojson::array list;
-        for (size_t i = 0; i < items_.size(); ++i) {
-            if (items_[i]) list.push_back(num(static_cast<double>(i)));
+        for (size_t i = 0; i < park_.owned.size(); ++i) {
+            if (park_.owned[i]) list.push_back(num(static_cast<double>(i)));
         }
         return picojson::value(list);
     });

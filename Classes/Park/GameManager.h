@@ -1,10 +1,18 @@
-// GameManager: the state of the running park and its driver. It owns the balances (coins as
-// money, smiles as resource), the nine attraction plots (House), the guests (Human), the
-// tutorial progress, the owned items and power-ups, the smile-change step and the pause state;
-// once per frame it runs the park's step (back key, pause, the park's special nodes, day and
-// night, depth order of the guests, then the tutorial, the smile change or guest spawning).
+// GameManager: the state of the running park and its driver. It owns the park's economy as
+// one rules::Park (park(): the nine plots' economy, the balances with coins as money and smiles
+// as resource, the bonus base, the owned items and power-ups), the nine attraction plots
+// (House, each a view of its plot of that park), the guests (Guest), the tutorial progress,
+// the smile-change step and the pause state. Once per frame it runs the park's step (back key,
+// pause, the park's special nodes, day and night, depth order of the guests, then the
+// tutorial, the smile change or guest spawning).
 // Attractions, guests, the menu and the popups call it for money, popups, sounds and Rida's
 // comments.
+//
+// The parts above the park are installed, not included: the start-up (GameParts::install)
+// hands the game manager the views of the menu and the popups (ParkViews), the tutorial
+// (ParkTutorial) and the factory of the guests (Guest); the main scene hands itself as the
+// park's scene (ParkScene) with every init(). The game manager installs its own handlers on the
+// bridges below it (the video answers, the boost share) while it exists.
 //
 // Ownership and lifecycle: there is one game manager at a time, held by value by the main scene
 // (MainScene), which is never replaced. Its constructor registers the instance that
@@ -31,18 +39,22 @@
 // picture, or null).
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Common/BigNumber.h"
+#include "Park/Guest.h"
+#include "Rules/ParkState.h"
 #include "engine/Node.h"
 #include "engine/Types.h"
 
 class House;
-class Human;
-class GUIMenu;
-class MainScene;
+class ParkScene;
+class ParkTutorial;
+class ParkViews;
 
 namespace engine {
 class Trail;
@@ -51,11 +63,9 @@ class Trail;
 // The part of the game manager's state that every start-up resets before the store is read
 // back (construction, first start and every rebuild).
 struct GameManagerData {
-    static constexpr int kHumanKinds = 37;  // guest kinds 0..36 (36 is Rida)
+    static constexpr int kHumanKinds = rules::kGuestKinds;  // guest kinds 0..36 (36 is Rida)
 
     int frameCounter = 0;  // frames since the last guest-spawn attempt
-    cpp_int money = 0;
-    cpp_int resource = 0;
     cpp_int moneyMax = 0;
     cpp_int resourceMax = 0;
     cpp_int resourceTemp = 0;  // smile total shown during a smile change; not stored
@@ -65,9 +75,6 @@ struct GameManagerData {
     int movieKind = 0;         // 0 Rida's coins, 1 boost, 2 doubled return, 3 smile change
     bool stopped = false;
     bool stopRequested = false;
-    cpp_dec_float_50 bonusAdd = 1;  // smiles feeding the takings bonus
-    bool humanHistory[kHumanKinds] = {};
-    int powerup = 0;  // stored count; getPowerup() never answers less than 1
     bool nightShown = true;
 
     void reset() { *this = GameManagerData(); }
@@ -108,10 +115,17 @@ class GameManager {
 
     // --- start-up, rebuild and the frame
     // Start-up with a freshly loaded park root ("MainScene.csb"; its parent is, or will be,
-    // the main scene layer): empties the guests, resets GameManagerData, reads the saved game
-    // and builds the nine plots on the root's "a0".."a8". Null is a programmer error (nothing
-    // happens).
-    void init(const engine::NodePtr& root);
+    // the main scene layer) and the scene that holds it (null: none): empties the guests,
+    // resets GameManagerData, reads the saved game and builds the nine plots on the root's
+    // "a0".."a8". A null root is a programmer error (nothing happens).
+    void init(const engine::NodePtr& root, ParkScene* scene = nullptr);
+
+    // --- what the start-up installs (each stays until replaced; null: none)
+    void setViews(ParkViews* views) { views_ = views; }
+    ParkViews* views() const { return views_; }
+    void setTutorial(ParkTutorial* tutorial) { tutorial_ = tutorial; }
+    ParkTutorial* tutorial() const { return tutorial_; }
+    void setGuestFactory(GuestFactory factory) { guestFactory_ = std::move(factory); }
     // After the menu exists: the popup container, the park's touch handler, Rida, the boost
     // banner, the day or night look.
     void Setting();
@@ -129,12 +143,26 @@ class GameManager {
     // The park root (null before init()), and the scene layer holding it.
     engine::Node* getMainscene() const { return mainscene_.get(); }
     engine::Node* getSceneLayer() const;
-    // The main scene holding the park (null when the park is not in one, as in some tests).
-    MainScene* getMainScene() const { return mainScene(); }
+    // The scene holding the park, as init() was handed it (null when the park is not in one,
+    // as in some tests).
+    ParkScene* getMainScene() const { return mainScene(); }
+
+    // --- the park's economy
+    // The one park state of the running game: the plots' economy (House views plot i), the
+    // balances (money, smiles), the bonus base, the power-ups and the owned items. Reset by
+    // init() and read back from the store; the rules' actions change it.
+    rules::Park& park() { return park_; }
+    const rules::Park& park() const { return park_; }
+    // The park with its boost as the boost clock stands now, for a rules action that reads the
+    // rates (the clock, not the park, says whether a boost runs).
+    rules::Park& clockedPark();
+    // After a bulk credit of the rules (the time away, a time skip): every open plot shows it,
+    // and the plots `credited` (takings added) store their takings.
+    void showBulkCredit(const std::array<bool, rules::kPlots>& credited);
 
     // --- balances
-    cpp_int getMoney() const { return d_.money; }
-    cpp_int getResource() const { return d_.resource; }
+    cpp_int getMoney() const { return park_.money; }
+    cpp_int getResource() const { return park_.smiles; }
     cpp_int getResourceTemp() const { return d_.resourceTemp; }
     cpp_int getMoneyMax() const { return d_.moneyMax; }
     cpp_int getResourceMax() const { return d_.resourceMax; }
@@ -142,7 +170,13 @@ class GameManager {
     // maximum (a new maximum of at least 10^15 coins / 1000 smiles is reported to the ranking)
     // and stores the balance.
     void addMoney(cpp_int x);
+    // After the park's rules changed the money: raises and stores the maximum as addMoney()
+    // does, and stores the balance.
+    void storeMoney();
     void addResource(cpp_int x);
+    // After the park's rules changed the smiles: raises and stores the maximum as
+    // addResource() does, and stores the balance.
+    void storeSmiles();
     // The smile-change total: adds and clamps at 0 and at the bound; nothing is stored.
     void addResourceTemp(cpp_int x);
     // Sum of the smile scores of the open plots.
@@ -154,8 +188,9 @@ class GameManager {
     // Plot i (0..8); null (with an assertion) outside, or before the plots exist.
     House* getHouse(int i) const;
     int getHouseCount() const { return static_cast<int>(houses_.size()); }
-    // Guest kind 0..36 enters the park at "start" (37 is refused). Virtual so that a test can
-    // watch the spawning without real guests.
+    // Guest kind 0..36 enters the park at "start" (37 is refused), made by the installed guest
+    // factory (nothing without one). Virtual so that a test can watch the spawning without
+    // real guests.
     virtual void createHuman(int kind);
     // Every guest is hidden and the list emptied (the smile change).
     void HumanClear();
@@ -163,13 +198,13 @@ class GameManager {
     void dieHuman();
     void setHumanHistory(int kind, bool seen);
     bool isHumanHistory(int kind) const;
-    const std::vector<std::shared_ptr<Human>>& getHumans() const { return humans_; }
+    const std::vector<std::shared_ptr<Guest>>& getHumans() const { return humans_; }
     // Every open plot replays its drop-in effect.
     void houseStartInEffect(bool withSound);
     // A tap at touchTap reaches the guests within 100 units (Rida, known kinds, new kinds).
     void addTap();
     // A guest kind met for the first time: the history, the bonus, the new-guest popup.
-    void firstMeeting(Human* human);
+    void firstMeeting(Guest* human);
 
     // --- popups and messages
     // Adds `node` as the topmost popup of the menu's container; plays "sound/popup.mp3"
@@ -251,10 +286,10 @@ class GameManager {
     // Row i of the item table is owned (false, with an assertion, outside the table).
     bool isItem(int i) const;
     void addItem(int i);
-    int getItemCount() const { return static_cast<int>(items_.size()); }
+    int getItemCount() const { return static_cast<int>(park_.owned.size()); }
     // The owned flags of the item rows, as the rules read them, and a number that changes with
     // them (so that a plot copies them only when they changed).
-    const std::vector<bool>& ownedItems() const { return items_; }
+    const std::vector<bool>& ownedItems() const { return park_.owned; }
     unsigned ownedRevision() const { return itemsRevision_; }
     int getPowerup() const;
     // Adds `n` power-ups to the count (rules::addedPowerups: held within 1..INT_MAX) and
@@ -265,9 +300,12 @@ class GameManager {
     // 1 + smiles x getGoldBonus(), for the stored bonus base or a given smile count.
     cpp_dec_float_50 getBonus() const;
     cpp_dec_float_50 getBonus(const cpp_dec_float_50& x) const;
-    // Credits 4 x the sum of the next level-up prices and answers that sum.
+    // Credits 4 x the sum of the next level-up prices and answers that sum
+    // (rules::firstMeetingBonus).
     cpp_int addBonus();
-    cpp_dec_float_50 getBonusAdd() const { return d_.bonusAdd; }
+    // One of the tutorial's bonus alerts paid (rules::payTutorialBonus): the coins stored.
+    void payTutorialBonus();
+    cpp_dec_float_50 getBonusAdd() const { return park_.bonusAdd; }
 
     // --- tutorial
     int getTutorial() const { return d_.tutorial; }
@@ -298,14 +336,20 @@ class GameManager {
     void updateIcon(bool hideForMenu);
     void registerState();
     bool insideMain(engine::Vec2 rootPoint) const;
-    GUIMenu* menu() const;
     // Rida's coin offer when a tap reaches him.
     void ridaOffer();
-    MainScene* mainScene() const;
-    // The sum of every plot's next level-up price (an empty plot counts 0).
-    cpp_int nextLevelupSum() const;
+    ParkScene* mainScene() const { return scene_; }
+
+    // The park state and the rest of the start-up state, reset together.
+    void resetState();
 
     GameManagerData d_;
+    rules::Park park_;
+
+    ParkViews* views_ = nullptr;
+    ParkTutorial* tutorial_ = nullptr;
+    GuestFactory guestFactory_;
+    ParkScene* scene_ = nullptr;
 
     engine::NodePtr mainscene_;
     // The parts of the park and of the scene's layer each frame shows or hides.
@@ -315,13 +359,12 @@ class GameManager {
     engine::Node* popupLayer_ = nullptr;
     bool needTimeAway_ = true;
     std::vector<std::shared_ptr<House>> houses_;
-    std::vector<bool> items_;
     unsigned itemsRevision_ = 0;
-    std::vector<std::shared_ptr<Human>> humans_;
+    std::vector<std::shared_ptr<Guest>> humans_;
     // Guests met for the first time during the current touch: the rest of that touch (its
     // moves and its end call addTap() again) must not count as a second touch that advances
     // their attraction. Compared by address only; cleared when a touch begins.
-    std::vector<const Human*> metThisTouch_;
+    std::vector<const Guest*> metThisTouch_;
     int awaySeconds_ = 0;
     engine::Vec2 touch_;
     engine::Vec2 touchTap_;

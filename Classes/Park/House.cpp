@@ -1,3 +1,15 @@
+// House.cpp, by section. Each section opens with a ruler line "// ----...---- <name>"
+// (grep -n "^// -----" House.cpp):
+//   helpers                 the game manager's readings, picture names, the lamps sprite
+//   rates and takings       the plot's rates of this moment, kept until an input changes
+//   cycles                  the per-frame cycle step (rules::runCycle) and the gauge
+//   prices, levels, score   what the rules answer; a level-up's effects
+//   persistence             type, level and takings in the store
+//   the player's actions    open, level-up press and hold, collect, smile-change touch
+//   the frame               the per-frame step and the takings counter
+//   board                   the board's parts, its looks and its effects
+//   touches                 taps and swipes on the attraction
+
 #include "Park/House.h"
 
 #include <algorithm>
@@ -12,10 +24,10 @@
 #include "Config/GameData.h"
 #include "Config/SaveKeys.h"
 #include "Park/GameManager.h"
+#include "Park/ParkTutorial.h"
 #include "Park/RulesData.h"
+#include "Park/TutorialSteps.h"
 #include "System/Data/MasterData.h"
-#include "Tutorial/Tutorial.h"
-#include "Tutorial/TutorialScript.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Files.h"
@@ -29,6 +41,8 @@
 #include "engine/ui/Widget.h"
 
 namespace act = engine::actions;
+
+// ---------------------------------------------------------------- helpers
 
 namespace {
 
@@ -57,29 +71,13 @@ bool upgradeMode() {
     GameManager* g = gm();
     return g && g->getUpgradeMode();
 }
-cpp_int money() {
-    GameManager* g = gm();
-    return g ? g->getMoney() : cpp_int(0);
-}
-void addMoney(const cpp_int& x) {
-    if (GameManager* g = gm()) g->addMoney(x);
-}
-// The owned item rows (none without a game manager).
-const rules::Owned& owned() {
-    static const rules::Owned none;
-    GameManager* g = gm();
-    return g ? g->ownedItems() : none;
+// The money as the park holds it now is written to the store (a plot's park without a game
+// manager is not stored).
+void storeMoney() {
+    if (GameManager* g = gm()) g->storeMoney();
 }
 const rules::Tables& tables() {
     return RulesData::tables();
-}
-int powerup() {
-    GameManager* g = gm();
-    return g ? g->getPowerup() : 1;
-}
-cpp_dec_float_50 bonus() {
-    GameManager* g = gm();
-    return g ? g->getBonus() : cpp_dec_float_50(1);
 }
 bool boosting() {
     GameManager* g = gm();
@@ -191,6 +189,16 @@ const engine::Color3 kDimmed(128, 128, 128);
 }  // namespace
 
 House::House() = default;
+
+rules::Park& House::park() {
+    GameManager* g = gm();
+    return g ? g->park() : fallback_;
+}
+
+const rules::Park& House::park() const {
+    GameManager* g = gm();
+    return g ? g->park() : fallback_;
+}
 House::~House() = default;
 
 std::shared_ptr<House> House::create() {
@@ -207,16 +215,16 @@ void House::resetFaceCounter() {
 void House::setHouseIndex(int i) {
     VCHECK(i >= 0 && i < kPlots, return );
     houseIndex_ = i;
-    s_.nextCostValid = false;
+    state().nextCostValid = false;
     scoreValid_ = false;
 }
 
 void House::setLevel(int v) {
     VCHECK(v >= 0 && v <= kMaxLevel, v = std::min(std::max(v, 0), kMaxLevel));
-    s_.level = v;
+    state().level = v;
     // Prices and the score depend on the level: a level set from outside (the smile change)
     // must not answer the old level's values.
-    s_.nextCostValid = false;
+    state().nextCostValid = false;
     scoreValid_ = false;
 }
 
@@ -225,18 +233,18 @@ void House::setLevel(int v) {
 const rules::PlotRates& House::currentRates() {
     rules::RateInputs& in = rateInputs_;
     in.plot = houseIndex_;
-    in.level = s_.level;
+    in.level = state().level;
     // The owned flags are copied only when they changed (their revisions are unique in the
     // process; 0 is no game manager).
     GameManager* g = gm();
     const unsigned items = g ? g->ownedRevision() : 0;
     if (!ownedKnown_ || items != ownedRevision_) {
-        in.owned = owned();
+        in.owned = park().owned;
         in.ownedRevision = items;
         ownedKnown_ = true;
         ownedRevision_ = items;
     }
-    in.powerup = powerup();
+    in.powerup = park().powerups();
     in.boost = boosting();
     const rules::Tables& t = tables();
     in.produceInterval = t.plot(houseIndex_).raw.produce_interval;
@@ -246,7 +254,7 @@ const rules::PlotRates& House::currentRates() {
 
 const rules::PlotRates& House::computeRates() {
     const rules::PlotRates& r = currentRates();
-    rules::autocheck(s_, r);
+    rules::autocheck(state(), r);
     levelTimeRate_ = r.levelTime;
     levelIncomeRate_ = r.levelIncome;
     return r;
@@ -255,10 +263,11 @@ const rules::PlotRates& House::computeRates() {
 rules::CycleFactors House::factors(float itemIncome, float levelIncome) const {
     rules::CycleFactors f;
     f.config = &tables().plot(houseIndex_);
-    f.level = s_.level;
+    f.level = state().level;
     f.itemIncome = itemIncome;
     f.levelIncome = levelIncome;
-    f.bonusOf = [] { return bonus(); };
+    const rules::Park& p = park();
+    f.bonusOf = [&p] { return rules::getBonus(tables(), p.owned, p.bonusAdd); };
     return f;
 }
 
@@ -273,13 +282,8 @@ cpp_int House::cycleTakings(double rate) {
 
 // ---------------------------------------------------------------- cycles
 
-void House::ResourceUpdate(int seconds, double rate, bool multi, int frames) {
-    if (s_.type < 0) return;
-    const rules::PlotRates r = computeRates();
-    cycleFrames_ = r.cycleFrames;
-    const int cycle = cycleFrames_;
-
-    if (cycle < kFastGaugeFrames) {
+void House::stepGauge() {
+    if (cycleFrames_ < kFastGaugeFrames) {
         fastGauge_ = true;
         if (frameCount_ % 2 == 0) {
             gaugeScroll_ -= 1;
@@ -288,99 +292,97 @@ void House::ResourceUpdate(int seconds, double rate, bool multi, int frames) {
     } else {
         fastGauge_ = false;
     }
-    s_.progress = std::min(s_.progress, cycle);
-    drawGauge();
+}
 
-    if (seconds < 1 && frames >= 1) {
-        // A jump: the frames within a second, then the whole seconds in bulk (which run the
-        // gauge's step again).
-        s_.progress += frames % 60;
-        int whole = frames / 60;
-        if (whole > 0) ResourceUpdate(whole, 1.0, true, 0);
-        s_.progress += 1;
-        return;
+void House::showBulkCredit() {
+    if (state().type < 0) return;
+    cycleFrames_ = computeRates().cycleFrames;
+    stepGauge();
+    drawGauge(state().progress);
+}
+
+void House::ResourceUpdate(int seconds, double rate, bool multi, int frames) {
+    if (state().type < 0) return;
+    const rules::PlotRates r = computeRates();
+    cycleFrames_ = r.cycleFrames;
+    stepGauge();
+    drawGauge(state().progress);
+    const rules::CycleOutcome out =
+        rules::runCycle(tables(), park(), houseIndex_, r, seconds, rate, multi, frames);
+    if (out.jumpProgress >= 0) {
+        // The whole seconds of a jump are credited in bulk, an update of their own: the gauge
+        // steps again and shows the moment before them.
+        stepGauge();
+        drawGauge(out.jumpProgress);
     }
-    if (rules::updateCycle(s_, factors(r.itemIncome, levelIncomeRate_), cycle, seconds, rate, multi,
-                           0))
-        storeResource();
+    if (out) storeResource();
 }
 
 void House::addResource(cpp_int amount, float itemIncomeRate, bool multi) {
-    rules::addTakings(s_, amount, factors(itemIncomeRate, currentRates().levelIncome), multi);
+    rules::addTakings(state(), amount, factors(itemIncomeRate, currentRates().levelIncome), multi);
     storeResource();
 }
 
 void House::autocheck() {
-    if (s_.autoCollect) return;
-    rules::autocheck(s_, currentRates());
+    if (state().autoCollect) return;
+    rules::autocheck(state(), currentRates());
 }
 
 // ---------------------------------------------------------------- prices, levels, score
 
 cpp_int House::Discount(cpp_int price) {
-    return rules::Discount(tables(), houseIndex_, owned(), price);
+    return rules::Discount(tables(), houseIndex_, park().owned, price);
 }
 
 cpp_int House::openingPrice() {
-    return rules::openingPrice(tables(), houseIndex_, owned());
+    return rules::openingPrice(tables(), houseIndex_, park().owned);
 }
 
-cpp_int House::levelupCost(int /*level*/) {
-    return rules::levelupCost(tables().plot(houseIndex_), houseIndex_, s_.level);
+cpp_int House::levelupCost() {
+    return rules::levelupCost(tables().plot(houseIndex_), houseIndex_, state().level);
 }
 
 cpp_int House::nextLevelupCost() {
-    // A discount item bought since the price was worked out lowers it: the kept price is only
-    // good for the owned items it was worked out with.
-    GameManager* g = gm();
-    const unsigned items = g ? g->ownedRevision() : 0;
-    if (items != costOwnedRevision_) {
-        s_.nextCostValid = false;
-        costOwnedRevision_ = items;
-    }
-    return rules::nextLevelupCost(tables(), owned(), houseIndex_, s_);
+    return rules::nextLevelupPrice(tables(), park(), houseIndex_).value_or(0);
 }
 
 bool House::isNextLevelup() {
-    // A price of 0 on an open plot is a refused price: no level-up is ever free.
-    cpp_int cost = nextLevelupCost();
-    return cost > 0 && money() >= cost;
+    return rules::affordsLevelUp(tables(), park(), houseIndex_);
 }
 
 void House::addLevel() {
-    if (s_.level >= kMaxLevel) return;
+    const rules::LevelupOutcome out = rules::levelUp(tables(), park(), houseIndex_);
+    if (!out) {
+        if (out.refused == rules::Refusal::NoPrice)
+            VLOGE("House", "plot %d: no level-up at level %d without a price", houseIndex_,
+                  state().level);
+        return;
+    }
     // The price and the new level are stored together.
     SaveKeys::Batch batch;
+    storeMoney();
+    showLevelup(out);
+}
+
+void House::showLevelup(const rules::LevelupOutcome& out) {
     GameManager* g = gm();
     const std::string name = houseName(houseIndex_);
-    if (s_.level > 0) {
-        cpp_int cost = nextLevelupCost();
-        if (cost <= 0) {
-            VLOGE("House", "plot %d: no level-up at level %d without a price", houseIndex_,
-                  s_.level);
-            return;
-        }
-        addMoney(-cost);
-        cpp_int next = rules::baseTakings(tables().plot(houseIndex_), s_.level + 1);
-        if (g) {
-            g->DeadComment(
-                name + "の稼ぎが" + numSeparate(next) + "にUP!\n(各稼ぎUPボーナスは除く)", 3);
-        }
+    if (out.price > 0 && g) {
+        g->DeadComment(
+            name + "の稼ぎが" + numSeparate(out.baseTakings) + "にUP!\n(各稼ぎUPボーナスは除く)",
+            3);
     }
-    s_.level += 1;
-
-    if (const rules::LevelMilestone* m = rules::milestoneAt(tables(), s_.level)) {
+    if (const rules::LevelMilestone* m = out.milestone) {
         std::string text = fillDataFormat(m->description, name);
-        int version = m->version;
-        if (version == s_.rank) {
+        if (!out.renewed) {
             burstCoins_ = true;
             if (g) g->StartShortPopup(text, true);
         } else {
             std::string title =
-                convertString(houseRow(houseIndex_), "name_rank" + std::to_string(version)) +
+                convertString(houseRow(houseIndex_), "name_rank" + std::to_string(m->version)) +
                 "にリニューアル!";
-            std::string oldPicture = attractionFrame(houseIndex_, s_.rank, 0);
-            std::string newPicture = attractionFrame(houseIndex_, version, 0);
+            std::string oldPicture = attractionFrame(houseIndex_, out.oldRank, 0);
+            std::string newPicture = attractionFrame(houseIndex_, m->version, 0);
             if (g) g->StartBigPopup(text, title, oldPicture, newPicture, true);
             burstCoins_ = true;
             changeHouse();
@@ -388,28 +390,27 @@ void House::addLevel() {
     }
     // A level-up changes the level (the takings are stored with it, as at every save); the
     // plot's type was stored when it opened.
-    SaveKeys::setHouseLevel(houseIndex_, s_.level);
+    SaveKeys::setHouseLevel(houseIndex_, state().level);
     // Takings the file already holds are not written again (a held press levels up many times
     // between two cycles).
-    if (!storedResourceKnown_ || storedResource_ != s_.resource) storeResource();
-    s_.nextCostValid = false;
+    if (!storedResourceKnown_ || storedResource_ != state().resource) storeResource();
     scoreValid_ = false;
 }
 
 const cpp_int& House::getScore() {
     if (!scoreValid_) {
-        scoreCache_ = rules::score(tables().plot(houseIndex_), s_.level);
+        scoreCache_ = rules::score(tables().plot(houseIndex_), state().level);
         scoreValid_ = true;
     }
     return scoreCache_;
 }
 
 bool House::isResetOK() const {
-    return resetTouchCount_ >= kResetTouches || s_.type == -1;
+    return state().touches >= kResetTouches || state().type == -1;
 }
 
 void House::speedup(int frames) {
-    if (s_.type < 0) return;
+    if (state().type < 0) return;
     if (board_) {
         char text[32];
         std::snprintf(text, sizeof text, "+%.1fs", frames / 60.0);
@@ -440,10 +441,10 @@ void House::speedup(int frames) {
 }
 
 void House::setType(int t) {
-    if (t == s_.type) return;
+    if (t == state().type) return;
     VCHECK(t == -1 || t == houseIndex_, return );
-    if (s_.type == -1) setSquare("attractionbase.png");
-    s_.type = t;
+    if (state().type == -1) setSquare("attractionbase.png");
+    state().type = t;
     if (t == -1) {
         Node::setVisible(false);
         return;
@@ -456,14 +457,14 @@ void House::setType(int t) {
 // ---------------------------------------------------------------- persistence
 
 void House::save() {
-    SaveKeys::setHouseType(houseIndex_, s_.type);
-    SaveKeys::setHouseLevel(houseIndex_, s_.level);
+    SaveKeys::setHouseType(houseIndex_, state().type);
+    SaveKeys::setHouseLevel(houseIndex_, state().level);
     storeResource();
 }
 
 void House::storeResource() {
-    storedResourceKnown_ = SaveKeys::setHouseResource(houseIndex_, s_.resource);
-    if (storedResourceKnown_) storedResource_ = s_.resource;
+    storedResourceKnown_ = SaveKeys::setHouseResource(houseIndex_, state().resource);
+    if (storedResourceKnown_) storedResource_ = state().resource;
 }
 
 void House::load() {
@@ -493,31 +494,32 @@ void House::load() {
         VLOGW("House", "%s: plot %d stores negative takings: read as 0", file.c_str(), houseIndex_);
         resource = 0;
     }
-    s_.type = type;
-    s_.level = level;
-    s_.resource = resource;
+    // The plot starts afresh: no cycle under way, nothing kept from a plot of an earlier park.
+    rules::PlotState& st = state();
+    st = rules::PlotState();
+    st.type = type;
+    st.level = level;
+    st.resource = resource;
     // What the file holds may not be what was read (a broken value reads as 0): the next write
     // of the takings is not skipped.
     storedResourceKnown_ = false;
-    s_.nextCostValid = false;
+    state().nextCostValid = false;
     scoreValid_ = false;
     autocheck();
-    if (!s_.autoCollect && s_.resource > 0) s_.progress = INT_MAX;
+    if (!state().autoCollect && state().resource > 0) state().progress = INT_MAX;
 }
 
 // ---------------------------------------------------------------- the player's actions
 
 bool House::collect() {
-    if (s_.type < 0 || resetStep() >= 2 || s_.resource <= 0) return false;
+    if (resetStep() >= 2) return false;
+    const cpp_int got = rules::collect(park(), houseIndex_);
+    if (got <= 0) return false;
     // The balance credited and the takings cleared are stored together: never paid twice.
     SaveKeys::Batch batch;
-    cpp_int got = s_.resource;
-    addMoney(got);
+    storeMoney();
     resourceKeta_ = 0;
-    s_.resource = 0;
     save();
-    s_.ready = false;
-    s_.progress = 1;
     playEffect("sound/result.mp3", 0.3f);
     resourceGetAnime();
     resourceAnime();
@@ -526,41 +528,46 @@ bool House::collect() {
 }
 
 bool House::resetTouch() {
-    if (s_.type < 0 || resetStep() < 2 || isResetOK()) return false;
+    if (resetStep() < 2) return false;
+    const rules::TouchOutcome out = rules::smileTouch(tables(), park(), houseIndex_);
+    if (!out) return false;
     playEffect("sound/result.mp3", 0.3f);
     resourceResetGetAnime();
     resourceMagicAnime();
-    resetTouchCount_ += 1;
-    if (isResetOK()) {
-        if (GameManager* g = gm()) g->addResourceTemp(getScore());
+    if (out.completed) {
+        if (GameManager* g = gm()) g->addResourceTemp(out.score);
     }
     return true;
 }
 
 bool House::open() {
-    if (s_.type >= 0 || s_.level != 0 || resetStep() >= 2) return false;
-    cpp_int price = openingPrice();
-    if (money() < price) return false;
+    if (resetStep() >= 2) return false;
+    const rules::OpenOutcome out = rules::open(tables(), park(), houseIndex_);
+    if (!out) return false;
     // The price, the plot's type and level, and the tutorial step it may complete, together.
     SaveKeys::Batch batch;
-    addLevel();
+    showLevelup(out.level);
     playEffect("sound/open.mp3", 0.9f);
-    addMoney(-price);
-    setType(houseIndex_);
+    storeMoney();
+    // The attraction arrives on the empty plot.
+    setSquare("attractionbase.png");
+    Node::setVisible(true);
+    changeHouse();
+    save();
     if (GameManager* g = gm()) g->StartShortPopup(houseName(houseIndex_) + "がオープン!", true);
     burstCoins_ = true;
-    drawHandRemove(this);
+    if (GameManager* g = gm()) {
+        if (ParkTutorial* t = g->tutorial()) t->removeHand(this);
+    }
     tutorialCheck(Tutorial::kOpen, Tutorial::kWaitOpen, true);
     startInEffect(true);
     return true;
 }
 
 void House::levelupPress() {
-    // The button is enabled only while the level-up is affordable; the press checks again, so
-    // a press in the frame after a purchase cannot level up for free.
-    if (s_.type < 0 || s_.level < 1 || s_.level >= kMaxLevel || resetStep() >= 2 ||
-        !isNextLevelup())
-        return;
+    // The button is enabled only while the level-up is affordable; the press asks again, so a
+    // press in the frame after a purchase cannot level up for free.
+    if (resetStep() >= 2 || !rules::canLevelUp(tables(), park(), houseIndex_)) return;
     holdLevelup_ = true;
     holdCount_ = 0;
     // The price, the new level and the tutorial step it may complete, together.
@@ -578,7 +585,7 @@ void House::levelupRelease() {
 }
 
 void House::holdRepeat() {
-    if (!holdLevelup_ || !(isNextLevelup() && s_.level < kMaxLevel)) return;
+    if (!holdLevelup_ || !rules::canLevelUp(tables(), park(), houseIndex_)) return;
     const int f = frameCount_;
     bool due = (f % 20 == 0 && holdCount_ < 3) || (f % 4 == 0 && holdCount_ > 2) ||
                (f % 2 == 0 && holdCount_ > 7);
@@ -600,11 +607,11 @@ void House::step(float /*dt*/) {
     if (stopped()) return;
     if (resetStep() >= 2) {
         resetUpdate();
-    } else if (s_.type < 0) {
+    } else if (state().type < 0) {
         drawEmpty();
     } else {
         ResourceUpdate(0, 1.0, false, 0);
-        if (!upgradeMode() || s_.level < 1) {
+        if (!upgradeMode() || state().level < 1) {
             holdLevelup_ = false;
             displayStep();
             drawNormal();
@@ -619,23 +626,23 @@ void House::step(float /*dt*/) {
 
 void House::displayStep() {
     // At or above the takings the counter stands at them (the rule below gives the same).
-    if (resourceKeta_ >= s_.resource) {
-        if (resourceKeta_ != s_.resource) resourceKeta_ = s_.resource;
+    if (resourceKeta_ >= state().resource) {
+        if (resourceKeta_ != state().resource) resourceKeta_ = state().resource;
         return;
     }
     // One more than a fifteenth of the way left, never past the takings (which it cannot
     // pass: a fifteenth of a step of at least one is less than the step).
     unsigned __int128 takings = 0, shown = 0;
-    if (fitsU128(s_.resource, takings) && fitsU128(resourceKeta_, shown)) {
+    if (fitsU128(state().resource, takings) && fitsU128(resourceKeta_, shown)) {
         resourceKeta_ = std::min(takings, shown + 1 + (takings - shown) / 15);
         return;
     }
-    cpp_int next = s_.resource - resourceKeta_;
+    cpp_int next = state().resource - resourceKeta_;
     next /= 15;
     next += resourceKeta_;
     next += 1;
-    if (next > s_.resource)
-        resourceKeta_ = s_.resource;
+    if (next > state().resource)
+        resourceKeta_ = state().resource;
     else
         resourceKeta_.swap(next);
 }
@@ -790,7 +797,7 @@ void House::createHouse() {
 
     Node::setVisible(true);
     changeHouse();
-    if (s_.type != -1) startInEffect(false);
+    if (state().type != -1) startInEffect(false);
 
     if (auto* button = dynamic_cast<engine::Widget*>(part(Part::BoardButton))) {
         std::weak_ptr<engine::Node> weak = weak_from_this();
@@ -810,18 +817,18 @@ void House::createHouse() {
 
 // The look version is that of the first level milestone at or above the level.
 void House::rankFromLevel() {
-    s_.rank = rules::rankOf(tables(), s_.level, s_.rank);
+    state().rank = rules::rankOf(tables(), state().level, state().rank);
 }
 
 void House::changeHouse() {
     Node::setVisible(true);
     if (!board_) {
         // No board to draw on; the look version still follows the level.
-        if (s_.type != -1) rankFromLevel();
+        if (state().type != -1) rankFromLevel();
         return;
     }
     std::weak_ptr<engine::Node> weak = weak_from_this();
-    if (s_.type == -1) {
+    if (state().type == -1) {
         if (auto* res = dynamic_cast<engine::Text*>(part(Part::NewPrice)))
             res->setOutline(kBlack, 2);
         if (auto* button = dynamic_cast<engine::Widget*>(part(Part::NewButton))) {
@@ -864,19 +871,19 @@ void House::changeHouse() {
     std::vector<engine::SpriteFramePtr> frames;
     engine::FrameCache& cache = engine::FrameCache::instance();
     for (int n = 0; n < 100; ++n) {
-        std::string name = attractionFrame(houseIndex_, s_.rank, n);
+        std::string name = attractionFrame(houseIndex_, state().rank, n);
         if (!cache.has(name)) break;
         frames.push_back(cache.frame(name));
     }
     if (frames.empty()) {
         VLOGW("House", "no frames \"%s\": plot %d shows no attraction picture",
-              attractionFrame(houseIndex_, s_.rank, 0).c_str(), houseIndex_);
+              attractionFrame(houseIndex_, state().rank, 0).c_str(), houseIndex_);
         return;
     }
     houseFrames_ = frames;
     lightFrames_.clear();
     for (size_t n = 0; n < frames.size(); ++n) {
-        std::string name = lightFrame(houseIndex_, s_.rank, static_cast<int>(n));
+        std::string name = lightFrame(houseIndex_, state().rank, static_cast<int>(n));
         if (!cache.has(name)) {
             VLOGW("House", "no light layer \"%s\": plot %d shows no lamps at night", name.c_str(),
                   houseIndex_);
@@ -888,7 +895,7 @@ void House::changeHouse() {
     sprite->setFrame(frames[0]);
     updateLights();
     attractionAnimation_ =
-        act::forever(act::animate(frames, frameDelay(houseIndex_, s_.rank), true, 1));
+        act::forever(act::animate(frames, frameDelay(houseIndex_, state().rank), true, 1));
     sprite->runAction(attractionAnimation_);
 }
 
@@ -901,7 +908,7 @@ void House::updateLights() {
     auto lamps = std::dynamic_pointer_cast<RideLights>(lamps_.lock());
     // By day before the first night, and on an empty plot, there is no lamps sprite: the
     // board is as it always was.
-    if (!lamps && (!nightLights_ || s_.type < 0)) return;
+    if (!lamps && (!nightLights_ || state().type < 0)) return;
     auto* picture = dynamic_cast<engine::Sprite*>(part(Part::House));
     if (!picture) return;
     if (!lamps) {
@@ -912,7 +919,7 @@ void House::updateLights() {
         lamps_ = lamps;
     }
     lamps->setFrames(houseFrames_, lightFrames_);
-    lamps->setVisible(nightLights_ && s_.type >= 0 && !lightFrames_.empty());
+    lamps->setVisible(nightLights_ && state().type >= 0 && !lightFrames_.empty());
 }
 
 size_t House::houseListenerCount() const {
@@ -920,10 +927,10 @@ size_t House::houseListenerCount() const {
     return house ? house->touchListeners().size() : 0;
 }
 
-void House::drawGauge() {
+void House::drawGauge(int progress) {
     if (!board_) return;
     if (engine::Node* bar = part(Part::Bar)) {
-        float scale = cycleFrames_ > 0 ? static_cast<float>(s_.progress) / cycleFrames_ : 0.0f;
+        float scale = cycleFrames_ > 0 ? static_cast<float>(progress) / cycleFrames_ : 0.0f;
         bar->setScaleX(std::min(std::max(scale, 0.0f), 1.0f));
     }
     if (fastGauge_) {
@@ -935,14 +942,14 @@ void House::drawGauge() {
 
 void House::drawEmpty() {
     if (!board_) return;
-    if (newLook(kLookEmpty | (s_.level == 0 ? 1 : 0))) {
+    if (newLook(kLookEmpty | (state().level == 0 ? 1 : 0))) {
         for (Part p : {Part::House, Part::Res, Part::Coin, Part::LevelupBoard}) showPart(p, false);
         for (Part p : {Part::Bar, Part::BarBg, Part::GaugeMax}) showPart(p, false);
-        showPart(Part::NewBoard, s_.level == 0);
+        showPart(Part::NewBoard, state().level == 0);
     }
-    if (s_.level != 0) return;
+    if (state().level != 0) return;
     cpp_int price = openingPrice();
-    bool affordable = money() >= price;
+    bool affordable = rules::canOpen(tables(), park(), houseIndex_);
     setSquare(affordable ? "attractionbase_1.png" : "attractionbase.png");
     if (auto* button = dynamic_cast<engine::Widget*>(part(Part::NewButton))) {
         button->setTouchEnabled(affordable);
@@ -953,7 +960,7 @@ void House::drawEmpty() {
 
 void House::drawNormal() {
     if (!board_) return;
-    const bool coin = s_.resource > 0;
+    const bool coin = state().resource > 0;
     if (newLook(kLookNormal | (coin ? 1 : 0) | (fastGauge_ ? 2 : 0))) {
         showPart(Part::House, true);
         showPart(Part::Res, true);
@@ -976,25 +983,25 @@ void House::drawUpgrade() {
     }
     engine::Node* icon = part(Part::BoardIcon);
     if (icon) {
-        if (icon != shownIconNode_ || s_.rank != shownIconRank_) {
-            std::string file = pictureName("icon_attraction%d_%d.png", houseIndex_, s_.rank);
+        if (icon != shownIconNode_ || state().rank != shownIconRank_) {
+            std::string file = pictureName("icon_attraction%d_%d.png", houseIndex_, state().rank);
             if (file != boardIconFile_ && setPicture(icon, file)) boardIconFile_ = file;
             // A picture that could not be set is tried again next frame.
             if (file == boardIconFile_) {
                 shownIconNode_ = icon;
-                shownIconRank_ = s_.rank;
+                shownIconRank_ = state().rank;
             }
         }
         icon->setColor(engine::Color3::white());
     }
     engine::Node* level = part(Part::BoardLevel);
-    if (level && (level != shownLevelNode_ || s_.level != shownLevel_)) {
-        setText(level, std::to_string(s_.level));
+    if (level && (level != shownLevelNode_ || state().level != shownLevel_)) {
+        setText(level, std::to_string(state().level));
         shownLevelNode_ = level;
-        shownLevel_ = s_.level;
+        shownLevel_ = state().level;
     }
     showNumber(part(Part::BoardPrice), shownCost_, nextLevelupCost());
-    bool enabled = isNextLevelup() && s_.level < kMaxLevel;
+    bool enabled = rules::canLevelUp(tables(), park(), houseIndex_);
     engine::Node* buttonNode = part(Part::BoardButton);
     if (auto* button = buttonNode ? buttonNode->asWidget() : nullptr) {
         button->setTouchEnabled(enabled);
@@ -1004,17 +1011,17 @@ void House::drawUpgrade() {
 
 void House::resetUpdate() {
     if (!board_) {
-        if (s_.type >= 0) holdLevelup_ = false;
+        if (state().type >= 0) holdLevelup_ = false;
         return;
     }
-    if (s_.type < 0) {
-        if (newLook(kLookEmpty | (s_.level == 0 ? 1 : 0))) {
+    if (state().type < 0) {
+        if (newLook(kLookEmpty | (state().level == 0 ? 1 : 0))) {
             for (Part p : {Part::House, Part::Res, Part::Coin, Part::LevelupBoard})
                 showPart(p, false);
             for (Part p : {Part::Bar, Part::BarBg, Part::GaugeMax}) showPart(p, false);
-            showPart(Part::NewBoard, s_.level == 0);
+            showPart(Part::NewBoard, state().level == 0);
         }
-        if (s_.level == 0) {
+        if (state().level == 0) {
             setSquare("attractionbase.png");
             if (auto* button = dynamic_cast<engine::Widget*>(part(Part::NewButton))) {
                 button->setTouchEnabled(false);
@@ -1034,7 +1041,7 @@ void House::resetUpdate() {
 }
 
 void House::showTouchesLeft() {
-    const int left = isResetOK() ? 0 : kResetTouches - resetTouchCount_;
+    const int left = isResetOK() ? 0 : kResetTouches - state().touches;
     auto* text = board_->childAs<engine::Text>("touchesLeft");
     if (left <= 0) {
         if (text) text->setVisible(false);
@@ -1055,7 +1062,7 @@ void House::showTouchesLeft() {
 }
 
 void House::startInEffect(bool withSound) {
-    if (s_.type >= 0 && board_) {
+    if (state().type >= 0 && board_) {
         if (!upgradeMode()) {
             if (engine::Node* house = part(Part::House)) {
                 house->setPosition(house->x(), kDropStartY);
@@ -1082,7 +1089,7 @@ void House::startInEffect(bool withSound) {
 void House::levelBarChange() {
     engine::Node* bar = part(Part::BoardBar);
     if (!bar) return;
-    const float scale = rules::levelBarScale(tables(), s_.level);
+    const float scale = rules::levelBarScale(tables(), state().level);
     bar->setScaleX(std::min(std::max(scale, 0.0f), 1.0f));
 }
 
@@ -1122,8 +1129,8 @@ void House::resourceAnime() {
     int r = Random::getRandom(6, 0);
     engine::Size size = board_->contentSize();
     engine::Vec2 start = board_->position() + engine::Vec2(size.width / 2, size.height / 2);
-    flyBurst(board_.get(), pictureName("icon_attraction%d_%d.png", houseIndex_, s_.rank), start,
-             engine::Vec2(static_cast<float>(r * 60 - 180), -size.height / 2), 190, r);
+    flyBurst(board_.get(), pictureName("icon_attraction%d_%d.png", houseIndex_, state().rank),
+             start, engine::Vec2(static_cast<float>(r * 60 - 180), -size.height / 2), 190, r);
 }
 
 void House::resourceMagicAnime() {
@@ -1144,7 +1151,7 @@ void House::levelupAnime() {
         engine::Size size = lb->contentSize();
         engine::Vec2 start =
             lb->position() + engine::Vec2(static_cast<float>(r * 15 - 45), size.height / 2);
-        flyBurst(lb, pictureName("icon_attraction%d_%d.png", houseIndex_, s_.rank), start,
+        flyBurst(lb, pictureName("icon_attraction%d_%d.png", houseIndex_, state().rank), start,
                  engine::Vec2(static_cast<float>(r * 50 - 150), -size.height / 2), 160, r);
     }
     levelBarChange();

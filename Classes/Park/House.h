@@ -24,8 +24,18 @@
 // level-ups (every 20 frames, then every 4, then every 2). The attraction keeps one touch
 // listener on its picture for its whole life, however often it is renewed.
 //
+// One park: the plot's economy (type, level, look version, takings, cycle position, smile-change
+// touches, the kept next price) is plot `houseIndex` of the game manager's rules::Park
+// (GameManager::park()); the plot reads and writes it there and keeps only what it shows (the
+// takings counter, the gauge's scroll, the hold counter, its board). Every action is one call
+// into the rules (rules::open, levelUp, collect, smileTouch, runCycle) answering what happened;
+// the plot then writes that to the store in one batch and plays its effects. Prices, takings,
+// scores and what is affordable are the rules' answers (rules::canOpen, canLevelUp, ...). With
+// no game manager (some tests) the plot runs on a park of its own (no money, no items).
+//
 // Persistence: type, level and resource per plot through SaveKeys, written when they change
-// (save(), and addResource() for the resource alone); read by load().
+// (save(), and addResource() for the resource alone); read by load(), which starts the plot's
+// state in the park afresh.
 //
 // Ownership and lifecycle: GameManager creates the nine plots (create(), setHouseIndex(),
 // load(), createHouse(), Setting(), then adds each to its plot node) and holds them by
@@ -34,7 +44,7 @@
 // Calls into GameManager go through GameManager::getInstance(); with no game manager the plot
 // runs on neutral values (not stopped, no items, power-up 1, bonus 1, no boost, no money). The
 // arithmetic is the rules module's (Rules.h) on the tables RulesData keeps; the plot gathers
-// the inputs, keeps its economy in a rules::PlotState and draws.
+// the inputs of this moment (its rates, the boost) and draws.
 // Main thread only.
 #pragma once
 
@@ -60,10 +70,10 @@ using SpriteFramePtr = std::shared_ptr<SpriteFrame>;
 
 class House : public engine::Node {
   public:
-    static constexpr int kPlots = 9;
-    static constexpr int kMaxLevel = 999;
+    static constexpr int kPlots = rules::kPlots;
+    static constexpr int kMaxLevel = rules::kMaxLevel;
     // Touches an open attraction needs during the smile change.
-    static constexpr int kResetTouches = 5;
+    static constexpr int kResetTouches = rules::kResetTouches;
     // Cycles shorter than this show the scrolling full strip instead of a filling bar.
     static constexpr int kFastGaugeFrames = 11;
     // The scrolling strip's visible window in "guage_max" pixels.
@@ -78,19 +88,19 @@ class House : public engine::Node {
     // --- stored properties, in their fixed order (cpp_int getters return copies)
     virtual int getHouseIndex() const { return houseIndex_; }
     virtual void setHouseIndex(int i);
-    virtual cpp_int getResource() const { return s_.resource; }
-    virtual void setResource(cpp_int v) { s_.resource = v; }
+    virtual cpp_int getResource() const { return state().resource; }
+    virtual void setResource(cpp_int v) { state().resource = v; }
     virtual cpp_int getResourceKeta() const { return resourceKeta_; }
     virtual void setResourceKeta(cpp_int v) { resourceKeta_ = v; }
-    virtual int getResetTouchCount() const { return resetTouchCount_; }
-    virtual void setResetTouchCount(int v) { resetTouchCount_ = v; }
-    virtual int getLevel() const { return s_.level; }
+    virtual int getResetTouchCount() const { return state().touches; }
+    virtual void setResetTouchCount(int v) { state().touches = v; }
+    virtual int getLevel() const { return state().level; }
     // Sets the level as it is (0..999); prices and score are recomputed at the next use.
     virtual void setLevel(int v);
-    virtual int getRank() const { return s_.rank; }
+    virtual int getRank() const { return state().rank; }
 
     // -1 on an empty plot, else the plot index.
-    int getType() const { return s_.type; }
+    int getType() const { return state().type; }
     // Changes the type: -1 hides the plot; another value shows it, renews the picture and
     // saves. An attraction arriving on an empty plot resets the base picture first.
     void setType(int t);
@@ -98,14 +108,14 @@ class House : public engine::Node {
     // --- what the automation interface and the tests read
     // Frames into the current cycle (the largest int right after a load with takings waiting,
     // until the next step).
-    int getProgress() const { return s_.progress; }
+    int getProgress() const { return state().progress; }
     // The cycle length in frames as last computed (0 before the first cycle step).
     int getCycleFrames() const { return cycleFrames_; }
     int getFrameCount() const { return frameCount_; }
     int getHoldCount() const { return holdCount_; }
     bool isHoldLevelup() const { return holdLevelup_; }
-    bool isReady() const { return s_.ready; }
-    bool isAutoCollect() const { return s_.autoCollect; }
+    bool isReady() const { return state().ready; }
+    bool isAutoCollect() const { return state().autoCollect; }
     bool isFastGauge() const { return fastGauge_; }
     int getGaugeScroll() const { return gaugeScroll_; }
     bool isBurstCoins() const { return burstCoins_; }
@@ -126,6 +136,13 @@ class House : public engine::Node {
     // automatically collecting or `multi`); else frames >= 1: a jump of that many frames;
     // else the ordinary per-frame call. Nothing on an empty plot.
     void ResourceUpdate(int seconds, double rate, bool multi, int frames);
+    // The rules credited this plot in bulk (the time away, a time skip): the cycle length and
+    // the gauge's step as a bulk ResourceUpdate takes them, and the gauge drawn. Nothing on an
+    // empty plot.
+    void showBulkCredit();
+    // Stores the plot's takings (after a rules action changed them) and remembers them as
+    // stored (not when the write failed).
+    void storeResource();
     // Adds takings and stores the resource. Without `multi` and automatic collecting, the
     // addition stops at one cycle's takings at rate 1 (computed with `itemIncomeRate`), and the
     // cycle counts as full; takings already above that stay as they are.
@@ -134,16 +151,16 @@ class House : public engine::Node {
     void autocheck();
     // `price` less the owned discount items of this plot, floored.
     cpp_int Discount(cpp_int price);
-    // The undiscounted price of the next level-up from the current level (the argument, the
-    // level being bought, does not enter the formula).
-    cpp_int levelupCost(int level);
+    // The undiscounted price of the next level-up from the current level (0: refused).
+    cpp_int levelupCost();
     // The discounted price of the next level-up, kept until the next level-up or an item bought;
-    // 0 when empty.
+    // 0 when empty or refused (the park's rules answer "no price" then).
     cpp_int nextLevelupCost();
-    // Money covers nextLevelupCost().
+    // Money covers nextLevelupCost() and the price is not refused (rules::affordsLevelUp).
     bool isNextLevelup();
-    // One level-up (level 0 -> 1 is the free opening level): pays the price, Rida's comment,
-    // the milestone message or renewal, save. Does nothing at 999. Does not check the money.
+    // One level-up of the open plot (rules::levelUp): pays the price; then Rida's comment, the
+    // milestone message or renewal, save. Nothing at 999, without a price (logged) or when the
+    // money does not cover the price. The opening's free first level is open()'s.
     void addLevel();
     // floor(level x the plot's smile factor), cached until the next level-up.
     const cpp_int& getScore();
@@ -206,9 +223,15 @@ class House : public engine::Node {
     static int faceCounter();
     static void resetFaceCounter();
 
+    // The park this plot is a view of: the game manager's, else the plot's own fallback park.
+    rules::Park& park();
+    const rules::Park& park() const;
+    // This plot's economy in that park: type, level, look version, takings, cycle position,
+    // the kept next price.
+    rules::PlotState& state() { return park().plots[static_cast<size_t>(houseIndex_)]; }
+    const rules::PlotState& state() const { return park().plots[static_cast<size_t>(houseIndex_)]; }
+
   private:
-    // Writes the takings and remembers them as stored (not when the write failed).
-    void storeResource();
     // The rates for this moment's inputs (derived again only when one of them changed); also
     // keeps levelTimeRate_ and levelIncomeRate_ and switches automatic collecting on.
     const rules::PlotRates& computeRates();
@@ -225,7 +248,14 @@ class House : public engine::Node {
     void drawEmpty();
     void drawNormal();
     void drawUpgrade();
-    void drawGauge();
+    // The fast gauge's strip scrolls one pixel every second frame (cycles below
+    // kFastGaugeFrames), else the filling bar shows.
+    void stepGauge();
+    // The bar filled to `progress` of the cycle; the strip at its scroll.
+    void drawGauge(int progress);
+    // A level-up's effects once the park took it: Rida's comment, the milestone's message or
+    // the renewal, the level (and the takings when they changed) stored.
+    void showLevelup(const rules::LevelupOutcome& out);
     // The parts of the board the plot changes, found once when the board is made.
     enum class Part : uint8_t {
         Square,
@@ -300,18 +330,16 @@ class House : public engine::Node {
     bool burstCoins_ = false;
     int houseIndex_ = 0;
     cpp_int resourceKeta_ = 0;
-    int resetTouchCount_ = 0;
     bool holdLevelup_ = false;
 
-    // The plot's economy: type, level, look version, takings, cycle position, next price.
-    rules::PlotState s_;
+    // A park for a plot without a game manager (some tests): this plot's economy is then
+    // its own, with no money, no items and no power-ups.
+    mutable rules::Park fallback_;
     int cycleFrames_ = 0;
     rules::RateInputs rateInputs_;
     // The revision of the owned flags rateInputs_ holds.
     bool ownedKnown_ = false;
     unsigned ownedRevision_ = 0;
-    // The revision of the owned flags the kept next level-up price was worked out with.
-    unsigned costOwnedRevision_ = 0;
     rules::RateCache rateCache_;
     engine::NodePtr board_;
     mutable engine::ChildRef parts_[kPartCount];

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "Bridges/AdUtils.h"
 #include "Common/Helpers.h"
 #include "Config/SaveKeys.h"
 #include "Park/GameManager.h"
@@ -52,14 +51,14 @@ std::vector<int> listedRows(int tab, int mode, const rules::Owned& owned) {
 }
 
 bool affordable(const GameManager& gm, const Item& it) {
-    // Only the currency of the item is read (the gold smiles ask the Java side).
+    // Only the currency of the item is read.
     switch (it.itemType) {
         case kCoins:
             return rules::affordable(it, gm.getMoney(), 0, 0);
         case kSmiles:
             return rules::affordable(it, 0, gm.getResource(), 0);
         case kGoldSmiles:
-            return rules::affordable(it, 0, 0, AdUtils::getItemNum());
+            return rules::affordable(it, 0, 0, gm.park().goldSmiles);
         default:
             return false;
     }
@@ -67,7 +66,7 @@ bool affordable(const GameManager& gm, const Item& it) {
 
 Badges badges(const GameManager& gm) {
     return rules::badges(tables(), gm.ownedItems(), gm.getItemCount(), gm.getMoney(),
-                         gm.getResource(), AdUtils::getItemNum());
+                         gm.getResource(), gm.park().goldSmiles);
 }
 
 std::string effectText(int row, int powerup) {
@@ -80,45 +79,37 @@ std::string effectText(int row, int powerup) {
 
 Purchase buy(GameManager& gm, int row) {
     Purchase p;
-    if (row < 0 || row >= rowCount() || row >= gm.getItemCount() || gm.isItem(row)) return p;
-    const Item it = item(row);
-    if (!it.sellable || !affordable(gm, it)) return p;
     // The price and what it bought are stored together: a purchase is kept whole or not at all.
     SaveKeys::Batch batch;
-    switch (it.itemType) {
+    const rules::BuyOutcome bought = rules::buy(tables(), gm.clockedPark(), row);
+    if (!bought) return p;
+    switch (bought.currency) {
         case kCoins:
-            gm.addMoney(-it.price);
+            gm.storeMoney();
             gm.addItem(row);
             p.message = effectText(row, gm.getPowerup());
             p.sound = "sound/koyou.mp3";
             break;
         case kSmiles:
-            gm.addResource(cpp_int(-ItemShop::price32(it)));
+            gm.storeSmiles();
             gm.addItem(row);
             p.message = effectText(row, gm.getPowerup());
             p.sound = "sound/goods.mp3";
             break;
-        case kGoldSmiles: {
-            const int g = ItemShop::price32(it);
+        case kGoldSmiles:
             p.sound = "sound/hotel.mp3";
             p.soundFirst = true;
-            // "effect_value" holds the count of power-ups or the hours to skip.
-            const int value = it.effectCount;
-            if (it.effectType == kPowerupEffect) {
-                p.message = effectText(row, gm.getPowerup());
-                gm.addPowerup(value);
-                AdUtils::addItemNum(-g);
-            } else if (it.effectType == kTimeSkipEffect && value >= 1) {
-                AdUtils::addItemNum(-g);
-                gm.timeskip(value);
+            if (bought.skipHours > 0) {
+                SaveKeys::setGoldSmile(gm.park().goldSmiles);
+                gm.timeskip(bought.skipHours);
                 p.outcome = Outcome::TimeSkipped;
                 return p;
-            } else {
-                // Other gold-smile effects do nothing: the balance stays.
-                return p;
             }
+            // A power-up: the message shows the count before it.
+            p.message = effectText(row, bought.powerupsBefore);
+            SaveKeys::setPowerup(gm.park().powerup);
+            SaveKeys::setGoldSmile(gm.park().goldSmiles);
             break;
-        }
         default:
             return p;
     }

@@ -15,7 +15,7 @@
 // module's (Economy.h) on the typed item rows of RulesData; this adds the game's balances and
 // the purchase's effects on the game manager.
 //
-// No state of its own; reads RulesData, the game manager and AdUtils. Main thread only.
+// No state of its own; reads RulesData and the game manager's park. Main thread only.
 #pragma once
 
 #include <string>
@@ -56,7 +56,8 @@ void logUnsellable(const Item& it);
 // are never owned); owned, the owned rows (none for gold smiles).
 std::vector<int> listedRows(int tab, int mode, const rules::Owned& owned);
 
-// Whether the balance of the item's currency covers its price (false for an unsellable item).
+// Whether the balance of the item's currency covers its price (false for an unsellable item);
+// the gold smiles are the park's.
 bool affordable(const GameManager& gm, const Item& it);
 
 // The tab badges: some unowned item of that currency is affordable.
@@ -81,13 +82,13 @@ struct Purchase {
     bool soundFirst = false;  // the sound comes before the message (gold smiles)
 };
 
-// Buys row `row`: coins with addMoney, smiles with addResource (as a 32-bit amount), the owned
-// flag with addItem; gold smiles, when AdUtils::getItemNum() covers the price, spent with
-// AdUtils::addItemNum for a power-up (addPowerup of "effect_value"; the message shows the count
-// before it) or a time skip (GameManager::timeskip of "effect_value" hours). The list enables a
-// coin or smile item's buy button only while it is affordable; the purchase checks the balance
-// again, so two touches within one frame (before the buttons are refreshed) never buy on credit.
-// Every write of one purchase is one store batch.
+// Buys row `row` on the game manager's park (rules::buy: the balances, the owned flag, the
+// power-ups, the gold smiles) and stores what it changed: the balance (storeMoney /
+// storeSmiles), the owned flag (addItem), the power-ups and the gold smiles; a time-skip row
+// then runs GameManager::timeskip of its hours. The list enables a coin or smile item's buy
+// button only while it is affordable; the purchase checks the balance again, so two touches
+// within one frame (before the buttons are refreshed) never buy on credit. Every write of one
+// purchase is one store batch.
 Purchase buy(GameManager& gm, int row);
 
 }  // namespace ItemShop

@@ -2,17 +2,13 @@
 
 #include "Bridges/AdUtils.h"
 #include "Config/SaveKeys.h"
-#include "Menu/PopupBonus.h"
-#include "Menu/PopupGold.h"
 #include "Park/GameManager.h"
+#include "Park/ParkViews.h"
+#include "Rules/Rewards.h"
 #include "engine/Log.h"
 
-std::shared_ptr<PopupGold> RidaBonus::openOffer(GameManager& gm, const cpp_int& bonus) {
-    auto popup = Popup::create<PopupGold>();
-    if (!popup) return nullptr;
-    std::weak_ptr<PopupGold> weak = popup;
-    auto decide = [weak, bonus](engine::Widget*, engine::TouchPhase phase) {
-        if (phase != engine::TouchPhase::Ended) return;
+engine::NodePtr RidaBonus::openOffer(GameManager& gm, const cpp_int& bonus) {
+    auto decide = [bonus] {
         GameManager* manager = GameManager::getInstance();
         if (manager) {
             manager->setDeadBonus(bonus);
@@ -20,34 +16,29 @@ std::shared_ptr<PopupGold> RidaBonus::openOffer(GameManager& gm, const cpp_int& 
         }
         // The offer paused the park; when no video is requested nothing else resumes it.
         if (!AdUtils::showMovie() && manager) manager->restart();
-        if (auto self = weak.lock()) self->close();
     };
-    auto close = [weak](engine::Widget* sender, engine::TouchPhase phase) {
-        if (phase != engine::TouchPhase::Ended) return;
+    auto close = [] {
         if (GameManager* manager = GameManager::getInstance()) manager->restart();
-        if (auto self = weak.lock()) self->onClose(sender, phase);
     };
-    if (!popup->Setting(bonus, decide, close)) return nullptr;
+    engine::NodePtr popup = gm.views() ? gm.views()->makeRidaOffer(bonus, decide, close) : nullptr;
+    if (!popup) return nullptr;
     gm.setPopup(popup);
     return popup;
 }
 
-std::shared_ptr<PopupBonus> RidaBonus::openBonus(GameManager& gm, const cpp_int& bonus) {
-    auto popup = Popup::create<PopupBonus>();
-    if (!popup) return nullptr;
-    std::weak_ptr<PopupBonus> weak = popup;
-    auto decide = [weak](engine::Widget*, engine::TouchPhase phase) {
-        if (phase != engine::TouchPhase::Ended) return;
-        if (auto self = weak.lock()) self->close();
+engine::NodePtr RidaBonus::openBonus(GameManager& gm, const cpp_int& bonus) {
+    auto decide = [] {
         GameManager* manager = GameManager::getInstance();
         if (!manager) return;
         {
             SaveKeys::Batch batch;
-            manager->addMoney(manager->getDeadBonus());
+            rules::payRidaBonus(manager->park(), manager->getDeadBonus());
+            manager->storeMoney();
         }
         manager->restart();
     };
-    if (!popup->Setting(bonus, decide)) return nullptr;
+    engine::NodePtr popup = gm.views() ? gm.views()->makeRidaBonus(bonus, decide) : nullptr;
+    if (!popup) return nullptr;
     gm.setPopup(popup);
     return popup;
 }

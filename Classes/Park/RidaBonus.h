@@ -13,23 +13,23 @@
 #include <memory>
 
 #include "Common/BigNumber.h"
+#include "engine/Node.h"
 
 class GameManager;
-class PopupGold;
-class PopupBonus;
 
 class RidaBonus {
   public:
-    // (The amount, rules::ridaBonus, is the rules module's.)
+    // (The amount, rules::ridaOffer, and its payment, rules::payRidaBonus, are the rules
+    // module's.)
 
     // Opens on `gm` the offer of `bonus` coins. Decide: the bonus waits for its video
     // (setDeadBonus, reward kind 0, the video; without a video request, as in review, the park
     // resumes); close: the park resumes. Either closes the popup. Null (nothing opened) when
-    // its layout cannot be loaded.
-    static std::shared_ptr<PopupGold> openOffer(GameManager& gm, const cpp_int& bonus);
+    // its layout cannot be loaded or no views are installed (ParkViews).
+    static engine::NodePtr openOffer(GameManager& gm, const cpp_int& bonus);
 
     // Opens on `gm` the bonus popup of `bonus` coins: its button closes it, credits the game
     // manager's waiting bonus (one store batch) and resumes the park. Null (nothing opened)
-    // when its layout cannot be loaded.
-    static std::shared_ptr<PopupBonus> openBonus(GameManager& gm, const cpp_int& bonus);
+    // when its layout cannot be loaded or no views are installed (ParkViews).
+    static engine::NodePtr openBonus(GameManager& gm, const cpp_int& bonus);
 };

@@ -46,13 +46,5 @@ unsigned RulesData::revision() {
 }
 
 rules::Config RulesData::config() {
-    const GameData* d = GameData::getInstance();
-    rules::Config c;
-    for (int p = 0; p < rules::kPlots; ++p) c.houses[static_cast<size_t>(p)] = d->getHouseData(p);
-    c.dead = d->getDead();
-    c.deadBonus = d->getDeadBonus();
-    c.goldBonus = d->getGoldBonus();
-    c.backgroundBlend = d->getBackgroundBlend();
-    c.backgroundTime = d->getBackgroundTime();
-    return c;
+    return GameData::getInstance()->economy();
 }

@@ -10,11 +10,11 @@
 #include "Bridges/GoogleAnalyticsTracker.h"
 #include "Config/GameData.h"
 #include "Config/SaveKeys.h"
-#include "Menu/PopupChange.h"
-#include "Menu/PopupGet.h"
 #include "Park/GameManager.h"
 #include "Park/House.h"
-#include "Startup/MainScene.h"
+#include "Park/ParkScene.h"
+#include "Park/ParkViews.h"
+#include "Park/RulesData.h"
 #include "System/Data/MasterData.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
@@ -34,10 +34,6 @@ int64_t nowSeconds() {
 }
 bool clockUsable() {
     return engine::isUsableTime(engine::Device::instance().now());
-}
-
-void closePopup(const std::weak_ptr<engine::Node>& weak) {
-    if (auto self = std::static_pointer_cast<Popup>(weak.lock())) self->close();
 }
 
 }  // namespace
@@ -104,27 +100,23 @@ int SmileChange::nowSmileChangeTime() {
 // ---------------------------------------------------------------- the steps
 
 void SmileChange::offer(GameManager& gm) {
-    auto popup = Popup::create<PopupChange>();
-    if (!popup) return;
-    // The buttons belong to the popup, so their handlers hold it weakly.
-    std::weak_ptr<engine::Node> weak = popup;
-    auto onDecide = [weak](engine::Widget*, engine::TouchPhase phase) {
-        if (phase != engine::TouchPhase::Ended) return;
+    auto onDecide = [] {
         GameManager* g = GameManager::getInstance();
         // The button shows only while a free change is due; a press is checked again.
-        if (!g || !g->isSmileChange() || g->getResetStep() != 0) return;
+        if (!g || !g->isSmileChange() || g->getResetStep() != 0) return false;
         g->setResetStep(1);
-        closePopup(weak);
+        return true;
     };
     // The paid change: the video's reward (GameManager::movie, kind 3) starts it once the
     // video was watched to its end; a video closed before that starts nothing.
-    auto onMovie = [weak](engine::Widget*, engine::TouchPhase phase) {
-        if (phase != engine::TouchPhase::Ended) return;
-        closePopup(weak);
+    auto onMovie = [] {
         if (GameManager* g = GameManager::getInstance()) g->movieRequest(3);
         AdUtils::showMovie();
     };
-    if (!popup->Setting(numSeparate(gm.getScore()), onDecide, onMovie)) return;
+    engine::NodePtr popup =
+        gm.views() ? gm.views()->makeSmileChangeOffer(numSeparate(gm.getScore()), onDecide, onMovie)
+                   : nullptr;
+    if (!popup) return;
     gm.setPopup(popup);
 }
 
@@ -134,7 +126,7 @@ void SmileChange::step(GameManager& gm) {
             gm.HumanClear();
             gm.resetStep_ = 2;
             gm.playNowSound();  // the change's music from step 2 on
-            gm.d_.resourceTemp = gm.d_.resource;
+            gm.d_.resourceTemp = gm.park_.smiles;
             gm.DeadComment("アトラクションをいっぱい触ってくれ！俺が魔法でスマイルに変えるゼ！", 0);
             GoogleAnalyticsTracker::sendEvent("UI", "Reset", "resetAroundStart", 0);
             break;
@@ -155,22 +147,24 @@ void SmileChange::step(GameManager& gm) {
             // One press resets the park once, however often the button is touched before the
             // rebuild takes the popup away.
             auto pressed = std::make_shared<bool>(false);
-            auto onDecide = [pressed](engine::Widget*, engine::TouchPhase phase) {
-                if (phase != engine::TouchPhase::Ended || *pressed) return;
+            auto onDecide = [pressed] {
+                if (*pressed) return;
                 *pressed = true;
                 if (GameManager* g = GameManager::getInstance()) g->resetAround();
             };
-            auto popup = Popup::create<PopupGet>();
-            if (!popup || !popup->Setting(numSeparate(score),
-                                          smileValueText(GameData::getInstance()->getGoldBonus()),
-                                          resultBonusText(total), onDecide)) {
+            engine::NodePtr popup =
+                gm.views() ? gm.views()->makeSmileChangeResult(
+                                 numSeparate(score),
+                                 smileValueText(GameData::getInstance()->getGoldBonus()),
+                                 resultBonusText(total), onDecide)
+                           : nullptr;
+            if (!popup) {
                 // Without its popup the result cannot be confirmed; the change is not left
                 // hanging: the smiles are credited and the park is rebuilt.
                 VLOGE("SmileChange", "GetPopup.csb: the result cannot be shown; resetting now");
                 reset(gm);
                 break;
             }
-            popup->setTag(Popup::kBackKeyProof);
             gm.setPopup(popup);
             break;
         }
@@ -189,33 +183,35 @@ void SmileChange::reset(GameManager& gm) {
         // Everything the reset changes in the store commits together: a kill leaves the park
         // before the change or after it, never coins gone with the smiles not credited.
         SaveKeys::Batch batch;
-        const int32_t around = SaveKeys::getAround();
-        SaveKeys::setAround(around < INT32_MAX ? around + 1 : around);
-        gm.d_.money = 0;
+        gm.park_.changes = SaveKeys::getAround();
+        std::vector<bool> wasOpen;
+        for (const auto& h : gm.houses_) wasOpen.push_back(h->getType() >= 0);
+        const rules::SmileChangeOutcome change = rules::changeSmiles(RulesData::tables(), gm.park_);
+        SaveKeys::setAround(change.changes);
         SaveKeys::setMoney(0);
-        gm.addResource(gm.getScore());
-        SaveKeys::setBonusAdd(gm.d_.resource);
-        for (const auto& h : gm.houses_) {
-            h->setType(-1);
-            h->setResource(0);
-            h->setLevel(0);
+        gm.storeSmiles();
+        SaveKeys::setBonusAdd(change.smiles);
+        for (size_t i = 0; i < gm.houses_.size(); ++i) {
+            const auto& h = gm.houses_[i];
+            // The emptied attractions leave the park's picture until the rebuild.
+            if (wasOpen[i]) h->setVisible(false);
+            h->setLevel(0);  // forgets the kept price and score of the old level
             h->save();
         }
         gm.houses_.clear();
-        const int rows = MasterData::getInstance()->getDataSizeForKey("item");
-        for (int i = 0; i < rows; ++i) SaveKeys::setItem(i, false);
+        for (int i = 0; i < change.itemsCleared; ++i) SaveKeys::setItem(i, false);
         setSmileChange();
     }
-    if (MainScene* scene = gm.getMainScene()) {
+    if (ParkScene* scene = gm.getMainScene()) {
         scene->FadeIn();
         scene->rebuildAfter(kRebuildSeconds);
         // The rebuilt park announces its new multiplier once its fade-out is over.
-        scene->scheduleOnce(
+        scene->runAfter(
             [] {
                 if (GameManager* g = GameManager::getInstance())
                     g->StartShortPopup(multiplierText(g->getBonus()), true);
             },
-            kRebuildSeconds + MainScene::kFadeSeconds);
+            kRebuildSeconds + ParkScene::kFadeSeconds);
     }
     engine::Audio::instance().playEffect("sound/sceneswitch.mp3", 0.3f, 1.0f, 0.0f);
     gm.stop();

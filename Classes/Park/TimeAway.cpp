@@ -4,9 +4,10 @@
 #include "Bridges/LocalNotification.h"
 #include "Config/GameData.h"
 #include "Config/SaveKeys.h"
-#include "Menu/PopupBG.h"
 #include "Park/GameManager.h"
 #include "Park/House.h"
+#include "Park/ParkViews.h"
+#include "Park/RulesData.h"
 #include "Rules/Rules.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
@@ -33,51 +34,43 @@ void TimeAway::leave() {
     AdUtils::showInterstitial(false);
 }
 
-TimeAway::Credit TimeAway::evaluate(const GameManager& gm) {
-    GameData* data = GameData::getInstance();
+TimeAway::Credit TimeAway::evaluate(GameManager& gm) {
     Credit c;
-    c.awaySeconds = rules::awaySeconds(engine::Device::instance().now(),
-                                       SaveKeys::getBackgroundTime(), data->getBackgroundTime());
-    if (c.awaySeconds > 0) c.total = credit(gm, c.awaySeconds, data->getBackgroundBlend());
+    {
+        // Every plot's credit is stored together.
+        SaveKeys::Batch batch;
+        const rules::AwayCredit away =
+            rules::creditAway(RulesData::tables(), gm.clockedPark(),
+                              engine::Device::instance().now(), SaveKeys::getBackgroundTime());
+        if (away.seconds > 0) gm.showBulkCredit(away.credited);
+        c.awaySeconds = away.seconds;
+        c.total = away.total;
+        c.popup = away.popup;
+    }
     VLOGI("GameManager", "bonus %s", to_string_big(c.total).c_str());
     return c;
 }
 
-cpp_int TimeAway::credit(const GameManager& gm, int seconds, double rate) {
-    cpp_int total = 0;
+void TimeAway::doubleTakings(GameManager& gm, int awaySeconds, cpp_int& shown) {
     SaveKeys::Batch batch;
+    const rules::DoubledReturn d =
+        rules::doubleReturn(RulesData::tables(), gm.clockedPark(), awaySeconds, shown);
     for (int i = 0; i < gm.getHouseCount(); ++i) {
         House* h = gm.getHouse(i);
-        if (!h || h->getType() < 0) continue;
-        h->ResourceUpdate(seconds, rate, false, 0);
-        total = addBounded(total, h->getResource());
+        if (h && d.credited[static_cast<size_t>(h->getHouseIndex())]) h->storeResource();
     }
-    return total;
+    shown = d.shown;
 }
 
-void TimeAway::doubleTakings(const GameManager& gm) {
-    SaveKeys::Batch batch;
-    for (int i = 0; i < gm.getHouseCount(); ++i) {
-        House* h = gm.getHouse(i);
-        if (h && h->getType() >= 0) h->addResource(h->getResource(), 1.0f, true);
-    }
-}
-
-std::shared_ptr<PopupBG> TimeAway::openReturnPopup(GameManager& gm, const cpp_int& total) {
+engine::NodePtr TimeAway::openReturnPopup(GameManager& gm, const cpp_int& total) {
     engine::Audio::instance().playEffect("sound/level.mp3", 0.6f, 1.0f, 0.0f);
-    auto popup = Popup::create<PopupBG>();
+    auto video = [] {
+        if (GameManager* gm = GameManager::getInstance()) gm->movieRequest(2);
+        AdUtils::showMovie();
+    };
+    engine::NodePtr popup =
+        gm.views() ? gm.views()->makeReturnPopup(total, gm.getAwaySeconds(), video) : nullptr;
     if (!popup) return nullptr;
-    std::weak_ptr<PopupBG> weak = popup;
-    bool ok = popup->Setting("ReturnPopup.csb", "", numSeparate(total), "", "",
-                             [weak](engine::Widget*, engine::TouchPhase phase) {
-                                 if (phase != engine::TouchPhase::Ended) return;
-                                 if (GameManager* gm = GameManager::getInstance())
-                                     gm->movieRequest(2);
-                                 AdUtils::showMovie();
-                                 if (auto self = weak.lock()) self->ButtonOff();
-                             });
-    if (!ok) return nullptr;
-    popup->setAway(gm.getAwaySeconds());
     gm.setPopup(popup);
     return popup;
 }

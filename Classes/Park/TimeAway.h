@@ -6,8 +6,9 @@
 // attractions.
 //
 // This class holds what the game manager's time-away members (setBackgroundTimeInit,
-// setBackgroundTime, the doubled return of movie()) call; the game manager keeps the results
-// (awaySeconds, bonusnum).
+// setBackgroundTime, the doubled return of movie()) call; the rules (Rules/Rewards.h) work out
+// the credit on the game manager's park, and the game manager keeps the results (awaySeconds,
+// bonusnum).
 //
 // A clock set back, a time before 1970 or a value that is not finite credits nothing; a stored
 // "background_time" that does not read as an integer reads as now (SaveKeys). The leave time is
@@ -21,14 +22,16 @@
 #include <memory>
 
 #include "Common/BigNumber.h"
+#include "Rules/ParkConstants.h"
+#include "Rules/Rewards.h"
+#include "engine/Node.h"
 
 class GameManager;
-class PopupBG;
 
 class TimeAway {
   public:
     // Absences longer than this open the return popup (when something was earned).
-    static constexpr int kPopupSeconds = 900;
+    static constexpr int kPopupSeconds = rules::kAwayPopupSeconds;
     static constexpr int kNotificationId = 1;
     static constexpr const char* kNotificationText = "お金が貯まったよ! 売上を回収しよう!";
     static constexpr const char* kDoubledText = "回収金が2倍になったよ！";
@@ -44,19 +47,20 @@ class TimeAway {
     struct Credit {
         int awaySeconds = 0;
         cpp_int total = 0;
+        bool popup = false;  // the return popup opens (rules::AwayCredit::popup)
     };
-    // The time away since the stored "background_time" under the configured cap and, when it
-    // is positive, its credit at the configured rate (credit()); logs "bonus %s" with the total.
-    static Credit evaluate(const GameManager& gm);
-    // Credits `seconds` at `rate` to every open plot of `gm`, in plot order and one store
-    // batch, and answers the sum of what now waits at the open plots (including what waited
-    // before).
-    static cpp_int credit(const GameManager& gm, int seconds, double rate);
-    // The doubled return: every open plot adds what waits at it once more (one store batch).
-    static void doubleTakings(const GameManager& gm);
+    // The time away since the stored "background_time" credited on `gm`'s park
+    // (rules::creditAway: the seconds under the configured cap, each open plot's credit at the
+    // configured rate); the plots show it and store their takings in one batch. Logs
+    // "bonus %s" with the total.
+    static Credit evaluate(GameManager& gm);
+    // The doubled return (rules::doubleReturn): with `awaySeconds` above 0 every open plot
+    // adds what waits at it once more (one store batch); `shown`, the return popup's amount,
+    // doubles either way.
+    static void doubleTakings(GameManager& gm, int awaySeconds, cpp_int& shown);
 
     // The sound "sound/level.mp3" and the return popup showing `total`, opened on `gm`; its
     // decide button asks for the video of the doubled return (reward kind 2) and then hides.
-    // Null (nothing opened) when its layout cannot be loaded.
-    static std::shared_ptr<PopupBG> openReturnPopup(GameManager& gm, const cpp_int& total);
+    // Null (nothing opened) when its layout cannot be loaded or no views are installed.
+    static engine::NodePtr openReturnPopup(GameManager& gm, const cpp_int& total);
 };

@@ -167,7 +167,7 @@ cpp_dec_float_50 levelupCostAt(const PlotConfig& p, int level) {
     return cost;
 }
 
-cpp_int levelupCost(const PlotConfig& p, int plot, int level) {
+LevelupPrice levelupPrice(const PlotConfig& p, int plot, int level) {
     if (p.prices) {
         if (const cpp_int* price = p.prices->at(p, level)) return *price;
     }
@@ -179,13 +179,25 @@ cpp_int levelupCost(const PlotConfig& p, int plot, int level) {
               "plot %d: the level-up price at level %d is %s, not a positive number "
               "below the bound: the level-up is refused",
               plot, level, cost.str(6).c_str());
-        return 0;
+        return std::nullopt;
     }
     return decFloatToCppint(cost);
 }
 
+LevelupPrice nextLevelupPrice(const Tables& t, int plot, int level, const Owned& owned) {
+    const LevelupPrice price = levelupPrice(t.plot(plot), plot, level);
+    if (!price) return std::nullopt;
+    cpp_int d = Discount(t, plot, owned, *price);
+    if (d <= 0) return std::nullopt;
+    return d;
+}
+
+cpp_int levelupCost(const PlotConfig& p, int plot, int level) {
+    return levelupPrice(p, plot, level).value_or(0);
+}
+
 cpp_int nextLevelupCost(const Tables& t, int plot, int level, const Owned& owned) {
-    return Discount(t, plot, owned, levelupCost(t.plot(plot), plot, level));
+    return nextLevelupPrice(t, plot, level, owned).value_or(0);
 }
 
 cpp_int openingPrice(const Tables& t, int plot, const Owned& owned) {

@@ -16,6 +16,7 @@
 // Free functions without state, and RateCache, a value its owner keeps. Any thread.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,10 +131,17 @@ cpp_int Discount(const Tables& t, int plot, const Owned& owned, const cpp_int& p
 // The undiscounted price of the level-up bought at `level`:
 // C + 1 + (level - 1) x base^(1 + level x "inflation" / 1000); C + 1 at level 1.
 cpp_dec_float_50 levelupCostAt(const PlotConfig& p, int level);
-// levelupCost at `level` floored; 0 (logged with `plot`) for a price that is no positive
+// A level-up's price: the amount charged, at least 1, or none (std::nullopt) when the level-up
+// is refused. A level-up is never free, so there is no price of 0.
+using LevelupPrice = std::optional<cpp_int>;
+// levelupCost at `level` floored; none (logged with `plot`) for a price that is no positive
 // finite number below the bound, which is refused, never charged.
+LevelupPrice levelupPrice(const PlotConfig& p, int plot, int level);
+// The discounted price of the level-up from `level`; none for a refused price, and for a price
+// the discounts take down to 0.
+LevelupPrice nextLevelupPrice(const Tables& t, int plot, int level, const Owned& owned);
+// The same two as the boards show them: 0 for no price.
 cpp_int levelupCost(const PlotConfig& p, int plot, int level);
-// The discounted price of the level-up from `level`; 0 for a refused price.
 cpp_int nextLevelupCost(const Tables& t, int plot, int level, const Owned& owned);
 // The discounted opening price of `plot`.
 cpp_int openingPrice(const Tables& t, int plot, const Owned& owned);

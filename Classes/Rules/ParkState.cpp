@@ -59,9 +59,10 @@ void addTakings(PlotState& s, cpp_int amount, const CycleFactors& f, bool multi)
     if (s.resource < 0) s.resource = 0;
 }
 
-bool updateCycle(PlotState& s, const CycleFactors& f, int cycle, int seconds, double rate,
-                 bool multi, int frames) {
-    bool added = false;
+CycleOutcome updateCycle(PlotState& s, const CycleFactors& f, int cycle, int seconds, double rate,
+                         bool multi, int frames) {
+    CycleOutcome out;
+    bool& added = out.added;
     s.progress = std::min(s.progress, cycle);
     if (seconds >= 1) {
         cpp_int count = bulkCycles(seconds, cycle, s.autoCollect, multi);
@@ -73,7 +74,10 @@ bool updateCycle(PlotState& s, const CycleFactors& f, int cycle, int seconds, do
     } else if (frames >= 1) {
         s.progress += frames % 60;
         int whole = frames / 60;
-        if (whole > 0) added = updateCycle(s, f, cycle, whole, 1.0, true, 0);
+        if (whole > 0) {
+            out.jumpProgress = std::min(s.progress, cycle);
+            added = updateCycle(s, f, cycle, whole, 1.0, true, 0).added;
+        }
     } else if (s.progress % cycle == 0 && !s.ready) {
         addTakings(s, f.takings(rate), f, false);
         added = true;
@@ -83,16 +87,37 @@ bool updateCycle(PlotState& s, const CycleFactors& f, int cycle, int seconds, do
         }
     }
     s.progress += 1;
-    return added;
+    return out;
 }
 
-cpp_int nextLevelupCost(const Tables& t, const Owned& owned, int plot, PlotState& s) {
-    if (s.type < 0) return 0;
+namespace {
+
+bool validPlot(int plot) {
+    return plot >= 0 && plot < kPlots;
+}
+
+LevelupPrice keptPrice(const Tables& t, int plot, PlotState& s, const Owned& owned) {
+    if (s.type < 0) return std::nullopt;
     if (!s.nextCostValid) {
-        s.nextCost = rules::nextLevelupCost(t, plot, s.level, owned);
+        s.nextCost = rules::nextLevelupPrice(t, plot, s.level, owned);
         s.nextCostValid = true;
     }
     return s.nextCost;
+}
+
+}  // namespace
+
+LevelupPrice nextLevelupPrice(const Tables& t, Park& park, int plot) {
+    if (!validPlot(plot)) return std::nullopt;
+    return keptPrice(t, plot, park.plots[static_cast<size_t>(plot)], park.owned);
+}
+
+cpp_int nextLevelupCost(const Tables& t, int plot, PlotState& s, const Owned& owned) {
+    return keptPrice(t, plot, s, owned).value_or(0);
+}
+
+void forgetPrices(Park& park) {
+    for (PlotState& s : park.plots) s.nextCostValid = false;
 }
 
 namespace {
@@ -102,91 +127,122 @@ void addMoney(Park& park, const cpp_int& x) {
     if (park.money < 0) park.money = 0;
 }
 
-// The level-up itself (level 0 -> 1 is the free opening level): the price, the level, a
-// renewal of the look at a milestone of another version.
-void addLevel(const Tables& t, Park& park, int plot) {
+// The level-up itself once allowed (level 0 -> 1 is the free opening level): the price, the
+// level, a renewal of the look at a milestone of another version.
+LevelupOutcome addLevel(const Tables& t, Park& park, int plot, const cpp_int& price) {
     PlotState& s = park.plots[static_cast<size_t>(plot)];
-    if (s.level >= kMaxLevel) return;
-    if (s.level > 0) {
-        cpp_int cost = nextLevelupCost(t, park.owned, plot, s);
-        if (cost <= 0) return;
-        addMoney(park, -cost);
-    }
+    LevelupOutcome out;
+    out.done = true;
+    out.price = price;
+    out.oldLevel = s.level;
+    out.oldRank = s.rank;
+    if (price > 0) addMoney(park, -price);
     s.level += 1;
     if (const LevelMilestone* m = milestoneAt(t, s.level)) {
-        if (m->version != s.rank) s.rank = rankOf(t, s.level, s.rank);
+        out.milestone = m;
+        if (m->version != s.rank) {
+            out.renewed = true;
+            s.rank = rankOf(t, s.level, s.rank);
+        }
     }
     s.nextCostValid = false;
-}
-
-bool validPlot(int plot) {
-    return plot >= 0 && plot < kPlots;
+    out.newLevel = s.level;
+    out.newRank = s.rank;
+    out.baseTakings = baseTakings(t.plot(plot), s.level);
+    return out;
 }
 
 }  // namespace
 
-bool open(const Tables& t, Park& park, int plot) {
+bool canOpen(const Tables& t, Park& park, int plot) {
     if (!validPlot(plot)) return false;
+    const PlotState& s = park.plots[static_cast<size_t>(plot)];
+    return s.type < 0 && s.level == 0 && park.money >= openingPrice(t, plot, park.owned);
+}
+
+bool affordsLevelUp(const Tables& t, Park& park, int plot) {
+    const LevelupPrice price = nextLevelupPrice(t, park, plot);
+    return price && park.money >= *price;
+}
+
+bool canLevelUp(const Tables& t, Park& park, int plot) {
+    if (!validPlot(plot)) return false;
+    const PlotState& s = park.plots[static_cast<size_t>(plot)];
+    return s.type >= 0 && s.level >= 1 && s.level < kMaxLevel && affordsLevelUp(t, park, plot);
+}
+
+OpenOutcome open(const Tables& t, Park& park, int plot) {
+    OpenOutcome out;
+    if (!validPlot(plot)) {
+        out.refused = Refusal::NoPlot;
+        return out;
+    }
     PlotState& s = park.plots[static_cast<size_t>(plot)];
-    if (s.type >= 0 || s.level != 0) return false;
-    cpp_int price = openingPrice(t, plot, park.owned);
-    if (park.money < price) return false;
-    addLevel(t, park, plot);
+    if (s.type >= 0 || s.level != 0) {
+        out.refused = Refusal::NotEmpty;
+        return out;
+    }
+    const cpp_int price = openingPrice(t, plot, park.owned);
+    if (park.money < price) {
+        out.refused = Refusal::Money;
+        return out;
+    }
+    out.done = true;
+    out.price = price;
+    out.level = addLevel(t, park, plot, 0);
     addMoney(park, -price);
     s.type = plot;
     s.rank = rankOf(t, s.level, s.rank);
+    out.level.newRank = s.rank;
     s.nextCostValid = false;
     autocheck(s, ratesOf(t, park, plot));
-    return true;
+    return out;
 }
 
-bool levelUp(const Tables& t, Park& park, int plot) {
-    if (!validPlot(plot)) return false;
+LevelupOutcome levelUp(const Tables& t, Park& park, int plot) {
+    LevelupOutcome out;
+    if (!validPlot(plot)) {
+        out.refused = Refusal::NoPlot;
+        return out;
+    }
     PlotState& s = park.plots[static_cast<size_t>(plot)];
-    if (s.type < 0 || s.level < 1 || s.level >= kMaxLevel) return false;
-    cpp_int cost = nextLevelupCost(t, park.owned, plot, s);
-    if (cost <= 0 || park.money < cost) return false;
-    addLevel(t, park, plot);
-    return true;
+    out.oldLevel = out.newLevel = s.level;
+    out.oldRank = out.newRank = s.rank;
+    if (s.type < 0 || s.level < 1) {
+        out.refused = Refusal::NotOpen;
+    } else if (s.level >= kMaxLevel) {
+        out.refused = Refusal::TopLevel;
+    } else if (const LevelupPrice price = nextLevelupPrice(t, park, plot); !price) {
+        out.refused = Refusal::NoPrice;
+    } else if (park.money < *price) {
+        out.refused = Refusal::Money;
+        out.price = *price;
+    } else {
+        out = addLevel(t, park, plot, *price);
+    }
+    return out;
 }
 
-bool buy(const Tables& t, Park& park, int row) {
-    if (row < 0 || row >= t.itemCount() || static_cast<size_t>(row) >= park.owned.size() ||
-        owns(park.owned, row))
-        return false;
-    const ItemRow& it = t.item(row);
-    if (!affordable(it, park.money, park.smiles, park.goldSmiles)) return false;
-    switch (it.itemType) {
-        case kCoins:
-            addMoney(park, -it.price);
-            park.owned[static_cast<size_t>(row)] = true;
-            break;
-        case kSmiles:
-            park.smiles -= price32(it);
-            if (park.smiles < 0) park.smiles = 0;
-            park.owned[static_cast<size_t>(row)] = true;
-            break;
-        case kGoldSmiles:
-            if (it.effectType == kIncomeEffect) {
-                park.powerup = addedPowerups(park.powerup, it.effectCount);
-                park.goldSmiles -= price32(it);
-            } else if (it.effectType == kTimeSkipEffect && it.effectCount >= 1) {
-                park.goldSmiles -= price32(it);
-                timeskip(t, park, it.effectCount);
-            } else {
-                return false;
-            }
-            return true;
-        default:
-            return false;
+TouchOutcome smileTouch(const Tables& t, Park& park, int plot) {
+    TouchOutcome out;
+    if (!validPlot(plot)) {
+        out.refused = Refusal::NoPlot;
+        return out;
     }
-    for (int p = 0; p < kPlots; ++p) {
-        PlotState& s = park.plots[static_cast<size_t>(p)];
-        // A discount lowers the kept next level-up price too.
-        if (it.effectType == kDiscountEffect) s.nextCostValid = false;
-        if (s.type >= 0) autocheck(s, ratesOf(t, park, p));
+    PlotState& s = park.plots[static_cast<size_t>(plot)];
+    out.touches = s.touches;
+    if (s.type < 0) {
+        out.refused = Refusal::NotOpen;
+    } else if (s.touches >= kResetTouches) {
+        out.refused = Refusal::Done;
+    } else {
+        out.done = true;
+        s.touches += 1;
+        out.touches = s.touches;
+        out.completed = s.touches >= kResetTouches;
+        if (out.completed) out.score = score(t.plot(plot), s.level);
     }
-    return true;
+    return out;
 }
 
 cpp_int collect(Park& park, int plot) {
@@ -201,13 +257,24 @@ cpp_int collect(Park& park, int plot) {
     return got;
 }
 
+CycleOutcome runCycle(const Tables& t, Park& park, int plot, const PlotRates& rates, int seconds,
+                      double rate, bool multi, int frames) {
+    if (!validPlot(plot)) return CycleOutcome();
+    PlotState& s = park.plots[static_cast<size_t>(plot)];
+    if (s.type < 0) return CycleOutcome();
+    autocheck(s, rates);
+    return updateCycle(s, factorsOf(t, park, plot, rates), rates.cycleFrames, seconds, rate, multi,
+                       frames);
+}
+
+CycleOutcome speedup(const Tables& t, Park& park, int plot, const PlotRates& rates, int frames) {
+    return runCycle(t, park, plot, rates, 0, 1.0, false, frames);
+}
+
 void stepFrame(const Tables& t, Park& park) {
     for (int p = 0; p < kPlots; ++p) {
-        PlotState& s = park.plots[static_cast<size_t>(p)];
-        if (s.type < 0) continue;
-        const PlotRates r = ratesOf(t, park, p);
-        autocheck(s, r);
-        updateCycle(s, factorsOf(t, park, p, r), r.cycleFrames, 0, 1.0, false, 0);
+        if (park.plots[static_cast<size_t>(p)].type < 0) continue;
+        runCycle(t, park, p, ratesOf(t, park, p), 0, 1.0, false, 0);
     }
 }
 
@@ -259,34 +326,6 @@ void advanceFrames(const Tables& t, Park& park, int64_t frames) {
     }
 }
 
-cpp_int timeAway(const Tables& t, Park& park, int seconds) {
-    cpp_int total = 0;
-    for (int p = 0; p < kPlots; ++p) {
-        PlotState& s = park.plots[static_cast<size_t>(p)];
-        if (s.type < 0) continue;
-        const PlotRates r = ratesOf(t, park, p);
-        autocheck(s, r);
-        updateCycle(s, factorsOf(t, park, p, r), r.cycleFrames, seconds, t.config.backgroundBlend,
-                    false, 0);
-        total = addBounded(total, s.resource);
-    }
-    return total;
-}
-
-void timeskip(const Tables& t, Park& park, int hours) {
-    for (int p = 0; p < kPlots; ++p) {
-        PlotState& s = park.plots[static_cast<size_t>(p)];
-        if (s.type < 0) continue;
-        const PlotRates r = ratesOf(t, park, p);
-        autocheck(s, r);
-        updateCycle(s, factorsOf(t, park, p, r), r.cycleFrames, timeskipSeconds(hours), 1.0, true,
-                    0);
-    }
-    // A skip of more than three hours ends a running boost.
-    if (hours > 3) park.boost = false;
-    rebuild(t, park);
-}
-
 void rebuild(const Tables& t, Park& park) {
     for (int p = 0; p < kPlots; ++p) {
         PlotState& s = park.plots[static_cast<size_t>(p)];
@@ -312,20 +351,8 @@ cpp_int parkScore(const Tables& t, const Park& park) {
 cpp_int nextLevelupSum(const Tables& t, Park& park) {
     std::vector<cpp_int> prices;
     for (int p = 0; p < kPlots; ++p)
-        prices.push_back(nextLevelupCost(t, park.owned, p, park.plots[static_cast<size_t>(p)]));
+        prices.push_back(nextLevelupCost(t, p, park.plots[static_cast<size_t>(p)], park.owned));
     return levelupSum(prices);
-}
-
-cpp_int smileChange(const Tables& t, Park& park) {
-    const cpp_int gained = parkScore(t, park);
-    park.money = 0;
-    park.smiles = addBounded(park.smiles, gained);
-    if (park.smiles < 0) park.smiles = 0;
-    park.bonusAdd = cpp_dec_float_50(park.smiles);
-    for (PlotState& s : park.plots) s = PlotState();
-    std::fill(park.owned.begin(), park.owned.end(), false);
-    park.changes += 1;
-    return gained;
 }
 
 }  // namespace rules

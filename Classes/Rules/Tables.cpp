@@ -221,25 +221,33 @@ Tables buildTables(const std::vector<MasterRow>& items, const std::vector<Master
     return t;
 }
 
-bool readConfigKeys(const std::string& json, Config& config, std::string& reason) {
-    auto fail = [&](const std::string& what) {
-        reason = "init.json: " + what;
+namespace {
+
+// One run of readEconomyKeys on the members of the body; each check fills `reason`, naming the
+// key, as the configuration's other keys do.
+class KeyReader {
+  public:
+    KeyReader(const picojson::object& body, std::string& reason) : body_(body), reason_(reason) {}
+
+    bool fail(const std::string& what) {
+        reason_ = "init.json: " + what;
         return false;
-    };
-    picojson::value root;
-    std::string error;
-    try {
-        error = picojson::parse(root, json);
-    } catch (const std::exception& e) {
-        error = e.what();
     }
-    if (!error.empty()) return fail("json error " + error);
-    if (!root.is<picojson::object>()) return fail("the body is not an object");
-    const picojson::object& obj = root.get<picojson::object>();
-    Config c = config;
-    for (const PlotArray& rule : kPlotArrays) {
-        auto it = obj.find(rule.key);
-        if (it == obj.end())
+
+    // An optional number: untouched when absent, a failure when of another type.
+    bool number(const char* key, double& out) {
+        auto it = body_.find(key);
+        if (it == body_.end()) return true;
+        if (!it->second.is<double>())
+            return fail(std::string("key \"") + key + "\" is not a number");
+        out = it->second.get<double>();
+        return true;
+    }
+
+    // A required array of at most nine numbers; element k goes to plot k.
+    bool plotArray(const PlotArray& rule, std::array<HouseData, kPlots>& houses) {
+        auto it = body_.find(rule.key);
+        if (it == body_.end())
             return fail(std::string("required key \"") + rule.key + "\" is missing");
         if (!it->second.is<picojson::array>())
             return fail(std::string("key \"") + rule.key + "\" is not an array");
@@ -256,21 +264,66 @@ bool readConfigKeys(const std::string& json, Config& config, std::string& reason
                 return fail("key \"" + name + "\" is an exponent beyond " +
                             std::to_string(kMaxThousandsExponent));
             }
-            c.houses[k].*rule.field = d;
+            houses[k].*rule.field = d;
         }
+        return true;
     }
-    const std::pair<const char*, double Config::*> scalars[] = {
-        {"dead", &Config::dead},
-        {"dead_bonus", &Config::deadBonus},
-        {"gold_bonus", &Config::goldBonus},
-        {"background_blend", &Config::backgroundBlend},
-        {"background_time", &Config::backgroundTime}};
-    for (const auto& [key, field] : scalars) {
-        auto it = obj.find(key);
-        if (it == obj.end()) continue;
-        if (!it->second.is<double>())
-            return fail(std::string("key \"") + key + "\" is not a number");
-        c.*field = it->second.get<double>();
+
+  private:
+    const picojson::object& body_;
+    std::string& reason_;
+};
+
+}  // namespace
+
+bool readEconomyKeys(const picojson::value& root, EconomyKeys keys, Config& config,
+                     std::string& reason) {
+    VCHECK(root.is<picojson::object>(), {
+        reason = "init.json: the body is not an object";
+        return false;
+    });
+    KeyReader r(root.get<picojson::object>(), reason);
+    Config c = config;
+    switch (keys) {
+        case EconomyKeys::Bonuses:
+            if (!r.number("dead", c.dead) || !r.number("dead_bonus", c.deadBonus) ||
+                !r.number("gold_bonus", c.goldBonus))
+                return false;
+            break;
+        case EconomyKeys::Plots:
+            for (const PlotArray& rule : kPlotArrays) {
+                if (!r.plotArray(rule, c.houses)) return false;
+            }
+            break;
+        case EconomyKeys::TimeAway:
+            if (!r.number("background_blend", c.backgroundBlend) ||
+                !r.number("background_time", c.backgroundTime))
+                return false;
+            break;
+    }
+    config = c;
+    return true;
+}
+
+bool readConfigKeys(const std::string& json, Config& config, std::string& reason) {
+    picojson::value root;
+    std::string error;
+    try {
+        error = picojson::parse(root, json);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (!error.empty()) {
+        reason = "init.json: json error " + error;
+        return false;
+    }
+    if (!root.is<picojson::object>()) {
+        reason = "init.json: the body is not an object";
+        return false;
+    }
+    Config c = config;
+    for (EconomyKeys keys : {EconomyKeys::Plots, EconomyKeys::Bonuses, EconomyKeys::TimeAway}) {
+        if (!readEconomyKeys(root, keys, c, reason)) return false;
     }
     config = c;
     return true;

@@ -18,12 +18,14 @@
 
 #include "Common/BigNumber.h"
 #include "Rules/HouseData.h"
+#include "Rules/ParkConstants.h"
 #include "System/Data/MasterRow.h"
 
-namespace rules {
+namespace picojson {
+class value;
+}
 
-constexpr int kPlots = 9;
-constexpr int kMaxLevel = 999;
+namespace rules {
 
 class PriceTable;
 
@@ -43,7 +45,8 @@ struct PlotConfig {
     std::shared_ptr<PriceTable> prices;
 };
 
-// The configuration's values the rules use.
+// The economy's part of the configuration "init.json", the values the rules use (read by
+// readEconomyKeys below; GameData holds the one the game took).
 struct Config {
     std::array<HouseData, kPlots> houses{};
     double dead = 0;             // Rida's visits ("dead")
@@ -150,10 +153,31 @@ struct PlotArray {
 };
 extern const std::array<PlotArray, 12> kPlotArrays;
 
-// Reads the configuration's twelve per-plot arrays (required; numbers, at most nine) into
-// `houses` and the economy's optional scalars ("dead", "dead_bonus", "gold_bonus",
-// "background_blend", "background_time", numbers) into `config`. False with `reason`
-// ("init.json: ..." naming the key) at the first key that breaks its rule.
+// The economy's keys of the configuration, in three runs. Each key is checked when it is read,
+// and a body is refused at the first key that breaks its rule, so the order of the reads is the
+// order of the refusals: the game's reader of the whole body (GameData) reads its own keys
+// between the first run and the second, the reader of the economy alone (readConfigKeys) reads
+// Plots, Bonuses, TimeAway.
+enum class EconomyKeys {
+    // "dead", "dead_bonus", "gold_bonus": optional numbers.
+    Bonuses,
+    // The twelve per-plot arrays in the order of kPlotArrays: required arrays of at most nine
+    // numbers, element k for plot k (a shorter array keeps the later plots' values); an
+    // exponent within +-kMaxThousandsExponent.
+    Plots,
+    // "background_blend", "background_time": optional numbers.
+    TimeAway,
+};
+
+// Reads run `keys` of the parsed configuration `root` (an object; asserted) into `config`; an
+// absent optional key keeps its value. False with `reason` ("init.json: ..." naming the key)
+// at the first key that breaks its rule, leaving `config` as it was.
+bool readEconomyKeys(const picojson::value& root, EconomyKeys keys, Config& config,
+                     std::string& reason);
+
+// Parses `json` and reads the three runs (Plots, Bonuses, TimeAway) into `config`. False with
+// `reason` ("init.json: ..." naming the key) when it is no JSON object or a key breaks its rule,
+// leaving `config` as it was. The advertising, sharing and review keys are not looked at.
 bool readConfigKeys(const std::string& json, Config& config, std::string& reason);
 
 // Loads the tables without a stage: "item.csv" and "level.csv" from the folder `tableDir`

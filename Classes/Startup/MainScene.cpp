@@ -1,10 +1,13 @@
 #include "Startup/MainScene.h"
 
+#include <utility>
+
 #include "Bridges/AdIconWebView.h"
 #include "Bridges/AdWebView.h"
 #include "Common/GameLog.h"
 #include "Config/GameData.h"
 #include "Menu/GUIMenu.h"
+#include "Startup/GameParts.h"
 #include "engine/Action.h"
 #include "engine/Layout.h"
 #include "engine/Log.h"
@@ -30,7 +33,9 @@ std::shared_ptr<MainScene> MainScene::create() {
     return layer;
 }
 
-MainScene::MainScene() = default;
+MainScene::MainScene() {
+    GameParts::install(gameManager_);
+}
 MainScene::~MainScene() = default;
 
 bool MainScene::init() {
@@ -72,7 +77,7 @@ void MainScene::Setting() {
     }
     root->setPosition(kParkOrigin);
     root->setName("MainScene");
-    gameManager_.init(root);
+    gameManager_.init(root, this);
 
     auto menu = GUIMenu::create();
     menu->setName("menu");
@@ -117,6 +122,10 @@ void MainScene::rebuildAfter(float seconds) {
             Setting();
         },
         seconds);
+}
+
+void MainScene::runAfter(std::function<void()> fn, float seconds) {
+    scheduleOnce(std::move(fn), seconds);
 }
 
 void MainScene::onKeyReleased(int keyCode) {

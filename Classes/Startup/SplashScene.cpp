@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <ctime>
 
+#include "Bridges/AdUtils.h"
 #include "Bridges/AlertViewManager.h"
+#include "Bridges/GoogleAnalyticsTracker.h"
 #include "Common/GameLog.h"
 #include "Config/GameData.h"
 #include "Startup/MainScene.h"
@@ -128,9 +130,7 @@ void SplashScene::loadJson() {
     VLOGI("Splash", "loadJson");
     std::string body;
     body.swap(uncached_);
-    bool loaded = body.empty() ? GameData::getInstance()->loadJsonFile()
-                               : GameData::getInstance()->loadJsonText(body);
-    if (loaded) {
+    if (loadConfig(body)) {
         configReady_ = true;
         return;
     }
@@ -145,6 +145,14 @@ void SplashScene::loadJson() {
             }
         },
         ButtonCount::Two, "再試行", "キャンセル", "");
+}
+
+bool SplashScene::loadConfig(const std::string& body) {
+    GameData* data = GameData::getInstance();
+    if (!(body.empty() ? data->loadJsonFile() : data->loadJsonText(body))) return false;
+    AdUtils::initAd();
+    GoogleAnalyticsTracker::setup();
+    return true;
 }
 
 void SplashScene::limit(engine::HttpRequest& request) {

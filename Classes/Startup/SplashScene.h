@@ -40,6 +40,10 @@ class SplashScene : public engine::Node {
     int loads() const { return loads_; }
 
     static std::string configUrl();
+    // Takes the configuration `body` (the cached "init.json" through the search paths when it
+    // is empty) into GameData and, when it was taken, sets up the advertising
+    // (AdUtils::initAd) and the analytics, in that order. False when it was not taken.
+    static bool loadConfig(const std::string& body);
     // Adds every sprite sheet of the game to the frame cache, in the loading order.
     static void loadSheets();
     // The device clock may differ from the host's by this much.

@@ -4,9 +4,9 @@
 
 #include "Bridges/AlertViewManager.h"
 #include "Config/SaveKeys.h"
-#include "Menu/PopupTutorial.h"
 #include "Park/GameManager.h"
 #include "Park/House.h"
+#include "Park/ParkViews.h"
 #include "Tutorial/TutorialScript.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
@@ -98,7 +98,7 @@ void bonusAlert(int step, int waitingSub, const char* title) {
                 return;
             }
             SaveKeys::Batch batch;
-            gm->addMoney(kBonusCoins);
+            gm->payTutorialBonus();
             gm->addTutorial();
         },
         ButtonCount::One, kBonusButton, "", "");
@@ -152,14 +152,14 @@ void updateHints(GameManager& gm) {
 }
 
 void popup(GameManager& gm, const std::string& text, int face) {
-    auto p = Popup::create<PopupTutorial>();
-    std::weak_ptr<engine::Node> weak = p;
-    auto onTap = [weak](engine::Widget*, engine::TouchPhase phase) {
-        if (phase != engine::TouchPhase::Ended) return;
+    auto onTap = [] {
         if (GameManager* g = GameManager::getInstance()) g->setTutorialstop(false);
-        if (auto self = std::static_pointer_cast<PopupTutorial>(weak.lock())) self->close();
     };
-    if (!p || !p->Setting(text, "tutorialdead_" + std::to_string(face) + ".png", onTap)) {
+    engine::NodePtr p = gm.views()
+                            ? gm.views()->makeSpeechPopup(
+                                  text, "tutorialdead_" + std::to_string(face) + ".png", onTap)
+                            : nullptr;
+    if (!p) {
         VLOGW("Tutorial", "no speech popup for \"%s\": the line is skipped", text.c_str());
         return;
     }
@@ -174,16 +174,13 @@ void registerState(GameManager* gm) {
         [gm](picojson::value& out) {
             out = picojson::value();
             engine::Node* layer = gm->getPopupLayer();
-            if (!layer) return true;
-            const auto& children = layer->children();
-            for (auto it = children.rbegin(); it != children.rend(); ++it) {
-                if (auto* p = dynamic_cast<PopupTutorial*>(it->get())) {
-                    picojson::object o;
-                    o["text"] = picojson::value(p->text());
-                    o["picture"] = picojson::value(p->picture());
-                    out = picojson::value(o);
-                    break;
-                }
+            if (!layer || !gm->views()) return true;
+            std::string text, picture;
+            if (gm->views()->topSpeech(layer, text, picture)) {
+                picojson::object o;
+                o["text"] = picojson::value(text);
+                o["picture"] = picojson::value(picture);
+                out = picojson::value(o);
             }
             return true;
         },

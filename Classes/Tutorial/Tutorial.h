@@ -3,11 +3,11 @@
 //
 // The game manager keeps the tutorial's state (the stored main step "tutorial", the sub-step,
 // the stored hint count "tutorial_etc0" and tutorialstop, set while a speech popup is open) and
-// its members delegate here: GameManager::updateTutorial() -> update(), updateEtcTutorial() ->
-// updateHints(), TutorialPopup() -> popup(). A bonus alert's "GET" pays the 5 coins and moves
-// to the next main step in one store batch, so a crash in between keeps both or neither; a
-// press that no longer belongs to the current step (the park was rebuilt meanwhile and the
-// step is being repeated) pays nothing.
+// its members delegate here through the installed TutorialRunner: GameManager::updateTutorial()
+// -> update(), updateEtcTutorial() -> updateHints(), TutorialPopup() -> popup(). A bonus alert's
+// "GET" pays the 5 coins and moves to the next main step in one store batch, so a crash in between
+// keeps both or neither; a press that no longer belongs to the current step (the park was rebuilt
+// meanwhile and the step is being repeated) pays nothing.
 //
 // The pointing hand is a sprite "hand" ("tutorial_arrow.png") added to the target's parent, in
 // front of its siblings, and bobbing above the target; at most one per parent node. It lives with
@@ -45,7 +45,8 @@ void update(GameManager& gm);
 bool lineComing(const GameManager& gm);
 // The next smile-change hint, while fewer than four were said (GameManager::updateEtcTutorial).
 void updateHints(GameManager& gm);
-// One line of speech in a PopupTutorial with the face picture "tutorialdead_<face>.png",
+// One line of speech in the views' speech popup (ParkViews::makeSpeechPopup: PopupTutorial)
+// with the face picture "tutorialdead_<face>.png",
 // opened with the popup sound; tutorialstop is set until the popup is tapped away. When the
 // popup cannot be shown (no layout, no popup container) the line is logged and skipped, and
 // tutorialstop stays clear.

@@ -25,27 +25,13 @@
 
 #include <cstddef>
 
+#include "Park/TutorialSteps.h"
+
 namespace Tutorial {
 
-// Main steps.
-inline constexpr int kWelcome = 0;
-inline constexpr int kOpen = 1;
-inline constexpr int kCollect = 2;
-inline constexpr int kLevelUp = 3;
-inline constexpr int kGuests = 4;
-inline constexpr int kFinished = 5;
+// The main steps and the waiting sub-steps (kOpen ... kWaitLevelUp): Park/TutorialSteps.h.
 
-// The sub-steps at which the player's actions count (GameManager::tutorialCheck):
-// an attraction opened (kOpen; moves on to kCollect), takings collected (kCollect), the menu's
-// upgrade button pressed (kLevelUp), an attraction's level-up button pressed (kLevelUp; moves
-// on to kGuests).
-inline constexpr int kWaitOpen = 0;
-inline constexpr int kWaitCollect = 3;
-inline constexpr int kWaitUpgradeButton = 3;
-inline constexpr int kWaitLevelUp = 6;
-
-// Each bonus alert pays this many coins.
-inline constexpr int kBonusCoins = 5;
+// (Each bonus alert pays rules::kTutorialBonusCoins, GameManager::payTutorialBonus.)
 
 // Where a pointing hand goes: the square of plot 0's attraction (its board's tap area,
 // "stageparts" -> "square"), or the menu's upgrade button ("menu" -> "menu_ui" ->

@@ -19,16 +19,6 @@ bool Image::loadTexture(const std::string& name, TexType type) {
     return ok;
 }
 
-void Image::setTexture(const TexturePtr& texture) {
-    sprite_->setTexture(texture);
-    pictureChanged();
-}
-
-void Image::setFrame(const SpriteFramePtr& frame) {
-    sprite_->setFrame(frame);
-    pictureChanged();
-}
-
 void Image::pictureChanged() {
     adaptSize();
     sprite_->setContentSize(contentSize());

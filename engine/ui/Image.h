@@ -27,16 +27,11 @@ class Image : public Widget {
     // Shows the PNG file or sprite frame `name`; false (picture unchanged) when it cannot be
     // found.
     bool loadTexture(const std::string& name, TexType type = TexType::File);
-    void setTexture(const TexturePtr& texture);
-    void setFrame(const SpriteFramePtr& frame);
     const SpriteFramePtr& frame() const { return sprite_->frame(); }
 
     void setBlend(BlendMode blend) { sprite_->setBlend(blend); }
-    BlendMode blend() const { return sprite_->blend(); }
     void setFlipX(bool f) { sprite_->setFlipX(f); }
     void setFlipY(bool f) { sprite_->setFlipY(f); }
-    bool flipX() const { return sprite_->flipX(); }
-    bool flipY() const { return sprite_->flipY(); }
 
     void draw(Renderer& renderer, const Affine& world, Color4 color) override;
 

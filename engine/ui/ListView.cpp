@@ -33,16 +33,6 @@ void ListView::removeAllItems() {
     setScrollOffset(0);
 }
 
-void ListView::removeItem(Node* item) {
-    auto it = std::find_if(items_.begin(), items_.end(),
-                           [item](const NodePtr& p) { return p.get() == item; });
-    if (it == items_.end()) return;
-    NodePtr keep = *it;
-    items_.erase(it);
-    if (keep->parent() == inner_.get()) inner_->removeChild(keep.get());
-    refreshLayout();
-}
-
 void ListView::setItemMargin(float margin) {
     margin_ = std::max(0.0f, margin);
     refreshLayout();

@@ -63,8 +63,6 @@ class ListView : public Widget {
     void pushBackItem(const NodePtr& item);
     // Removes every item (the scroll position returns to the top, a glide stops).
     void removeAllItems();
-    // Removes one item (the list closes the gap).
-    void removeItem(Node* item);
     size_t itemCount() const { return items_.size(); }
     Node* item(size_t index) const { return index < items_.size() ? items_[index].get() : nullptr; }
     const std::vector<NodePtr>& items() const { return items_; }
@@ -76,7 +74,6 @@ class ListView : public Widget {
     bool isClipping() const { return clipping_; }
     bool clipsChildren() const override { return clipping_; }
 
-    Node* innerContainer() const { return inner_.get(); }
     // The least size of the inner container (its width is always the list's).
     void setInnerContainerSize(Size s);
     Size innerContainerSize() const { return inner_->contentSize(); }
@@ -94,8 +91,6 @@ class ListView : public Widget {
     bool isScrolling() const { return scrolling_; }
     // Whether the list moves on its own (a glide or the pull back onto an end).
     bool isGliding() const { return gliding_; }
-    // The glide's speed, design units a second (positive: scrolling down the list).
-    float glideSpeed() const { return gliding_ ? velocity_ : 0; }
     // One wheel movement of `notches` (positive: away from the user, towards the top of the
     // list; fractions from touchpads are fine).
     void scrollByWheel(float notches);

@@ -22,7 +22,6 @@ class Panel : public Widget {
         background_ = color;
         hasBackground_ = true;
     }
-    void clearBackground() { hasBackground_ = false; }
     bool hasBackground() const { return hasBackground_; }
     Color4 backgroundColor() const { return background_; }
 

@@ -36,11 +36,8 @@ class Text : public Widget {
     void setTextSource(std::function<std::string()> make);
     void textSourceChanged();
     void setFont(const std::string& file);
-    const std::string& font() const { return label_->font(); }
     void setFontSize(float size);
-    float fontSize() const { return label_->fontSize(); }
     void setTextColor(Color4 color) { label_->setTextColor(color); }
-    Color4 textColor() const { return label_->textColor(); }
     void setOutline(Color4 color, float width);
     void clearOutline();
     void setShadow(Color4 color, Vec2 offset) { label_->setShadow(color, offset); }

@@ -64,14 +64,11 @@ class Widget : public Node {
     // The handler for the phases of touches this widget takes; replaces the previous one (an
     // empty function removes it).
     void setTouchHandler(TouchHandler handler) { handler_ = std::move(handler); }
-    bool hasTouchHandler() const { return static_cast<bool>(handler_); }
     // Where the current or last touch began, is now (last move) and ended, in world design
     // units.
     Vec2 touchBeganPosition() const { return began_; }
     Vec2 touchMovedPosition() const { return moved_; }
     Vec2 touchEndedPosition() const { return ended_; }
-    // Whether a touch taken by this widget is down and has not been cancelled.
-    bool isTouching() const { return tracking_ && !cancelled_; }
     // Whether `world` lies inside this widget's world bounding box and inside every clipping
     // widget above it (a list's visible window).
     virtual bool hitTest(Vec2 world) const;

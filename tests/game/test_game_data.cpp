@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "Config/GameData.h"
+#include "Startup/SplashScene.h"
 #include "engine/Device.h"
 #include "engine/Store.h"
 #include "platform/JavaBridge.h"
@@ -90,7 +91,7 @@ class GameDataTest : public gametest::ResourceFixture {
 };
 
 TEST_F(GameDataTest, MinimalBodyFillsRequiredValuesAndLeavesOptionalsZero) {
-    ASSERT_TRUE(data().loadJsonText(text(minimalConfig())));
+    ASSERT_TRUE(SplashScene::loadConfig(text(minimalConfig())));
     AdInterstitialData inter = data().getAdInterstitialData();
     EXPECT_FLOAT_EQ(inter.web, 1);
     EXPECT_FLOAT_EQ(inter.ad, 2);
@@ -336,6 +337,46 @@ TEST_F(GameDataTest, ABodyThatFailsChangesNothingAndNamesTheReason) {
     }
 }
 
+TEST_F(GameDataTest, ABodyWithSeveralFaultsIsRefusedForTheFirstInTheOrderOfTheKeys) {
+    // The economy's keys stand among the others in the order of the checks: the advertising
+    // objects, "in_review", "price", "dead", "dead_bonus", "gold_bonus", "chirashi", the share
+    // texts, "icon", "interstitialcount", the twelve arrays, "background_blend",
+    // "background_time", then the bounds on what the values produce.
+    using Edit = std::function<void(picojson::object&)>;
+    auto brokenNumber = [](const char* key) -> Edit {
+        return [key](picojson::object& o) { o[key] = str("1"); };
+    };
+    struct Case {
+        Edit first, second;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {[](picojson::object& o) { o.erase("movie_ad_weight"); }, brokenNumber("dead"),
+         "init.json: required key \"movie_ad_weight\" is missing"},
+        {[](picojson::object& o) { o["in_review"] = num(1); }, brokenNumber("dead"),
+         "init.json: key \"in_review\" is not a boolean"},
+        {brokenNumber("price"), brokenNumber("gold_bonus"),
+         "init.json: key \"price\" is not a number"},
+        {brokenNumber("dead"), brokenNumber("chirashi"), "init.json: key \"dead\" is not a number"},
+        {brokenNumber("gold_bonus"), [](picojson::object& o) { o["snstext"] = num(1); },
+         "init.json: key \"gold_bonus\" is not a number"},
+        {brokenNumber("interstitialcount"), [](picojson::object& o) { o.erase("costup"); },
+         "init.json: key \"interstitialcount\" is not a number"},
+        {[](picojson::object& o) { o.erase("human_speedup"); }, brokenNumber("background_blend"),
+         "init.json: required key \"human_speedup\" is missing"},
+        {brokenNumber("background_time"), [](picojson::object& o) { o["gold_bonus"] = num(5); },
+         "init.json: key \"background_time\" is not a number"},
+    };
+    for (const Case& c : cases) {
+        picojson::object o = minimalConfig();
+        c.first(o);
+        c.second(o);
+        std::string reason;
+        EXPECT_FALSE(GameData::validate(text(o), reason)) << c.logged;
+        EXPECT_EQ(reason, c.logged);
+    }
+}
+
 TEST_F(GameDataTest, APartlyValidBodyDoesNotHalfOverwrite) {
     // Everything before the broken last array would apply; none of it may.
     ASSERT_TRUE(data().loadJsonText(text(minimalConfig())));
@@ -363,7 +404,7 @@ TEST_F(GameDataTest, LoadJsonFileFindsTheCachedCopyThroughTheSearchPaths) {
     picojson::object o = minimalConfig();
     o["dead"] = num(6);
     writable_.write("init.json", text(o));
-    EXPECT_TRUE(data().loadJsonFile());
+    EXPECT_TRUE(SplashScene::loadConfig(""));
     EXPECT_EQ(data().getDead(), 6);
     EXPECT_TRUE(initAdCalled());
 
@@ -371,6 +412,19 @@ TEST_F(GameDataTest, LoadJsonFileFindsTheCachedCopyThroughTheSearchPaths) {
     EXPECT_FALSE(data().loadJsonFile());
     EXPECT_TRUE(log.contains("json error"));
     EXPECT_EQ(data().getDead(), 6);
+}
+
+TEST_F(GameDataTest, TheStartUpSetsUpTheAdsOnlyAfterABodyWasTaken) {
+    EXPECT_FALSE(SplashScene::loadConfig(""));  // no cached copy
+    EXPECT_FALSE(initAdCalled());
+    writable_.write("init.json", text(minimalConfig()) + "x");
+    EXPECT_FALSE(SplashScene::loadConfig(""));
+    EXPECT_FALSE(SplashScene::loadConfig("{\"dead\": 1}"));
+    EXPECT_FALSE(initAdCalled());
+    EXPECT_FALSE(data().isLoaded());
+    EXPECT_TRUE(SplashScene::loadConfig(text(minimalConfig())));
+    EXPECT_TRUE(initAdCalled());
+    EXPECT_TRUE(data().isLoaded());
 }
 
 TEST_F(GameDataTest, OnlyABodyThatPassesReplacesTheCache) {

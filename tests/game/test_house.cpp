@@ -21,7 +21,9 @@
 #include "Park/GameManager.h"
 #include "Park/House.h"
 #include "Park/ItemShop.h"
+#include "Park/RulesData.h"
 #include "Startup/AppDelegate.h"
+#include "Startup/GameParts.h"
 #include "System/Data/MasterData.h"
 #include "engine/Device.h"
 #include "engine/Events.h"
@@ -98,6 +100,7 @@ class HouseTest : public ::testing::Test {
     void startPark() {
         gm_.reset();
         gm_ = std::make_unique<GameManager>();
+        GameParts::install(*gm_);
         root_ = engine::Node::create();
         root_->addChild(engine::Node::create(), 0, "Main");
         for (int i = 0; i < House::kPlots; ++i)
@@ -521,7 +524,7 @@ TEST_F(HouseTest, TheLevelUpPriceAtLevelOneIsCPlusOneWhateverTheGrowth) {
         const HouseData d = economy_cases::pricedPlot(c);
         GameData::getInstance()->setHouseData(0, d);
         auto h = openPlot(0, 1);
-        EXPECT_EQ(h->levelupCost(2), cpp_int(c.expected)) << c.c << " " << c.u << " " << c.f;
+        EXPECT_EQ(h->levelupCost(), cpp_int(c.expected)) << c.c << " " << c.u << " " << c.f;
         EXPECT_EQ(h->nextLevelupCost(), cpp_int(c.expected));
     }
 }
@@ -770,6 +773,52 @@ TEST_F(HouseTest, NothingMovesWhileTheParkIsStopped) {
     EXPECT_EQ(h->getFrameCount(), frame);
     EXPECT_EQ(h->getProgress(), 1);
     EXPECT_EQ(h->getResource(), 0);
+}
+
+// ---------------------------------------------------------------- one park
+
+TEST_F(HouseTest, ThePlotIsThePlotOfTheGameManagersPark) {
+    gm_->setUpgradeMode(true);
+    gm_->addMoney(1000);
+    auto h = openPlot(0, 2);
+    h->levelupPress();  // 15
+    h->levelupRelease();
+    EXPECT_EQ(gm_->park().plots[0].level, 3);
+    EXPECT_EQ(gm_->park().money, 985);
+    EXPECT_EQ(SaveKeys::getMoney(), 985);
+    // A level-up the park takes by itself is the plot's, for every view of plot 0.
+    ASSERT_TRUE(rules::levelUp(RulesData::tables(), gm_->park(), 0));  // 19
+    EXPECT_EQ(h->getLevel(), 4);
+    EXPECT_EQ(gm_->getHouse(0)->getLevel(), 4);
+    EXPECT_EQ(gm_->getMoney(), 966);
+    // Collecting credits the park's money and clears the park's takings.
+    gm_->park().plots[0].resource = 40;
+    ASSERT_TRUE(gm_->getHouse(0)->collect());
+    EXPECT_EQ(h->getResource(), 0);
+    EXPECT_EQ(gm_->getMoney(), 1006);
+    EXPECT_EQ(SaveKeys::getMoney(), 1006);
+}
+
+TEST_F(HouseTest, ALevelUpTheMoneyDoesNotCoverIsNotTaken) {
+    gm_->addMoney(14);  // the level-up from level 2 costs 15
+    auto h = openPlot(1, 2);
+    h->addLevel();
+    EXPECT_EQ(h->getLevel(), 2);
+    EXPECT_EQ(gm_->getMoney(), 14);
+    EXPECT_EQ(SaveKeys::getHouseLevel(1), 2);
+}
+
+TEST_F(HouseTest, WithoutAGameManagerEachPlotRunsOnAParkOfItsOwn) {
+    gm_.reset();
+    auto a = openPlot(0, 5);
+    auto b = openPlot(0, 7);
+    EXPECT_EQ(a->getLevel(), 5);
+    EXPECT_EQ(b->getLevel(), 7);
+    EXPECT_FALSE(a->isNextLevelup());  // no money
+    a->ResourceUpdate(3600, 1.0, true, 0);
+    EXPECT_GT(a->getResource(), 0);
+    EXPECT_EQ(b->getResource(), 0);
+    EXPECT_EQ(a->getResource(), SaveKeys::getHouseResource(0));
 }
 
 TEST_F(HouseTest, SaveAndLoadKeepTypeLevelAndResource) {

@@ -15,6 +15,7 @@
 #include "Park/GameManager.h"
 #include "Park/House.h"
 #include "Startup/AppDelegate.h"
+#include "Startup/GameParts.h"
 #include "System/Data/MasterData.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
@@ -129,6 +130,7 @@ class HouseBoardTest : public ::testing::Test {
             layer_->addChild(menu, 4, "menu");
         }
         gm_ = std::make_unique<GameManager>();
+        GameParts::install(*gm_);
         gm_->init(root_);
         ASSERT_EQ(gm_->getHouseCount(), House::kPlots);
     }

@@ -560,7 +560,8 @@ TEST_F(HumanTest, TheGuestListStaysTheCrowdInTheParkWhileGuestsComeAndGo) {
             if (dynamic_cast<Human*>(c.get())) ++walking;
         }
         ASSERT_EQ(gm_->getHumans().size(), walking) << second;
-        for (const auto& h : gm_->getHumans()) {
+        for (const auto& guest : gm_->getHumans()) {
+            auto* h = static_cast<Human*>(guest.get());
             ASSERT_FALSE(h->getDie()) << second;
             if (firstSerial == 0) firstSerial = h->getSerialNumber();
             lastSerial = std::max(lastSerial, h->getSerialNumber());

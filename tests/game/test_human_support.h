@@ -16,6 +16,7 @@
 #include "Guests/Human.h"
 #include "Park/GameManager.h"
 #include "Park/House.h"
+#include "Startup/GameParts.h"
 #include "engine/Events.h"
 #include "engine/FrameCache.h"
 #include "engine/Label.h"
@@ -83,6 +84,7 @@ class GuestFixture : public parktest::ParkFixture {
     // node here) with its container, start-up and Setting().
     void build() {
         gm_ = std::make_unique<GuestManager>();
+        GameParts::install(*gm_);
         layer_->removeAllChildren();
         root_ = engine::Layout::load("MainScene.csb");
         ASSERT_NE(root_, nullptr);
@@ -130,7 +132,7 @@ class GuestFixture : public parktest::ParkFixture {
         size_t before = gm_->getHumans().size();
         gm_->enter(kind);
         if (gm_->getHumans().size() != before + 1) return nullptr;
-        held_.push_back(gm_->getHumans().back());
+        held_.push_back(std::static_pointer_cast<Human>(gm_->getHumans().back()));
         return held_.back().get();
     }
     // A guest that has faded in and stands at `where` (park coordinates) wandering (state 5

@@ -17,6 +17,7 @@
 #include "Menu/GUIMenu.h"
 #include "Park/GameManager.h"
 #include "Startup/AppDelegate.h"
+#include "Startup/GameParts.h"
 #include "System/Data/MasterData.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
@@ -102,6 +103,7 @@ class MenuHarness : public ::testing::Test {
         layer_->setContentSize(engine::Size(640, 1136));
         scene_->addChild(layer_);
         gm_ = std::make_unique<TestGameManager>();
+        GameParts::install(*gm_);
         layer_->gm = gm_.get();
         root_ = engine::Layout::load("MainScene.csb");
         ASSERT_NE(root_, nullptr);

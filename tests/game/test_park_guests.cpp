@@ -24,7 +24,7 @@ class GuestTest : public parktest::ManagerTest {
     // A guest of `kind` in the park, wandering (state 5) at `at` in the area.
     Human* guest(int kind, engine::Vec2 at, int ai = 5) {
         gm_->createHuman(kind);
-        Human* h = gm_->getHumans().back().get();
+        auto* h = static_cast<Human*>(gm_->getHumans().back().get());
         h->stopAllActions();
         h->setAi(ai);
         h->setPosition(at);

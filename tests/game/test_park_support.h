@@ -18,6 +18,7 @@
 #include "Config/GameData.h"
 #include "Park/GameManager.h"
 #include "Startup/AppDelegate.h"
+#include "Startup/GameParts.h"
 #include "Startup/SplashScene.h"
 #include "System/Data/MasterData.h"
 #include "engine/Audio.h"
@@ -189,6 +190,7 @@ class ManagerTest : public ParkFixture {
     // Builds the park and the menu and brings the game manager up on them.
     void build() {
         if (!gm_) gm_ = std::make_unique<RecordingManager>();
+        GameParts::install(*gm_);
         layer_->removeAllChildren();
         root_ = engine::Node::create();
         root_->setName("MainScene");

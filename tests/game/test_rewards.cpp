@@ -398,6 +398,42 @@ TEST_F(RewardTest, TheReturnVideoDoublesWhatWaitsAtEveryOpenPlot) {
     EXPECT_EQ(popup->getDisplayedBonus(), 56);
 }
 
+TEST_F(RewardTest, TheTimeAwayDuringABoostCreditsItsTripledTakings) {
+    // Plot 0 at level 1 takes 6 a cycle; a running boost makes that 18, the background rate
+    // of 0.5 then 9 for one cycle (its cap is the boosted cycle, 18).
+    savePlot(0, 1);
+    const int32_t now = static_cast<int32_t>(clock_->now());
+    SaveKeys::setBackgroundTime(now - 600);
+    SaveKeys::setBoost(now + 200);
+    GameManager::s_dirtyBoost = true;
+    build();
+    frame();  // the first frame evaluates the time away
+    ASSERT_TRUE(gm_->isBoost());
+    EXPECT_EQ(gm_->getAwaySeconds(), 600);
+    EXPECT_EQ(gm_->getHouse(0)->getResource(), 9);
+    EXPECT_EQ(SaveKeys::getHouseResource(0), 9);
+}
+
+TEST_F(RewardTest, TheGoldSmilesAreTheParksAndEveryStartUpReadsThemBack) {
+    SaveKeys::setGoldSmile(12);
+    gm_.reset();  // a new process
+    build();
+    EXPECT_EQ(gm_->park().goldSmiles, 12);
+    EXPECT_EQ(AdUtils::getItemNum(), 12);
+    AdUtils::addItemNum(-5);
+    EXPECT_EQ(gm_->park().goldSmiles, 7);
+    EXPECT_EQ(engine::Store::instance().getInt("gold_smile", -1), 7);
+    // A rebuild of the park (a time skip, a smile change) starts up again: the balance stays.
+    build();
+    EXPECT_EQ(gm_->park().goldSmiles, 7);
+    EXPECT_EQ(AdUtils::getItemNum(), 7);
+    // Without a game manager the bridge answers the stored balance.
+    gm_.reset();
+    EXPECT_EQ(AdUtils::getItemNum(), 7);
+    AdUtils::addItemNum(1);
+    EXPECT_EQ(engine::Store::instance().getInt("gold_smile", -1), 8);
+}
+
 // ---------------------------------------------------------------- boosts
 
 TEST_F(RewardTest, TheBoostClockTrustsNoImpossibleTime) {
@@ -593,7 +629,7 @@ class RidaTest : public RewardTest {
     // Rida wandering in the park, then a tap on him.
     void tapRida() {
         gm_->createHuman(Human::kRida);
-        Human* rida = gm_->getHumans().back().get();
+        auto* rida = static_cast<Human*>(gm_->getHumans().back().get());
         rida->stopAllActions();
         rida->setAi(5);
         rida->setPosition(engine::Vec2(300, 300));

@@ -13,6 +13,7 @@
 #include "Menu/GUIMenu.h"
 #include "Menu/PopupTutorial.h"
 #include "Park/House.h"
+#include "Startup/GameParts.h"
 #include "Tutorial/Tutorial.h"
 #include "Tutorial/TutorialScript.h"
 #include "engine/Sprite.h"
@@ -586,6 +587,7 @@ TEST_F(TutorialTest, TheSmileChangeHintsPlayOnceInOrderOneAtATimeWhenTheScoreRea
 TEST_F(TutorialTest, ALineThatCannotBeShownHoldsNothing) {
     // A game manager without a park or menu has no popup container.
     GameManager alone;
+    GameParts::install(alone);
     alone.TutorialPopup("お、来た来た。ポプラランドにようこソ", 3);
     EXPECT_FALSE(alone.getTutorialstop());
 }

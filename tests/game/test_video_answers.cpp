@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Bridges/AdUtils.h"
+#include "Bridges/ShareUtils.h"
 #include "Config/SaveKeys.h"
 #include "Menu/PopupBonus.h"
 #include "test_park_support.h"
@@ -104,6 +105,22 @@ TEST_F(VideoAnswerTest, ARequestIsAnsweredOnceByItsFirstFinishedOrClosedReport) 
         EXPECT_EQ(gm_->isStop(), c.stopped);
         EXPECT_EQ(ignored(), c.ignored);
     }
+}
+
+// The bridges reach the park only through the handlers its game manager installs; an answer
+// that arrives after the game manager is gone reaches nothing.
+TEST_F(VideoAnswerTest, AnswersAfterTheGameManagerIsGoneReachNothing) {
+    build();
+    gm_->setDeadBonus(1234);
+    gm_->movieRequest(0);
+    ASSERT_TRUE(AdUtils::showMovie());
+    gm_.reset();
+    JavaBridge::deliver(JavaBridge::kMovieCallback, {});
+    JavaBridge::deliver(JavaBridge::kShareCallback, {ShareUtils::Boost});
+    engine::Scheduler::instance().runPosted();
+    EXPECT_FALSE(AdUtils::isMoviePending());  // the answer was taken, and paid nothing
+    EXPECT_EQ(popupsOf("PopupBonus"), 0);
+    EXPECT_EQ(SaveKeys::getBoost(), 0);  // no boost started
 }
 
 TEST_F(VideoAnswerTest, AnAnswerWithNothingPendingLeavesAPausedParkPausedAndARunningOneRunning) {

@@ -201,9 +201,9 @@ TEST(RulesPrices, ADiscountBoughtLowersTheKeptNextLevelUpPrice) {
     park.money = 100000;
     ASSERT_TRUE(rules::open(t, park, 0));
     rules::PlotState& s = park.plots[0];
-    ASSERT_EQ(rules::nextLevelupCost(t, park.owned, 0, s), 101);  // kept from now on
+    ASSERT_EQ(rules::nextLevelupCost(t, 0, s, park.owned), 101);  // kept from now on
     ASSERT_TRUE(rules::buy(t, park, 0));
-    EXPECT_EQ(rules::nextLevelupCost(t, park.owned, 0, s), 90);
+    EXPECT_EQ(rules::nextLevelupCost(t, 0, s, park.owned), 90);
     const cpp_int before = park.money;
     ASSERT_TRUE(rules::levelUp(t, park, 0));
     EXPECT_EQ(before - park.money, 90);

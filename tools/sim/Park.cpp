@@ -148,7 +148,7 @@ cpp_int Park::openingPrice(int plot) const {
 cpp_int Park::levelupPrice(int plot) const {
     if (!isOpen(plot) || level(plot) >= kMaxLevel) return 0;
     // The plot keeps its price until its next level-up, as the game does.
-    return rules::nextLevelupCost(s_->t(), s_->park.owned, plot, s_->plot(plot));
+    return rules::nextLevelupCost(s_->t(), plot, s_->plot(plot), s_->park.owned);
 }
 
 ItemOffer Park::item(int row) const {
@@ -175,15 +175,21 @@ std::vector<int> Park::unownedRows(Currency currency) const {
 }
 
 bool Park::open(int plot) {
-    return rules::open(s_->t(), s_->park, plot);
+    return rules::open(s_->t(), s_->park, plot).done;
 }
 
 bool Park::levelUp(int plot) {
-    return rules::levelUp(s_->t(), s_->park, plot);
+    return rules::levelUp(s_->t(), s_->park, plot).done;
 }
 
 bool Park::buy(int row) {
-    if (!rules::buy(s_->t(), s_->park, row)) return false;
+    const rules::BuyOutcome bought = rules::buy(s_->t(), s_->park, row);
+    if (!bought) return false;
+    // A time skip, then the rebuild the game makes behind its fade (paused until then).
+    if (bought.skipHours > 0) {
+        rules::skipTime(s_->t(), s_->park, bought.skipHours);
+        rules::rebuild(s_->t(), s_->park);
+    }
     s_->itemsChanged();
     return true;
 }
@@ -196,13 +202,13 @@ void Park::advance(Frames frames) {
     if (frames > 0) rules::advanceFrames(s_->t(), s_->park, frames);
 }
 
-cpp_int Park::away(int seconds) {
+Park::Away Park::away(int seconds) {
     // The credit counts the time away up to the configured cap, as the game reckons it from
     // the clock at leaving and at coming back.
     const int64_t left = 1780000000;
-    const int credited = rules::awaySeconds(static_cast<double>(left) + seconds, left,
-                                            s_->t().config.backgroundTime);
-    return rules::timeAway(s_->t(), s_->park, credited);
+    const rules::AwayCredit credit =
+        rules::creditAway(s_->t(), s_->park, static_cast<double>(left) + seconds, left);
+    return Away{credit.total, credit.popup};
 }
 
 bool Park::smileChange() {

@@ -17,12 +17,15 @@
 #include <vector>
 
 #include "Common/BigNumber.h"
+#include "Rules/ParkConstants.h"
 
 namespace sim {
 
 using Frames = int64_t;
-constexpr int kPlots = 9;
-constexpr int kMaxLevel = 999;
+constexpr int kPlots = rules::kPlots;
+constexpr int kMaxLevel = rules::kMaxLevel;
+// The touches an open attraction takes during the smile change.
+constexpr int kResetTouches = rules::kResetTouches;
 
 enum class Currency { Coins = 0, Smiles = 1, GoldSmiles = 2 };
 
@@ -83,9 +86,14 @@ class Park {
     bool collect(int plot);
     // Frames of play.
     void advance(Frames frames);
-    // The app was away for `seconds` and comes back: the time-away credit. Returns what then
-    // waits at the attractions in all (the amount the return popup shows).
-    cpp_int away(int seconds);
+    // The app was away for `seconds` and comes back: the time-away credit. What then waits at
+    // the attractions in all (the amount the return popup shows), and whether the return popup
+    // opens.
+    struct Away {
+        cpp_int total;
+        bool popup = false;
+    };
+    Away away(int seconds);
     // The takings bonus of the smiles now, and the one the smile change would give (the score
     // added to the smiles, no item owned). Doubles: only for deciding.
     double bonusNow() const;

@@ -206,9 +206,8 @@ void Player::away(double seconds) {
         script_->command("foreground");
     }
     now_ += static_cast<Frames>(whole) * 60;
-    const cpp_int total = park_.away(whole);
     // A long absence that earned something opens the return popup; the back key closes it.
-    if (whole > 900 && total > 0) {
+    if (park_.away(whole).popup) {
         if (script_) script_->command("key back");
         elapse(1);
     }
@@ -231,7 +230,7 @@ bool Player::smileChange() {
     if (script_) {
         for (int p = 0; p < kPlots; ++p)
             if (park_.isOpen(p))
-                for (int i = 0; i < 5; ++i) script_->touch(collectX(p), collectY(p));
+                for (int i = 0; i < kResetTouches; ++i) script_->touch(collectX(p), collectY(p));
         script_->frames(2);
         script_->command("tapnode popupmenu/*[-1]/popup/decide");
         script_->frames(180);

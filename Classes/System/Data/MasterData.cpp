@@ -52,7 +52,9 @@ const std::vector<MasterRow>& MasterData::table(const std::string& key) {
 
 const MasterRow& MasterData::getDataForKey(const std::string& key, int id) {
     if (id < 0) {
-        GAME_ASSERT_FAIL(kMasterFile, "ありえない");
+        GAME_ASSERT_FAIL(kMasterFile, ("ありえない: row " + std::to_string(id) + " of table \"" +
+                                       key + "\" is below 0; rows count from 0")
+                                          .c_str());
         return noRow();
     }
     std::vector<MasterRow>& table = tables_[key];

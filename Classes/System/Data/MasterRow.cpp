@@ -26,7 +26,10 @@ const std::string* findColumn(const MasterRow& row, const std::string& column) {
     return &it->second;
 }
 
-constexpr const char* kNoColumn = "そのパラメータは存在しない";
+// The assertion a converter raises for a column the row does not have.
+std::string noColumn(const std::string& column) {
+    return "そのパラメータは存在しない: the row has no column \"" + column + "\"";
+}
 
 bool isSpace(char c) {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
@@ -90,7 +93,7 @@ std::string replaceAll(const std::string& text, const std::string& from, const s
 std::string convertString(const MasterRow& row, const std::string& column) {
     const std::string* value = findColumn(row, column);
     if (!value) {
-        GAME_ASSERT_FAIL(kDefineFile, kNoColumn);
+        GAME_ASSERT_FAIL(kDefineFile, noColumn(column).c_str());
         return std::string();
     }
     return *value;
@@ -99,7 +102,7 @@ std::string convertString(const MasterRow& row, const std::string& column) {
 int convertInteger(const MasterRow& row, const std::string& column) {
     const std::string* value = findColumn(row, column);
     if (!value) {
-        GAME_ASSERT_FAIL(kDefineFile, kNoColumn);
+        GAME_ASSERT_FAIL(kDefineFile, noColumn(column).c_str());
         return 0;
     }
     const std::string& s = *value;
@@ -127,7 +130,7 @@ int convertInteger(const MasterRow& row, const std::string& column) {
 float convertFloat(const MasterRow& row, const std::string& column) {
     const std::string* value = findColumn(row, column);
     if (!value) {
-        GAME_ASSERT_FAIL(kDefineFile, kNoColumn);
+        GAME_ASSERT_FAIL(kDefineFile, noColumn(column).c_str());
         return 0;
     }
     const std::string& s = *value;
@@ -162,6 +165,8 @@ float convertFloat(const MasterRow& row, const std::string& column) {
 }
 
 int idcheck(int id) {
-    if (id < 0) GAME_ASSERT_FAIL(kDefineFile, "idがマイナス");
+    if (id < 0)
+        GAME_ASSERT_FAIL(kDefineFile,
+                         ("idがマイナス: id " + std::to_string(id) + " is below 0").c_str());
     return id;
 }
