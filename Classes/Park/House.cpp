@@ -634,7 +634,11 @@ void House::displayStep() {
     // pass: a fifteenth of a step of at least one is less than the step).
     unsigned __int128 takings = 0, shown = 0;
     if (fitsU128(state().resource, takings) && fitsU128(resourceKeta_, shown)) {
-        resourceKeta_ = std::min(takings, shown + 1 + (takings - shown) / 15);
+        // (A gap within 64 bits, the usual one, is divided as a 64-bit number.)
+        const unsigned __int128 gap = takings - shown;
+        const unsigned __int128 step =
+            gap >> 64 ? gap / 15 : static_cast<uint64_t>(gap) / uint64_t{15};
+        resourceKeta_ = std::min(takings, shown + 1 + step);
         return;
     }
     cpp_int next = state().resource - resourceKeta_;
@@ -693,6 +697,12 @@ engine::Node* House::part(Part p) const {
     const int parent = kPartPaths[i].parent;
     const engine::Node* in = parent == kBoardRoot ? board_.get() : part(static_cast<Part>(parent));
     return parts_[i].get(in);
+}
+
+engine::Node* House::partIn(const engine::Node* parent, Part p) const {
+    const size_t i = static_cast<size_t>(p);
+    VCHECK(i < kPartCount && kPartPaths[i].parent != kBoardRoot, return nullptr);
+    return parent ? parts_[i].get(parent) : nullptr;
 }
 
 bool House::setPicture(engine::Node* node, const std::string& name) {
@@ -981,7 +991,9 @@ void House::drawUpgrade() {
         for (Part p : {Part::House, Part::Res, Part::Coin, Part::NewBoard}) showPart(p, false);
         for (Part p : {Part::Bar, Part::BarBg, Part::GaugeMax}) showPart(p, false);
     }
-    engine::Node* icon = part(Part::BoardIcon);
+    // The board's parts are asked for in the board found once.
+    const engine::Node* board = part(Part::LevelupBoard);
+    engine::Node* icon = partIn(board, Part::BoardIcon);
     if (icon) {
         if (icon != shownIconNode_ || state().rank != shownIconRank_) {
             std::string file = pictureName("icon_attraction%d_%d.png", houseIndex_, state().rank);
@@ -994,15 +1006,15 @@ void House::drawUpgrade() {
         }
         icon->setColor(engine::Color3::white());
     }
-    engine::Node* level = part(Part::BoardLevel);
+    engine::Node* level = partIn(board, Part::BoardLevel);
     if (level && (level != shownLevelNode_ || state().level != shownLevel_)) {
         setText(level, std::to_string(state().level));
         shownLevelNode_ = level;
         shownLevel_ = state().level;
     }
-    showNumber(part(Part::BoardPrice), shownCost_, nextLevelupCost());
+    showNumber(partIn(board, Part::BoardPrice), shownCost_, nextLevelupCost());
     bool enabled = rules::canLevelUp(tables(), park(), houseIndex_);
-    engine::Node* buttonNode = part(Part::BoardButton);
+    engine::Node* buttonNode = partIn(board, Part::BoardButton);
     if (auto* button = buttonNode ? buttonNode->asWidget() : nullptr) {
         button->setTouchEnabled(enabled);
         button->setColor(enabled ? engine::Color3::white() : kDimmed);

@@ -287,6 +287,9 @@ class House : public engine::Node {
     void findParts();
     // The part, null when the board or the part is missing.
     engine::Node* part(Part p) const;
+    // The same for a part whose parent part the caller has already asked for (`parent`, which
+    // must be what part() gives for the parent): one lookup instead of the chain.
+    engine::Node* partIn(const engine::Node* parent, Part p) const;
     // Shows a picture (a sprite frame, else a PNG file) on a sprite; false when missing.
     bool setPicture(engine::Node* sprite, const std::string& name);
     void setSquare(const char* file);
