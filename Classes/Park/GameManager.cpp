@@ -845,26 +845,12 @@ void GameManager::movieGold() {
 // ---------------------------------------------------------------- smile change
 
 bool GameManager::isReset() const {
-    // Asked every frame: the sum stops growing once it reaches the reset score, as a sum of
-    // scores that are not negative cannot fall back below it. A negative score (a table no
-    // build writes) needs the whole sum. Until it is reached every score added is below the
-    // reset score, so the sum is a machine integer.
-    int score = 0;
-    bool reached = false;
-    for (const auto& h : houses_) {
-        if (h->getType() < 0) continue;
-        const cpp_int& s = h->getScore();
-        if (s < 0) return getScore() >= rules::kResetScore;
-        if (!reached) {
-            if (s >= rules::kResetScore) {
-                reached = true;
-            } else {
-                score += s.convert_to<int>();
-                reached = score >= rules::kResetScore;
-            }
-        }
+    std::array<const cpp_int*, rules::kPlots> scores{};
+    for (size_t i = 0; i < houses_.size() && i < scores.size(); ++i) {
+        House& h = *houses_[i];
+        if (h.getType() >= 0) scores[i] = &h.getScore();
     }
-    return reached;
+    return rules::reachesResetScore(scores);
 }
 
 bool GameManager::smileChangeOffered() const {

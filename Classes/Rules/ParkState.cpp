@@ -358,6 +358,30 @@ cpp_int parkScore(const Tables& t, const Park& park) {
     return total;
 }
 
+bool reachesResetScore(const std::array<const cpp_int*, kPlots>& scores) {
+    // Until the bound is reached every score added is below it: the sum is a machine integer.
+    int sum = 0;
+    bool reached = false;
+    for (const cpp_int* s : scores) {
+        if (!s) continue;
+        if (*s < 0) {
+            cpp_int whole = 0;
+            for (const cpp_int* w : scores)
+                if (w) whole = addBounded(whole, *w);
+            return whole >= kResetScore;
+        }
+        if (!reached) {
+            if (*s >= kResetScore) {
+                reached = true;
+            } else {
+                sum += s->convert_to<int>();
+                reached = sum >= kResetScore;
+            }
+        }
+    }
+    return reached;
+}
+
 cpp_int nextLevelupSum(const Tables& t, Park& park) {
     std::vector<cpp_int> prices;
     for (int p = 0; p < kPlots; ++p)

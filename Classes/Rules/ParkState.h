@@ -224,6 +224,12 @@ void rebuild(const Tables& t, Park& park);
 // --- the smile change
 // The park's score: the smile scores of the open plots.
 cpp_int parkScore(const Tables& t, const Park& park);
+// Whether the park's score reaches kResetScore, so that the smile change is offered. `scores`
+// holds each open plot's smile score (score() of its level; the game passes the copies its plots
+// keep, as this is asked every frame) and null for a plot that is not open. The sum stops growing
+// once it reaches the bound, since scores that are not negative cannot bring it back below; a
+// negative score (a table no build writes) makes it the whole sum.
+bool reachesResetScore(const std::array<const cpp_int*, kPlots>& scores);
 // The sum of the open plots' next level-up prices (addBonus's sum, Rida's base).
 cpp_int nextLevelupSum(const Tables& t, Park& park);
 // (The reset itself is Rewards.h's changeSmiles().)

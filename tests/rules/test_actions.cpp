@@ -3,7 +3,9 @@
 // as it was, and what the boards ask (canOpen, canLevelUp) agrees with what the action does.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "Rules/Rules.h"
 
@@ -238,4 +240,33 @@ TEST(RulesActions, AJumpWithWholeSecondsAnswersTheProgressBeforeTheirBulkCredit)
     EXPECT_FALSE(none);
     EXPECT_EQ(none.jumpProgress, -1);
     EXPECT_EQ(park.plots[2].progress, 1);
+}
+
+// The smile change is offered once the open plots' scores sum to 100; a plot not open counts
+// nothing, and a negative score (only a hand-made table has one) makes it the whole sum.
+TEST(RulesActions, TheSmileChangeIsOfferedAtAParkScoreOfAHundred) {
+    struct Case {
+        std::vector<int> scores;  // -1000 marks a plot that is not open
+        bool offered;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{99}, false},
+        {{100}, true},
+        {{60, -1000, 40}, true},
+        {{60, -1000, 39}, false},
+        {{150, -60}, false},
+        {{150, -50}, true},
+        {{-50, 150}, true},
+    };
+    for (const Case& c : cases) {
+        std::array<cpp_int, rules::kPlots> values{};
+        std::array<const cpp_int*, rules::kPlots> scores{};
+        for (size_t i = 0; i < c.scores.size(); ++i) {
+            values[i] = c.scores[i];
+            if (c.scores[i] != -1000) scores[i] = &values[i];
+        }
+        EXPECT_EQ(rules::reachesResetScore(scores), c.offered)
+            << ::testing::PrintToString(c.scores);
+    }
 }
