@@ -9,9 +9,7 @@
 namespace engine {
 
 namespace {
-// An action ends on the frame at which its elapsed time reaches its duration; float sums of
-// 1/60 drift, so "reaches" allows this much.
-constexpr float kEpsilon = 1e-6f;
+constexpr float kEpsilon = IntervalAction::kEpsilon;
 
 uint8_t lerp8(uint8_t a, uint8_t b, float t) {
     return static_cast<uint8_t>(std::lround(a + (static_cast<float>(b) - a) * t));
@@ -28,17 +26,6 @@ void IntervalAction::start(Node* target) {
     Action::start(target);
     elapsed_ = 0;
     done_ = false;
-}
-
-void IntervalAction::step(float dt) {
-    if (done_) return;
-    elapsed_ += dt;
-    if (elapsed_ + kEpsilon >= duration_) {
-        done_ = true;
-        update(1.0f);
-    } else {
-        update(elapsed_ / duration_);
-    }
 }
 
 void InstantAction::start(Node* target) {
@@ -221,9 +208,14 @@ class Sequence : public IntervalAction {
     explicit Sequence(std::vector<ActionPtr> parts) : IntervalAction(0), parts_(std::move(parts)) {
         float t = 0;
         for (const auto& p : parts_) {
-            starts_.push_back(t);
-            lengths_.push_back(p->duration());
-            t += lengths_.back();
+            Part part;
+            part.action = p.get();
+            part.interval = p->asInterval();
+            part.instant = p->asInstant();
+            part.start = t;
+            part.length = p->duration();
+            t += part.length;
+            steps_.push_back(part);
         }
         duration_ = t;
     }
@@ -236,26 +228,25 @@ class Sequence : public IntervalAction {
         // The parts finish in their order: those before next_ are done, and next_ is the one
         // running (started or not yet).
         float now = t * duration_;
-        while (next_ < parts_.size()) {
+        while (next_ < steps_.size()) {
             if (!target_) return;  // a part removed or stopped the node
-            const size_t i = next_;
-            float begin = starts_[i], len = lengths_[i];
+            const Part& part = steps_[next_];
+            const float begin = part.start, len = part.length;
             if (t < 1.0f && now + kEpsilon < begin) break;
             if (!nextStarted_) {
                 nextStarted_ = true;
-                parts_[i]->start(target_);
+                part.action->start(target_);
             }
-            bool end = t >= 1.0f || now + kEpsilon >= begin + len;
-            float local = len > 0 ? std::min(1.0f, (now - begin) / len) : 1.0f;
-            if (!end) {
-                drive(parts_[i].get(), std::max(0.0f, local));
+            if (t < 1.0f && now + kEpsilon < begin + len) {
+                const float local = len > 0 ? std::min(1.0f, (now - begin) / len) : 1.0f;
+                drive(part, std::max(0.0f, local));
                 break;
             }
             // Finished before its end runs: a call in it may stop the sequence.
             ++next_;
             nextStarted_ = false;
-            drive(parts_[i].get(), 1.0f);
-            parts_[i]->stop();
+            drive(part, 1.0f);
+            part.action->stop();
         }
     }
     void stop() override {
@@ -265,8 +256,24 @@ class Sequence : public IntervalAction {
     ActionPtr clone() const override { return std::make_shared<Sequence>(cloneAll(parts_)); }
 
   private:
+    // A part as the steps need it, found when the sequence is made (one list, read in order).
+    struct Part {
+        Action* action;
+        IntervalAction* interval;  // the part as an interval action, or null
+        InstantAction* instant;    // the part as an instant action, or null
+        float start, length;
+    };
+    // drive() for a part whose kind is known.
+    static void drive(const Part& part, float t) {
+        if (part.interval) {
+            part.interval->update(t);
+        } else if (part.instant) {
+            if (t >= 1.0f && !part.instant->isDone()) part.instant->step(0);
+        }
+    }
+
     std::vector<ActionPtr> parts_;
-    std::vector<float> starts_, lengths_;
+    std::vector<Part> steps_;
     size_t next_ = 0;
     bool nextStarted_ = false;
 };
@@ -350,26 +357,33 @@ class Repeat : public IntervalAction {
     int done_count_ = 0;
 };
 
-class Forever : public Action {
+class Forever final : public Action {
   public:
-    explicit Forever(ActionPtr inner) : inner_(std::move(inner)) {}
+    explicit Forever(ActionPtr inner) : inner_(std::move(inner)), iv_(inner_->asInterval()) {}
     void start(Node* t) override {
         Action::start(t);
         inner_->start(t);
     }
     void step(float dt) override {
         if (!target_) return;
-        inner_->step(dt);
-        if (!inner_->isDone() || !target_) return;
+        if (iv_) {
+            iv_->step(dt);
+            if (!iv_->isDone() || !target_) return;
+        } else {
+            inner_->step(dt);
+            if (!inner_->isDone() || !target_) return;
+        }
         // Carry the time past the end into the next round, so the loop keeps its period.
-        IntervalAction* iv = inner_->asInterval();
-        float len = inner_->duration();
-        float over = iv ? iv->elapsed() - len : 0;
-        inner_->stop();
-        inner_->start(target_);
+        float len = iv_ ? iv_->duration() : inner_->duration();
+        float over = iv_ ? iv_->elapsed() - len : 0;
+        inner_->restart(target_);
         if (len > 0 && over > kEpsilon) inner_->step(std::fmod(over, len));
     }
     bool isDone() const override { return false; }
+    bool stepAndCheck(float dt) override {
+        step(dt);
+        return false;
+    }
     void stop() override {
         inner_->stop();
         Action::stop();
@@ -379,6 +393,7 @@ class Forever : public Action {
 
   private:
     ActionPtr inner_;
+    IntervalAction* iv_;  // inner_ as an interval action, or null
 };
 
 class Call : public InstantAction {
@@ -420,6 +435,19 @@ class Animate : public IntervalAction {
         VCHECK(sprite_, return );
         original_ = sprite_->frame();
     }
+    void restart(Node* t) override {
+        // Again on the sprite it ran on (a loop's next round): no need to look for it.
+        Sprite* s = sprite_;
+        if (t != target_ || !s) {
+            IntervalAction::restart(t);
+            return;
+        }
+        stop();
+        IntervalAction::start(t);
+        sprite_ = s;
+        shown_ = kNone;
+        original_ = s->frame();
+    }
     void update(float t) override {
         // The sprite found at the start, while the action is still bound to it.
         Sprite* s = target_ ? sprite_ : nullptr;
@@ -431,8 +459,10 @@ class Animate : public IntervalAction {
                 s->setFrame(frames_.back());
             return;
         }
-        size_t total = frames_.size() * static_cast<size_t>(loops_);
-        size_t idx = static_cast<size_t>(t * total + kEpsilon);
+        const size_t total = frames_.size() * static_cast<size_t>(loops_);
+        // t * total + kEpsilon is not negative: a signed conversion (one instruction) gives the
+        // same step as an unsigned one.
+        size_t idx = static_cast<size_t>(static_cast<int64_t>(t * total + kEpsilon));
         if (idx >= total) idx = total - 1;
         // The frame is set when the animation moves on to it, not on every step between.
         if (idx == shown_) return;

@@ -38,6 +38,11 @@ class Action {
     // Advances by dt seconds.
     virtual void step(float dt) = 0;
     virtual bool isDone() const = 0;
+    // step(dt), then isDone(): the node's walk over its actions asks both, in one call.
+    virtual bool stepAndCheck(float dt) {
+        step(dt);
+        return isDone();
+    }
     // Called when the action is stopped before or after it is done.
     virtual void stop() { target_ = nullptr; }
     virtual ActionPtr clone() const = 0;
@@ -48,6 +53,12 @@ class Action {
     // where a dynamic_cast per part would cost more than the part's step.
     virtual IntervalAction* asInterval() { return nullptr; }
     virtual InstantAction* asInstant() { return nullptr; }
+    // Starts again on `target`, the node it has just run on (a loop's next round): what stop()
+    // and start(target) do, which a kind may do for less.
+    virtual void restart(Node* target) {
+        stop();
+        start(target);
+    }
 
   protected:
     Node* target_ = nullptr;
@@ -59,13 +70,31 @@ class IntervalAction : public Action {
   public:
     explicit IntervalAction(float duration);
     void start(Node* target) override;
-    void step(float dt) override;
-    bool isDone() const override { return done_; }
-    float duration() const override { return duration_; }
+    // Final, as is the duration (fixed when the action is made): combinations holding their
+    // parts as interval actions call these without a virtual call.
+    void step(float dt) final {
+        if (done_) return;
+        elapsed_ += dt;
+        if (elapsed_ + kEpsilon >= duration_) {
+            done_ = true;
+            update(1.0f);
+        } else {
+            update(elapsed_ / duration_);
+        }
+    }
+    bool isDone() const final { return done_; }
+    bool stepAndCheck(float dt) final {
+        step(dt);
+        return done_;
+    }
+    float duration() const final { return duration_; }
     float elapsed() const { return elapsed_; }
     // Sets progress directly (used by combinations).
     virtual void update(float t) = 0;
     IntervalAction* asInterval() override { return this; }
+    // An action ends on the frame at which its elapsed time reaches its duration; float sums
+    // of 1/60 drift, so "reaches" allows this much.
+    static constexpr float kEpsilon = 1e-6f;
 
   protected:
     float duration_;

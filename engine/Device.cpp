@@ -103,8 +103,19 @@ std::tm Device::localTime() const {
 std::tm Device::localTime(double t) const {
     long offset = clock()->utcOffset(t);
     time_t shifted = calendarTime(t) + offset;
-    std::tm out{};
-    gmtime_r(&shifted, &out);
+    // The game asks every frame; the calendar of a second is worked out once (per thread).
+    thread_local struct {
+        bool valid = false;
+        time_t shifted = 0;
+        std::tm tm{};
+    } last;
+    if (!last.valid || last.shifted != shifted) {
+        last.tm = std::tm{};
+        gmtime_r(&shifted, &last.tm);
+        last.shifted = shifted;
+        last.valid = true;
+    }
+    std::tm out = last.tm;
     out.tm_gmtoff = offset;
     return out;
 }

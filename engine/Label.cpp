@@ -111,16 +111,50 @@ void Label::markDirty() {
     // Measured when something reads the size or draws: a counter that changes its text on
     // every frame is laid out once a drawn frame, and not at all in a headless one.
     dirty_ = true;
+    layoutStale_ = true;
     setSizePending();
 }
 
 void Label::settleSize() {
-    relayout();
+    pullText();
+    // A source that gave the text already shown changes nothing.
+    if (layoutStale_)
+        relayout();
+    else
+        sizeSettled();
 }
 
 void Label::setText(const std::string& utf8) {
+    source_ = nullptr;
+    sourcePending_ = false;
     if (utf8 == text_) return;
     text_ = utf8;
+    markDirty();
+}
+
+void Label::setTextSource(std::function<std::string()> make) {
+    if (!make) {
+        pullText();
+        source_ = nullptr;
+        return;
+    }
+    source_ = std::move(make);
+    textSourceChanged();
+}
+
+void Label::textSourceChanged() {
+    if (!source_) return;
+    sourcePending_ = true;
+    // The size is asked for before a draw: the text is taken then.
+    setSizePending();
+}
+
+void Label::pullText() {
+    if (!sourcePending_) return;
+    sourcePending_ = false;
+    std::string t = source_();
+    if (t == text_) return;
+    text_.swap(t);
     markDirty();
 }
 
@@ -275,6 +309,7 @@ bool Label::layoutAt(int pixels, int maxWidth) {
 
 void Label::relayout() {
     sizeSettled();
+    layoutStale_ = false;
     ++layouts_;
     scale_ = Renderer::instance().viewScale();
     if (scale_ <= 0) scale_ = 1;
@@ -418,7 +453,7 @@ void Label::render() {
 const Texture* Label::texture() {
     const float scale = Renderer::instance().viewScale();
     if (scale > 0 && scale != scale_) markDirty();
-    if (isSizePending()) relayout();
+    if (isSizePending()) settleSize();
     if (dirty_) render();
     return texture_.get();
 }

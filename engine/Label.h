@@ -19,13 +19,18 @@
 // composed on the CPU and the result is made a texture that the label owns. The texture is
 // made again only when the text, the style or the pixel scale changes. A setter only marks the
 // measurement out of date; the text is laid out when its size, lines or fit are next read or it
-// is drawn, so a text changed on every frame of a headless run is never measured.
+// is drawn, so a text changed on every frame of a headless run is never measured. A text can
+// also come from a source (setTextSource): a function the label calls for its text only when
+// the text is next read (text(), the tree, the size or lines) or drawn, after the owner said
+// that it may have changed (textSourceChanged()); a counter that climbs on every frame of a
+// headless run is then never formatted.
 //
 // Ownership and lifecycle: a label owns its texture; fonts belong to FontChain. A label whose
 // fonts cannot be opened measures as empty and draws nothing (FontChain logs it). SDL_ttf is
 // initialised on first use when the program has not done it. Main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,14 +59,26 @@ class Label : public Node {
 
     const char* typeName() const override { return "Label"; }
     bool textForTree(std::string& out) const override {
-        out = text_;
+        out = text();
         return true;
     }
 
     // --- text and style; each setter re-measures when the size is next read, and re-renders
     // at the next draw.
+    // A fixed text; it replaces a text source.
     void setText(const std::string& utf8);
-    const std::string& text() const { return text_; }
+    const std::string& text() const {
+        if (sourcePending_) const_cast<Label*>(this)->pullText();
+        return text_;
+    }
+    // The text is `make()`, asked for when the text is next needed and again after each
+    // textSourceChanged(); a null `make` keeps the current text as a fixed one. `make` runs on
+    // the main thread inside a read or a draw of the label, and must not change the label.
+    void setTextSource(std::function<std::string()> make);
+    // The source's text may differ now (nothing happens without a source).
+    void textSourceChanged();
+    // The source (empty for a fixed text), so an owner can tell its own source.
+    const std::function<std::string()>& textSource() const { return source_; }
     // A font file name ("res/fonts/bear.ttf"), found through the search paths.
     void setFont(const std::string& file);
     const std::string& font() const { return font_; }
@@ -138,8 +155,10 @@ class Label : public Node {
     void settleSize() override;
     // Lays the text out now if a change put it off.
     void settle() const {
-        if (isSizePending()) const_cast<Label*>(this)->relayout();
+        if (isSizePending()) const_cast<Label*>(this)->settleSize();
     }
+    // Takes the source's text if it may have changed.
+    void pullText();
     // Lays the text out at the point size `pixels` and sets fits_; false (nothing laid out)
     // when no font of the chain opens at that size.
     bool layoutAt(int pixels, int maxWidth);
@@ -151,6 +170,9 @@ class Label : public Node {
     bool wrap(const std::string& paragraph, int maxWidth, std::vector<Line>& out);
 
     std::string text_;
+    std::function<std::string()> source_;
+    bool sourcePending_ = false;  // the source's text was not asked for since its last change
+    bool layoutStale_ = true;     // the text or its style changed since the last layout
     std::string font_ = kDefaultFont;
     float fontSize_ = kDefaultSize;
     Color4 textColor_{255, 255, 255, 255};

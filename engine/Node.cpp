@@ -273,6 +273,13 @@ Color3 Node::displayedColor() const {
     return c;
 }
 
+Node* ChildRef::find(const Node* parent) {
+    raw_ = parent->child(name_);
+    node_ = raw_ ? raw_->shared_from_this() : NodePtr();
+    nameRevision_ = raw_ ? raw_->nameRevision() : 0;
+    return raw_;
+}
+
 // --- actions
 
 Action* Node::runAction(const ActionPtr& action) {
@@ -317,37 +324,36 @@ void Node::stopAllActions() {
     }
 }
 
-size_t Node::runningActionCount() const {
-    return actions_.size();
+namespace {
+// One action of a walk over a node's actions: stepped while it is still the node's, stopped
+// when done.
+inline void stepActionOf(Node* node, Action* a, float dt) {
+    if (a->target() != node) return;
+    if (a->stepAndCheck(dt) && a->target() == node) node->stopAction(a);
 }
+}  // namespace
 
 void Node::stepActions(float dt) {
-    if (actions_.empty()) return;
-    // Callbacks may stop actions, run new ones or remove this node: work on a snapshot and
-    // check before each step that the action is still this node's. The snapshot holds plain
-    // pointers (no reference counting, which on a park's hundreds of actions a frame costs
-    // more than the steps): an action stopped meanwhile waits in retiredActions_ until the
-    // walk ends, and the scheduler holds this node for the walk. Most nodes run one or two
-    // actions; their snapshot needs no allocation.
-    constexpr size_t kSmall = 4;
-    Action* small[kSmall];
-    std::vector<Action*> large;
     const size_t n = actions_.size();
-    Action** snapshot = small;
-    if (n > kSmall) {
-        large.resize(n);
-        snapshot = large.data();
-    }
-    for (size_t i = 0; i < n; ++i) snapshot[i] = actions_[i].get();
+    if (n == 0 || !running_ || paused_) return;
+    // Callbacks may stop actions, run new ones or remove this node: the walk steps the actions
+    // the node had when it began, each while it is still this node's. It holds plain pointers
+    // (no reference counting, which on a park's hundreds of actions a frame costs more than
+    // the steps): an action stopped meanwhile waits in retiredActions_ until the walk ends,
+    // and the scheduler holds this node for the walk.
     ++steppingActions_;
-    for (size_t i = 0; i < n; ++i) {
-        Action* a = snapshot[i];
-        if (!running_ || paused_) break;
-        if (a->target() != this) continue;
-        a->step(dt);
-        if (a->isDone() && a->target() == this) stopAction(a);
+    if (n <= 2) {
+        // Most nodes run one or two actions.
+        Action* first = actions_[0].get();
+        Action* second = n == 2 ? actions_[1].get() : nullptr;
+        stepActionOf(this, first, dt);
+        if (second && running_ && !paused_) stepActionOf(this, second, dt);
+    } else {
+        std::vector<Action*> snapshot(n);
+        for (size_t i = 0; i < n; ++i) snapshot[i] = actions_[i].get();
+        for (size_t i = 0; i < n && running_ && !paused_; ++i) stepActionOf(this, snapshot[i], dt);
     }
-    if (--steppingActions_ == 0) retiredActions_.clear();
+    if (--steppingActions_ == 0 && !retiredActions_.empty()) retiredActions_.clear();
 }
 
 // --- steps and timers

@@ -30,6 +30,7 @@ namespace engine {
 class Node;
 class Action;
 class Renderer;
+class Widget;
 using NodePtr = std::shared_ptr<Node>;
 using ActionPtr = std::shared_ptr<Action>;
 
@@ -83,13 +84,20 @@ class Node : public std::enable_shared_from_this<Node> {
 
     // The class name shown by the automation interface's `tree` (e.g. "Sprite", "Text").
     virtual const char* typeName() const { return "Node"; }
+    // The node as a widget (or null): for code that asks every frame, where a dynamic_cast
+    // through the widget classes costs more than the work it guards.
+    virtual Widget* asWidget() { return nullptr; }
 
     // --- identity
     const std::string& name() const { return name_; }
     void setName(const std::string& name) {
         name_ = name;
         nameHash_ = hashName(name.data(), name.size());
+        ++nameRevision_;
     }
+    // Changes at every setName(): a reference that found this node by its name knows by it
+    // that the name is still the one it looked for.
+    uint32_t nameRevision() const { return nameRevision_; }
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
@@ -111,6 +119,11 @@ class Node : public std::enable_shared_from_this<Node> {
     Node* parent() const { return parent_; }
     // Children in drawing order (z, then order of arrival).
     const std::vector<NodePtr>& children() const;
+    // The same children in no stated order, without sorting them: for work whose result does
+    // not depend on the order (setting every child's z, say), so that the sort waits for the
+    // next reader that needs the order. The list is the node's; do not add or remove children
+    // while walking it.
+    const std::vector<NodePtr>& childrenInAnyOrder() const { return children_; }
     size_t childCount() const { return children_.size(); }
     // The first direct child with this name / tag, or null.
     Node* child(const std::string& name) const;
@@ -197,7 +210,7 @@ class Node : public std::enable_shared_from_this<Node> {
     void stopAllActionsByTag(int tag);
     Action* actionByTag(int tag) const;
     void stopAllActions();
-    size_t runningActionCount() const;
+    size_t runningActionCount() const { return actions_.size(); }
     // Called by the scheduler once per frame; not for other callers.
     void stepActions(float dt);
 
@@ -272,6 +285,7 @@ class Node : public std::enable_shared_from_this<Node> {
         return h;
     }
     uint32_t nameHash_ = hashName("", 0);
+    uint32_t nameRevision_ = 0;
     Node* childNamed(const char* name, size_t len) const;
     int tag_ = -1;
     int z_ = 0;
@@ -325,23 +339,25 @@ using ScenePtr = std::shared_ptr<Scene>;
 class ChildRef {
   public:
     ChildRef() = default;
-    explicit ChildRef(const char* name) : name_(name), len_(name ? std::strlen(name) : 0) {}
+    explicit ChildRef(const char* name) : name_(name) {}
     // The child of `parent` named as given, null when there is none (or no parent or name).
     Node* get(const Node* parent) {
         if (!parent || !name_) return nullptr;
-        if (raw_ && !node_.expired() && raw_->parent() == parent && raw_->name().size() == len_ &&
-            std::memcmp(raw_->name().data(), name_, len_) == 0)
+        // Not renamed since it was found by this name: the same name.
+        if (raw_ && !node_.expired() && raw_->parent() == parent &&
+            raw_->nameRevision() == nameRevision_)
             return raw_;
-        raw_ = parent->child(name_);
-        node_ = raw_ ? raw_->shared_from_this() : NodePtr();
-        return raw_;
+        return find(parent);
     }
 
   private:
+    // Looks the child up by name and remembers it (out of line: the check above is inlined).
+    [[gnu::noinline]] Node* find(const Node* parent);
+
     const char* name_ = nullptr;
-    size_t len_ = 0;
     std::weak_ptr<Node> node_;
     Node* raw_ = nullptr;
+    uint32_t nameRevision_ = 0;  // raw_'s when it was found
 };
 
 }  // namespace engine

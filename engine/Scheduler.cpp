@@ -155,9 +155,19 @@ void Scheduler::tick(float dt) {
             continue;
         }
         Node* node = actionNodes_[i].raw;
-        if (node->isRunning() && !node->isPaused()) node->stepActions(dt);
-        // Expired now if its last action removed it.
-        if (droppable(actionNodes_[i])) sweep = true;
+        if (!node->isRunning()) {
+            sweep = true;
+            continue;
+        }
+        if (!node->isPaused()) {
+            node->stepActions(dt);
+            // Expired now if its last action removed it (the list may have grown: by index).
+            if (actionNodes_[i].node.expired() || !node->isRunning()) {
+                sweep = true;
+                continue;
+            }
+        }
+        if (node->runningActionCount() == 0) sweep = true;
     }
     ticking_ = false;
     if (sweep)

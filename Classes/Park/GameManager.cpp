@@ -441,7 +441,8 @@ void GameManager::zsort() {
     engine::Node* area = sceneArea_.get(mainscene_.get());
     if (!area) return;
     float h = mainscene_->contentSize().height;
-    for (const engine::NodePtr& c : area->children()) {
+    // Each child's z on its own: the children are sorted when their order is next read.
+    for (const engine::NodePtr& c : area->childrenInAnyOrder()) {
         c->setZ(static_cast<int>(h - (c->y() - c->contentSize().height / 2)));
     }
 }

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <typeinfo>
 
 #include "Common/GameContext.h"
 #include "Common/Helpers.h"
@@ -109,6 +111,12 @@ std::string attractionFrame(int plot, int rank, int n) {
 
 // A sprite of a sprite frame of that name, else of the PNG file; null when neither exists,
 // so nothing is drawn from a missing picture.
+// The text of a shown number: the value formatted when the text is needed.
+struct NumberText {
+    std::shared_ptr<const cpp_int> value;
+    std::string operator()() const { return numSeparate(*value); }
+};
+
 engine::SpritePtr makeSprite(const std::string& name) {
     engine::FrameCache& frames = engine::FrameCache::instance();
     if (frames.has(name)) return engine::Sprite::withFrame(name);
@@ -622,7 +630,11 @@ void House::displayStep() {
     // pass: a fifteenth of a step of at least one is less than the step).
     unsigned __int128 takings = 0, shown = 0;
     if (fitsU128(state().resource, takings) && fitsU128(resourceKeta_, shown)) {
-        resourceKeta_ = std::min(takings, shown + 1 + (takings - shown) / 15);
+        // (A gap within 64 bits, the usual one, is divided as a 64-bit number.)
+        const unsigned __int128 gap = takings - shown;
+        const unsigned __int128 step =
+            gap >> 64 ? gap / 15 : static_cast<uint64_t>(gap) / uint64_t{15};
+        resourceKeta_ = std::min(takings, shown + 1 + step);
         return;
     }
     cpp_int next = state().resource - resourceKeta_;
@@ -683,6 +695,12 @@ engine::Node* House::part(Part p) const {
     return parts_[i].get(in);
 }
 
+engine::Node* House::partIn(const engine::Node* parent, Part p) const {
+    const size_t i = static_cast<size_t>(p);
+    VCHECK(i < kPartCount && kPartPaths[i].parent != kBoardRoot, return nullptr);
+    return parent ? parts_[i].get(parent) : nullptr;
+}
+
 bool House::setPicture(engine::Node* node, const std::string& name) {
     auto* sprite = dynamic_cast<engine::Sprite*>(node);
     if (!sprite) return false;
@@ -715,11 +733,35 @@ void House::setText(engine::Node* node, const std::string& value) {
 }
 
 void House::showNumber(engine::Node* node, ShownNumber& shown, const cpp_int& value) {
-    // The text is formatted (and measured) only when the value or the node is new.
-    if (!node || (node == shown.node && value == shown.value)) return;
-    setText(node, numSeparate(value));
+    // The counters climb on most frames; their texts are formatted (and measured) only when
+    // read or drawn, which a headless frame does not do.
+    if (!node) return;
+    engine::Text* text = nullptr;
+    engine::Label* label = nullptr;
+    if (typeid(*node) == typeid(engine::Text))
+        text = static_cast<engine::Text*>(node);
+    else if (!(label = dynamic_cast<engine::Label*>(node)))
+        text = dynamic_cast<engine::Text*>(node);
+    if (!text && !label) return;
+    const std::function<std::string()>& source =
+        text ? text->label().textSource() : label->textSource();
+    const NumberText* ours = source.target<NumberText>();
+    if (node == shown.node && shown.value && ours && ours->value == shown.value) {
+        if (value == *shown.value) return;
+        *shown.value = value;
+        if (text)
+            text->textSourceChanged();
+        else
+            label->textSourceChanged();
+        return;
+    }
+    // A new node (or one whose text was set otherwise) gets a value of its own.
     shown.node = node;
-    shown.value = value;
+    shown.value = std::make_shared<cpp_int>(value);
+    if (text)
+        text->setTextSource(NumberText{shown.value});
+    else
+        label->setTextSource(NumberText{shown.value});
 }
 
 void House::createHouse() {
@@ -945,7 +987,9 @@ void House::drawUpgrade() {
         for (Part p : {Part::House, Part::Res, Part::Coin, Part::NewBoard}) showPart(p, false);
         for (Part p : {Part::Bar, Part::BarBg, Part::GaugeMax}) showPart(p, false);
     }
-    engine::Node* icon = part(Part::BoardIcon);
+    // The board's parts are asked for in the board found once.
+    const engine::Node* board = part(Part::LevelupBoard);
+    engine::Node* icon = partIn(board, Part::BoardIcon);
     if (icon) {
         if (icon != shownIconNode_ || state().rank != shownIconRank_) {
             std::string file = pictureName("icon_attraction%d_%d.png", houseIndex_, state().rank);
@@ -958,15 +1002,16 @@ void House::drawUpgrade() {
         }
         icon->setColor(engine::Color3::white());
     }
-    engine::Node* level = part(Part::BoardLevel);
+    engine::Node* level = partIn(board, Part::BoardLevel);
     if (level && (level != shownLevelNode_ || state().level != shownLevel_)) {
         setText(level, std::to_string(state().level));
         shownLevelNode_ = level;
         shownLevel_ = state().level;
     }
-    showNumber(part(Part::BoardPrice), shownCost_, nextLevelupCost());
+    showNumber(partIn(board, Part::BoardPrice), shownCost_, nextLevelupCost());
     bool enabled = rules::canLevelUp(tables(), park(), houseIndex_);
-    if (auto* button = dynamic_cast<engine::Widget*>(part(Part::BoardButton))) {
+    engine::Node* buttonNode = partIn(board, Part::BoardButton);
+    if (auto* button = buttonNode ? buttonNode->asWidget() : nullptr) {
         button->setTouchEnabled(enabled);
         button->setColor(enabled ? engine::Color3::white() : kDimmed);
     }

@@ -287,6 +287,9 @@ class House : public engine::Node {
     void findParts();
     // The part, null when the board or the part is missing.
     engine::Node* part(Part p) const;
+    // The same for a part whose parent part the caller has already asked for (`parent`, which
+    // must be what part() gives for the parent): one lookup instead of the chain.
+    engine::Node* partIn(const engine::Node* parent, Part p) const;
     // Shows a picture (a sprite frame, else a PNG file) on a sprite; false when missing.
     bool setPicture(engine::Node* sprite, const std::string& name);
     void setSquare(const char* file);
@@ -295,9 +298,10 @@ class House : public engine::Node {
     // A number a board text shows, as last formatted into it.
     struct ShownNumber {
         const engine::Node* node = nullptr;
-        cpp_int value = 0;
+        // The value shown; the node's text source formats it when its text is read or drawn.
+        std::shared_ptr<cpp_int> value;
     };
-    // Shows numSeparate(value) on a text node, formatting only a value it does not show yet.
+    // Shows numSeparate(value) on a text node; the text is formatted when it is read or drawn.
     void showNumber(engine::Node* node, ShownNumber& shown, const cpp_int& value);
     void flyToMenu(const std::string& picture, const char* icon);
     bool touchOnHouse(const engine::Touch& touch) const;

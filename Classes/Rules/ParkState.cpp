@@ -18,7 +18,8 @@ cpp_int CycleFactors::takings(double rate) const {
         // Asked once: the bonus does not change within one update.
         bonusOf = nullptr;
     }
-    return cycleTakings(*config, level, itemIncome, levelIncome, bonus, rate);
+    if (!bonus) bonus = cpp_dec_float_50(1);
+    return cycleTakings(*config, level, itemIncome, levelIncome, *bonus, rate);
 }
 
 PlotRates ratesOf(const Tables& t, const Park& park, int plot) {
@@ -96,13 +97,20 @@ bool validPlot(int plot) {
     return plot >= 0 && plot < kPlots;
 }
 
-LevelupPrice keptPrice(const Tables& t, int plot, PlotState& s, const Owned& owned) {
-    if (s.type < 0) return std::nullopt;
+// The plot's kept price, worked out when it is not kept; null for an empty plot. A reference:
+// a late price has many digits, and the level-up mode asks for it every frame.
+const LevelupPrice& keptPriceRef(const Tables& t, int plot, PlotState& s, const Owned& owned) {
+    static const LevelupPrice none;
+    if (s.type < 0) return none;
     if (!s.nextCostValid) {
         s.nextCost = rules::nextLevelupPrice(t, plot, s.level, owned);
         s.nextCostValid = true;
     }
     return s.nextCost;
+}
+
+LevelupPrice keptPrice(const Tables& t, int plot, PlotState& s, const Owned& owned) {
+    return keptPriceRef(t, plot, s, owned);
 }
 
 }  // namespace
@@ -161,7 +169,9 @@ bool canOpen(const Tables& t, Park& park, int plot) {
 }
 
 bool affordsLevelUp(const Tables& t, Park& park, int plot) {
-    const LevelupPrice price = nextLevelupPrice(t, park, plot);
+    if (!validPlot(plot)) return false;
+    const LevelupPrice& price =
+        keptPriceRef(t, plot, park.plots[static_cast<size_t>(plot)], park.owned);
     return price && park.money >= *price;
 }
 
@@ -349,7 +359,8 @@ cpp_int parkScore(const Tables& t, const Park& park) {
 }
 
 bool reachesResetScore(const std::array<const cpp_int*, kPlots>& scores) {
-    cpp_int sum = 0;
+    // Until the bound is reached every score added is below it: the sum is a machine integer.
+    int sum = 0;
     bool reached = false;
     for (const cpp_int* s : scores) {
         if (!s) continue;
@@ -360,8 +371,12 @@ bool reachesResetScore(const std::array<const cpp_int*, kPlots>& scores) {
             return whole >= kResetScore;
         }
         if (!reached) {
-            sum = addBounded(sum, *s);
-            reached = sum >= kResetScore;
+            if (*s >= kResetScore) {
+                reached = true;
+            } else {
+                sum += s->convert_to<int>();
+                reached = sum >= kResetScore;
+            }
         }
     }
     return reached;

@@ -77,9 +77,10 @@ struct CycleFactors {
     int level = 0;
     float itemIncome = 1;
     float levelIncome = 1;
-    // The smile bonus: `bonus`, or what `bonusOf` answers when it is set (asked once, when
-    // takings are first computed, so that a frame without takings does not work it out).
-    mutable cpp_dec_float_50 bonus = 1;
+    // The smile bonus: `bonus` (1 when unset), or what `bonusOf` answers when it is set (asked
+    // once, when takings are first computed, so that a frame without takings does not work it
+    // out; the factors are made for every frame, most of which credit nothing).
+    mutable std::optional<cpp_dec_float_50> bonus;
     mutable std::function<cpp_dec_float_50()> bonusOf;
     // One cycle's takings at `rate` with these factors.
     cpp_int takings(double rate) const;

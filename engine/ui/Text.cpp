@@ -30,6 +30,16 @@ void Text::setText(const std::string& utf8) {
     textChanged();
 }
 
+void Text::setTextSource(std::function<std::string()> make) {
+    label_->setTextSource(std::move(make));
+    textChanged();
+}
+
+void Text::textSourceChanged() {
+    label_->textSourceChanged();
+    textChanged();
+}
+
 void Text::setFont(const std::string& file) {
     label_->setFont(file);
     textChanged();

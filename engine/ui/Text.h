@@ -9,6 +9,7 @@
 // Text alone, with its text). Main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,9 @@ class Text : public Widget {
 
     void setText(const std::string& utf8);
     const std::string& text() const { return label_->text(); }
+    // The text from a source, formatted only when read or drawn (see Label::setTextSource).
+    void setTextSource(std::function<std::string()> make);
+    void textSourceChanged();
     void setFont(const std::string& file);
     void setFontSize(float size);
     void setTextColor(Color4 color) { label_->setTextColor(color); }

@@ -51,6 +51,7 @@ class Widget : public Node {
     ~Widget() override;
     static std::shared_ptr<Widget> create() { return std::make_shared<Widget>(); }
     const char* typeName() const override { return "Widget"; }
+    Widget* asWidget() final { return this; }
 
     // --- touches
     // A widget that is not touch-enabled takes no touch (touches reach what lies behind it).

@@ -409,6 +409,12 @@ TEST_F(Core, ChildrenKeepZThenArrivalOrderHoweverFarTheyMove) {
     check("reversed in groups of equal z");
     for (Node* n : added) n->setZ(static_cast<int>(rng() % 10));
     check("shuffled");
+    // Frames that set every z through the unsorted list, the order read only after the last.
+    for (int frame = 0; frame < 30; ++frame) {
+        for (const NodePtr& n : root->childrenInAnyOrder())
+            n->setZ(n->z() + static_cast<int>(rng() % 3) - 1);
+    }
+    check("read after many unsorted walks");
 }
 
 TEST_F(Core, TransformsNestAndConvertBothWays) {
@@ -733,4 +739,10 @@ TEST(ChildRef, FollowsReplacementRemovalAndRename) {
     other->addChild(third);
     EXPECT_EQ(ref.get(other.get()), third.get());
     EXPECT_EQ(parent->child("elsewhere"), second.get()) << "renamed children are found by name";
+    third->setName("area2");
+    EXPECT_EQ(ref.get(other.get()), nullptr) << "a name of another length";
+    third->setName("aera");
+    EXPECT_EQ(ref.get(other.get()), nullptr) << "a name of the same length";
+    third->setName("area");
+    EXPECT_EQ(ref.get(other.get()), third.get()) << "named so again";
 }

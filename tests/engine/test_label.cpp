@@ -420,6 +420,68 @@ TEST_F(LabelTest, TextChangesAreMeasuredOnceWhenTheSizeIsNextRead) {
     EXPECT_EQ(l->contentSize(), Label::create("7", kFont, 30)->contentSize());
 }
 
+// A counter's text from a source is made only when something needs it: a read of the text,
+// the tree, the size, or a draw; a source whose new text is the one shown changes nothing.
+TEST_F(LabelTest, ATextSourceIsAskedOnlyWhenTheTextIsReadOrDrawn) {
+    int value = 5, asked = 0;
+    auto source = [&] {
+        ++asked;
+        return std::to_string(value / 10);
+    };
+    auto l = Label::create("", kFont, 30);
+    auto widget = Text::create("", kFont, 30);
+    l->setTextSource(source);
+    widget->setTextSource(source);
+    for (int i = 10; i <= 65; ++i) {
+        value = i;
+        l->textSourceChanged();
+        widget->textSourceChanged();
+    }
+    EXPECT_EQ(asked, 0) << "nothing read either text";
+    EXPECT_EQ(l->text(), "6");
+    EXPECT_EQ(asked, 1);
+    std::string tree;
+    ASSERT_TRUE(widget->textForTree(tree));
+    EXPECT_EQ(tree, "6");
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(widget->contentSize(), Text::create("6", kFont, 30)->contentSize())
+        << "an auto-sized text takes the size of its source's text";
+    EXPECT_EQ(l->contentSize(), Label::create("6", kFont, 30)->contentSize());
+    EXPECT_EQ(asked, 2) << "read once after its last change";
+
+    // Drawn: the frame takes the text; the same text again neither lays out nor renders.
+    show(l);
+    value = 71;
+    l->textSourceChanged();
+    Stage::instance().frame(1.0f / 60);
+    EXPECT_EQ(asked, 3);
+    const uint64_t layouts = l->layoutCount(), renders = l->renderCount();
+    value = 75;
+    l->textSourceChanged();
+    Stage::instance().frame(1.0f / 60);
+    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(l->layoutCount(), layouts);
+    EXPECT_EQ(l->renderCount(), renders);
+    value = 80;
+    l->textSourceChanged();
+    Stage::instance().frame(1.0f / 60);
+    EXPECT_EQ(l->text(), "8");
+    EXPECT_EQ(l->contentSize(), Label::create("8", kFont, 30)->contentSize());
+    EXPECT_EQ(l->renderCount(), renders + 1);
+
+    // A fixed text replaces the source; a null source keeps the text it gave last.
+    l->setText("fixed");
+    value = 90;
+    l->textSourceChanged();
+    EXPECT_EQ(l->text(), "fixed");
+    widget->textSourceChanged();
+    widget->setTextSource(nullptr);
+    value = 100;
+    widget->textSourceChanged();
+    EXPECT_EQ(widget->text(), "9");
+    EXPECT_FALSE(widget->label().textSource());
+}
+
 TEST_F(LabelTest, TextIsRenderedAtTheOutputsPixelScale) {
     auto small = Label::create("Money 123", kFont, 30);
     show(small);
