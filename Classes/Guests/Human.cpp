@@ -157,7 +157,11 @@ std::shared_ptr<Human> Human::enterPark(engine::Node* root, int kind, bool met) 
 
 void Human::Setting() {
     engine::FrameCache& cache = engine::FrameCache::instance();
-    if (!setFrame(frameName(kind_, 0))) game::assertFailed("Human", "Setting", __LINE__, "マジで");
+    if (!setFrame(frameName(kind_, 0)))
+        game::assertFailed("Human", "Setting", __LINE__,
+                           ("マジで: no frame \"" + frameName(kind_, 0) +
+                            "\" in the loaded sheets; load the guests' sheet first")
+                               .c_str());
 
     for (int d = 0; d < 4; ++d) {
         walkAnimations_[static_cast<size_t>(d)].reset();
@@ -167,7 +171,10 @@ void Human::Setting() {
             if (engine::SpriteFramePtr frame = cache.frame(frameName(kind_, f))) {
                 frames.push_back(frame);
             } else {
-                game::assertFailed("Human", "Setting", __LINE__, "マジで");
+                game::assertFailed("Human", "Setting", __LINE__,
+                                   ("マジで: no frame \"" + frameName(kind_, f) +
+                                    "\" in the loaded sheets; the walk leaves it out")
+                                       .c_str());
             }
         }
         if (!frames.empty()) {
@@ -286,7 +293,9 @@ void Human::changeAi() {
             }
             break;
         default:
-            game::assertFailed("Human", "changeAi", __LINE__, "ありえん");
+            game::assertFailed(
+                "Human", "changeAi", __LINE__,
+                ("ありえん: AI state " + std::to_string(ai_) + " is none the guest knows").c_str());
             setAiDefault();
             break;
     }
@@ -374,7 +383,10 @@ void Human::changeMental() {
                 ballon(m.text, m.colour);
                 known = true;
             }
-            if (!known) game::assertFailed("Human", "changeMental", __LINE__, "ありえん");
+            if (!known)
+                game::assertFailed(
+                    "Human", "changeMental", __LINE__,
+                    ("ありえん: mood " + std::to_string(mental_) + " has no balloon text").c_str());
             break;
         }
     }

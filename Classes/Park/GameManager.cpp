@@ -241,7 +241,10 @@ void runFrameLoop(engine::Node* node, const char* pattern, int count, float dela
         if (engine::SpriteFramePtr f = cache.frame(name)) {
             frames.push_back(f);
         } else {
-            game::assertFailed("GameManager", "Setting", __LINE__, "そのパラメータは存在しない");
+            game::assertFailed("GameManager", "Setting", __LINE__,
+                               ("そのパラメータは存在しない: no frame \"" + std::string(name) +
+                                "\" of " + std::to_string(count) + " in the loaded sheets")
+                                   .c_str());
         }
     }
     if (frames.empty()) return;

@@ -147,6 +147,9 @@ TEST_F(HumanTest, EveryStateChoosesItsSuccessor) {
         bool known = c.state >= 0 && c.state <= 9;
         EXPECT_EQ(log.contains("Assert failed: ありえん"), !known) << c.state;
         if (!known) {
+            EXPECT_TRUE(log.contains("Assert failed: ありえん: AI state " +
+                                     std::to_string(c.state) + " is none the guest knows"))
+                << c.state;
             EXPECT_TRUE(log.contains("function:changeAi")) << c.state;
         }
     }
@@ -284,7 +287,7 @@ TEST_F(HumanTest, MoodsShowTheirBalloonForOneSecond) {
     gametest::LogCapture log;
     h->setNextMental(12);
     h->changeMental();
-    EXPECT_TRUE(log.contains("Assert failed: ありえん"));
+    EXPECT_TRUE(log.contains("Assert failed: ありえん: mood 12 has no balloon text"));
     EXPECT_TRUE(log.contains("function:changeMental"));
 }
 
@@ -528,6 +531,8 @@ TEST_F(HumanTest, AMissingWalkingFrameIsReportedAndLeftOut) {
     h->setKind(99);  // no sheet
     h->Setting();
     EXPECT_TRUE(log.contains("Assert failed: マジで"));
+    EXPECT_TRUE(
+        log.contains("マジで: no frame \"" + Human::frameName(99, 0) + "\" in the loaded sheets"));
     EXPECT_TRUE(log.contains("function:Setting"));
     for (int d = 0; d < 4; ++d) EXPECT_EQ(h->walkAnimation(d), nullptr) << d;
     // It can still walk (without an animation) and change state.
