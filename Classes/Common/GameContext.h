@@ -86,10 +86,11 @@ class GameContext {
 
     // The current context, or null when none is (before the application object exists, after
     // it is gone: the scenes the stage drops at its shutdown find none).
-    static GameContext* current();
+    // (Inline: the park's frame asks for its services many times.)
+    static GameContext* current() { return current_; }
     // The current context. Calling it when none is current is a programmer error (asserted):
     // a spare context answers then, so that the caller goes on safely.
-    static GameContext& get();
+    static GameContext& get() { return current_ ? *current_ : spare(); }
     // Makes `context` (or none, for null) the current one.
     static void setCurrent(GameContext* context);
 
@@ -139,4 +140,10 @@ class GameContext {
     int faceCounter = 0;         // the next face of an attraction's takings board
     int humanSerial = 0;         // the last serial number given to a guest
     unsigned itemsRevision = 0;  // the last revision of a game manager's owned flags
+
+  private:
+    // The assert of get() without a current context, and the spare context it answers.
+    static GameContext& spare();
+    // The one pointer of the game that is not in a context: which context is current.
+    static inline GameContext* current_ = nullptr;
 };

@@ -139,7 +139,7 @@ std::vector<MasterRow> economyTable(const char* key, const char* file) {
 
 }  // namespace
 
-GameData* GameData::getInstance() {
+GameData* GameData::create() {
     Owned<GameData>& owned = GameContext::get().gameData;
     if (owned) return owned.get();
     auto* d = owned.adopt(new GameData(), [](GameData* g) {

@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/GameContext.h"
 #include "Rules/HouseData.h"
 #include "Rules/ParkConstants.h"
 #include "Rules/Tables.h"
@@ -64,7 +65,11 @@ class GameData final {
     static constexpr size_t kMaxBodyBytes = 1 << 20;
     static constexpr const char* kFileName = "init.json";
 
-    static GameData* getInstance();
+    // (Inline: the park's frame asks for it many times; the first use makes it.)
+    static GameData* getInstance() {
+        GameData* made = GameContext::get().gameData.get();
+        return made ? made : create();
+    }
 
     // Looks "init.json" up through the search paths, checks it and takes it over. False with
     // no log when there is no such file; false (logged "json error ...", or a line naming the
@@ -144,6 +149,8 @@ class GameData final {
     unsigned revision() const { return revision_; }
 
   private:
+    // Makes this context's instance on its first use.
+    static GameData* create();
     GameData() = default;
     GameData(const GameData&) = default;
     GameData& operator=(const GameData&) = default;

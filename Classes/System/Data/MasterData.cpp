@@ -20,7 +20,7 @@ const MasterRow& noRow() {
 
 }  // namespace
 
-MasterData* MasterData::getInstance() {
+MasterData* MasterData::create() {
     Owned<MasterData>& owned = GameContext::get().masterData;
     if (!owned) owned.adopt(new MasterData(), [](MasterData* m) { delete m; });
     return owned.get();

@@ -18,11 +18,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Common/GameContext.h"
 #include "System/Data/MasterRow.h"
 
 class MasterData {
   public:
-    static MasterData* getInstance();
+    // (Inline: the park's frame asks for it many times; the first use makes it.)
+    static MasterData* getInstance() {
+        MasterData* made = GameContext::get().masterData.get();
+        return made ? made : create();
+    }
 
     // Reads `fileName` through the resource search paths into table `key`, replacing the rows
     // the table held (so loading the same file again leaves the same rows). A missing or empty
@@ -60,6 +65,8 @@ class MasterData {
     unsigned revision() const { return revision_; }
 
   private:
+    // Makes this context's instance on its first use.
+    static MasterData* create();
     MasterData() = default;
     std::unordered_map<std::string, std::vector<MasterRow>> tables_;
     unsigned revision_ = 0;
