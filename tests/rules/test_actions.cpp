@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "EqualPlots.h"
 #include "Rules/Rules.h"
 
 namespace {
@@ -15,17 +16,7 @@ namespace {
 // C x "costup" / 1000 = 40 and no inflation (the price at level L is 101 + (L - 1) x 40),
 // takings base B = 10, a 60-second cycle, smile factor G = 0.5.
 std::string config(const std::string& costup = "400", const std::string& inflation = "0") {
-    auto nine = [](const std::string& v) {
-        std::string a = "[";
-        for (int i = 0; i < 9; ++i) a += (i ? "," : "") + v;
-        return a + "]";
-    };
-    return "{\"costup\":" + nine(costup) + ",\"price_ini\":" + nine("1") +
-           ",\"price_ini_sub\":" + nine("1") + ",\"levelup_cost_ini\":" + nine("100") +
-           ",\"levelup_cost_ini_sub\":" + nine("0") + ",\"inflation\":" + nine(inflation) +
-           ",\"produce_ini\":" + nine("10") + ",\"produce_ini_sub\":" + nine("0") +
-           ",\"produce_interval\":" + nine("60") + ",\"gold_blend\":" + nine("0.5") +
-           ",\"gold_blend_sub\":" + nine("0") + ",\"human_speedup\":" + nine("30") + "}";
+    return rulestest::equalPlots({costup, inflation});
 }
 
 const char* const kItemHeader =

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "EqualPlots.h"
 #include "Rules/Rules.h"
 
 namespace {
@@ -15,18 +16,7 @@ namespace {
 // Nine equal plots: opening 1,000, level-up base 100, takings 10 a 60-second cycle, smile
 // factor 0.5 x 1000^`scoreSub`.
 std::string config(int scoreSub = 0) {
-    auto nine = [](const std::string& v) {
-        std::string a = "[";
-        for (int i = 0; i < 9; ++i) a += (i ? "," : "") + v;
-        return a + "]";
-    };
-    return "{\"costup\":" + nine("400") + ",\"price_ini\":" + nine("1") +
-           ",\"price_ini_sub\":" + nine("1") + ",\"levelup_cost_ini\":" + nine("100") +
-           ",\"levelup_cost_ini_sub\":" + nine("0") + ",\"inflation\":" + nine("10") +
-           ",\"produce_ini\":" + nine("10") + ",\"produce_ini_sub\":" + nine("0") +
-           ",\"produce_interval\":" + nine("60") + ",\"gold_blend\":" + nine("0.5") +
-           ",\"gold_blend_sub\":" + nine(std::to_string(scoreSub)) +
-           ",\"human_speedup\":" + nine("30") + "}";
+    return rulestest::equalPlots({"400", "10", std::to_string(scoreSub)});
 }
 
 const char* const kItemHeader =

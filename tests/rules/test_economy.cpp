@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "EqualPlots.h"
 #include "Rules/Rules.h"
 
 namespace {
@@ -28,17 +29,7 @@ const rules::Tables& realTables() {
 // a 60-second cycle, smile factor 0.5; `extra` adds keys.
 std::string config(const std::string& costup = "400", const std::string& inflation = "10",
                    const std::string& extra = "") {
-    auto nine = [](const std::string& v) {
-        std::string a = "[";
-        for (int i = 0; i < 9; ++i) a += (i ? "," : "") + v;
-        return a + "]";
-    };
-    return "{\"costup\":" + nine(costup) + ",\"price_ini\":" + nine("1") +
-           ",\"price_ini_sub\":" + nine("1") + ",\"levelup_cost_ini\":" + nine("100") +
-           ",\"levelup_cost_ini_sub\":" + nine("0") + ",\"inflation\":" + nine(inflation) +
-           ",\"produce_ini\":" + nine("10") + ",\"produce_ini_sub\":" + nine("0") +
-           ",\"produce_interval\":" + nine("60") + ",\"gold_blend\":" + nine("0.5") +
-           ",\"gold_blend_sub\":" + nine("0") + ",\"human_speedup\":" + nine("30") + extra + "}";
+    return rulestest::equalPlots({costup, inflation, "0", extra});
 }
 
 const char* const kItemHeader =

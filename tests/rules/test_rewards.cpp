@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "EqualPlots.h"
 #include "Rules/Rules.h"
 
 namespace {
@@ -13,18 +14,8 @@ namespace {
 // Nine equal plots: level-up base 100 (101 coins at level 1), takings 10 a 60-second cycle,
 // smile factor 0.5; the time away counts 8 hours at half the rate; Rida pays 4 times.
 std::string config() {
-    auto nine = [](const std::string& v) {
-        std::string a = "[";
-        for (int i = 0; i < 9; ++i) a += (i ? "," : "") + v;
-        return a + "]";
-    };
-    return "{\"costup\":" + nine("400") + ",\"price_ini\":" + nine("1") +
-           ",\"price_ini_sub\":" + nine("1") + ",\"levelup_cost_ini\":" + nine("100") +
-           ",\"levelup_cost_ini_sub\":" + nine("0") + ",\"inflation\":" + nine("10") +
-           ",\"produce_ini\":" + nine("10") + ",\"produce_ini_sub\":" + nine("0") +
-           ",\"produce_interval\":" + nine("60") + ",\"gold_blend\":" + nine("0.5") +
-           ",\"gold_blend_sub\":" + nine("0") + ",\"human_speedup\":" + nine("30") +
-           ",\"background_time\":8,\"background_blend\":0.5,\"dead_bonus\":4}";
+    return rulestest::equalPlots(
+        {"400", "10", "0", ",\"background_time\":8,\"background_blend\":0.5,\"dead_bonus\":4"});
 }
 
 // Row 0: plot 0's takings x 2 for 2,000 coins; 1: a 10 % discount on plot 0 for 30 smiles;
