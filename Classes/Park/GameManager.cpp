@@ -461,8 +461,7 @@ void GameManager::shuffle(std::vector<int>& list) {
 // ---------------------------------------------------------------- balances
 
 void GameManager::addMoney(cpp_int x) {
-    park_.money = addBounded(park_.money, x);
-    if (park_.money < 0) park_.money = 0;
+    rules::addMoney(park_, x);
     storeMoney();
 }
 
@@ -477,8 +476,7 @@ void GameManager::storeMoney() {
 }
 
 void GameManager::addResource(cpp_int x) {
-    park_.smiles = addBounded(park_.smiles, x);
-    if (park_.smiles < 0) park_.smiles = 0;
+    rules::addSmiles(park_, x);
     storeSmiles();
 }
 

@@ -128,12 +128,17 @@ void forgetPrices(Park& park) {
     for (PlotState& s : park.plots) s.nextCostValid = false;
 }
 
-namespace {
-
 void addMoney(Park& park, const cpp_int& x) {
     park.money = addBounded(park.money, x);
     if (park.money < 0) park.money = 0;
 }
+
+void addSmiles(Park& park, const cpp_int& x) {
+    park.smiles = addBounded(park.smiles, x);
+    if (park.smiles < 0) park.smiles = 0;
+}
+
+namespace {
 
 // The level-up itself once allowed (level 0 -> 1 is the free opening level): the price, the
 // level, a renewal of the look at a milestone of another version.

@@ -68,6 +68,11 @@ struct Park {
     int powerups() const { return powerup < 1 ? 1 : powerup; }
 };
 
+// A signed amount added to the money / the smiles, held within 0 and the bound of big numbers.
+// Every change of a balance goes through these.
+void addMoney(Park& park, const cpp_int& x);
+void addSmiles(Park& park, const cpp_int& x);
+
 // An empty park for the tables: nothing open, no item owned.
 Park newPark(const Tables& t);
 

@@ -2,15 +2,6 @@
 
 namespace rules {
 
-namespace {
-
-void spendMoney(Park& park, const cpp_int& price) {
-    park.money = addBounded(park.money, -price);
-    if (park.money < 0) park.money = 0;
-}
-
-}  // namespace
-
 BuyOutcome buy(const Tables& t, Park& park, int row) {
     BuyOutcome o;
     o.row = row;
@@ -33,13 +24,12 @@ BuyOutcome buy(const Tables& t, Park& park, int row) {
     }
     switch (it.itemType) {
         case kCoins:
-            spendMoney(park, it.price);
+            addMoney(park, -it.price);
             o.paid = it.price;
             break;
         case kSmiles:
             o.paid = price32(it);
-            park.smiles -= o.paid;
-            if (park.smiles < 0) park.smiles = 0;
+            addSmiles(park, -o.paid);
             break;
         case kGoldSmiles: {
             const int g = price32(it);

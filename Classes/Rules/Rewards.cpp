@@ -8,17 +8,6 @@
 
 namespace rules {
 
-namespace {
-
-// The money after `x` is added, held within 0 and the bound of big numbers.
-cpp_int credit(Park& park, const cpp_int& x) {
-    park.money = addBounded(park.money, x);
-    if (park.money < 0) park.money = 0;
-    return park.money;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------- time away
 
 namespace {
@@ -97,14 +86,15 @@ cpp_int ridaOffer(const Tables& t, Park& park) {
 }
 
 cpp_int payRidaBonus(Park& park, const cpp_int& bonus) {
-    return credit(park, bonus);
+    addMoney(park, bonus);
+    return park.money;
 }
 
 // ---------------------------------------------------------------- first meeting
 
 cpp_int firstMeetingBonus(const Tables& t, Park& park) {
     const cpp_int sum = nextLevelupSum(t, park);
-    credit(park, kFirstMeetingFactor * sum);
+    addMoney(park, kFirstMeetingFactor * sum);
     return sum;
 }
 
@@ -121,7 +111,7 @@ Meeting meetGuest(const Tables& t, Park& park, int kind) {
 // ---------------------------------------------------------------- tutorial
 
 cpp_int payTutorialBonus(Park& park) {
-    credit(park, kTutorialBonusCoins);
+    addMoney(park, kTutorialBonusCoins);
     return kTutorialBonusCoins;
 }
 
@@ -131,8 +121,7 @@ SmileChangeOutcome changeSmiles(const Tables& t, Park& park) {
     SmileChangeOutcome o;
     o.score = parkScore(t, park);
     park.money = 0;
-    park.smiles = addBounded(park.smiles, o.score);
-    if (park.smiles < 0) park.smiles = 0;
+    addSmiles(park, o.score);
     o.smiles = park.smiles;
     park.bonusAdd = cpp_dec_float_50(park.smiles);
     for (PlotState& s : park.plots) s = PlotState();

@@ -16,7 +16,7 @@ namespace {
 // C x "costup" / 1000 = 40 and no inflation (the price at level L is 101 + (L - 1) x 40),
 // takings base B = 10, a 60-second cycle, smile factor G = 0.5.
 std::string config(const std::string& costup = "400", const std::string& inflation = "0") {
-    return rulestest::equalPlots({costup, inflation});
+    return rulestest::equalPlots({costup, inflation, "0", ""});
 }
 
 const char* const kItemHeader =

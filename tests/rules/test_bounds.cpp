@@ -16,7 +16,7 @@ namespace {
 // Nine equal plots: opening 1,000, level-up base 100, takings 10 a 60-second cycle, smile
 // factor 0.5 x 1000^`scoreSub`.
 std::string config(int scoreSub = 0) {
-    return rulestest::equalPlots({"400", "10", std::to_string(scoreSub)});
+    return rulestest::equalPlots({"400", "10", std::to_string(scoreSub), ""});
 }
 
 const char* const kItemHeader =

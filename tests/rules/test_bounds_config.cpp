@@ -40,16 +40,6 @@ const char* const kItemHeader =
     "name,description,effect,effect_type,effect_value,target,item_type,price,price_sub\n";
 const char* const kLevels = "lv,effect_type,effect_value,version,description\n10,1,2,1,x\n";
 
-// The check's verdict on `o`; `reason` says why not.
-bool checked(const picojson::object& o, std::string& reason) {
-    rules::Tables t;
-    EXPECT_TRUE(
-        rules::loadTablesFromText(kItemHeader, kLevels, picojson::value(o).serialize(), t, reason))
-        << reason;
-    reason.clear();
-    return rules::checkBounds(t, reason);
-}
-
 TEST(RulesConfigKeys, EachRunReadsItsKeysAndRefusesAtTheFirstBrokenOne) {
     picojson::object o = body();
     o["dead"] = picojson::value(3.0);
@@ -233,7 +223,9 @@ TEST(RulesConfigBounds, TheLevelUpPriceRisesToOnePeakAtMost) {
                 if (!fallen) ++peaksInside;
                 fallen = true;
             }
-            if (fallen) EXPECT_LE(cost, before) << "rises again at level " << level;
+            if (fallen) {
+                EXPECT_LE(cost, before) << "rises again at level " << level;
+            }
             before = cost;
         }
     }
